@@ -1,0 +1,46 @@
+// Storage of the option records; static storage starts them zero-filled, as at load.
+#include "options/option_records.h"
+
+Optprm OPTPRM;
+Optpm2 OPTPM2;
+Vukpm3 VUKPM3;
+Optpm4 OPTPM4;
+Optpm5 OPTPM5;
+Optpm6 OPTPM6;
+Vukpm7 VUKPM7;
+Optpm8 OPTPM8;
+Optpm9 OPTPM9;
+Optp11 OPTP11;
+Vukp12 VUKP12;
+Vukls VUKLS;
+Vukp14 VUKP14;
+Vukhsl VUKHSL;
+Vukscreen VUKSCREEN;
+Vuknlr VUKNLR;
+Vukder VUKDER;
+Vukbn1 VUKBN1;
+Vukbn2 VUKBN2;
+
+Optuio OPTUIO;
+Optlun OPTLUN;
+Optmth OPTMTH;
+VukOpsys1 VUK_OPSYS1;
+VukOptmch VUK_OPTMCH;
+Optchr OPTCHR;
+Vukqlm VUKQLM;
+Vukzke VUKZKE;
+Vuksel VUKSEL;
+Optrpt OPTRPT;
+Vukmvt VUKMVT;
+Vukdbg VUKDBG;
+Vukxsm VUKXSM;
+Vuksp1 VUKSP1;
+Optsps OPTSPS;
+Vukinc VUKINC;
+VukCls VUK_CLS;
+Vukaws VUKAWS;
+Vuksqi VUKSQI;
+Vukpbd VUKPBD;
+Vukmai VUKMAI;
+VukVukob1 VUK_VUKOB1;
+Vukpml VUKPML;

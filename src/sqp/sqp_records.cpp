@@ -1,0 +1,4 @@
+// Storage of the SQP loop's shared records; zero-filled at load.
+#include "sqp/sqp_records.h"
+
+Vukcvg VUKCVG;
