@@ -39,7 +39,11 @@ struct OpenSpec {
   bool readonly = false;
 };
 
-// Connects a unit; a unit already connected is closed first.
+// Connects a unit; a unit already connected is closed first. Old, Unknown and Append opens
+// find an existing file whose exact name is absent by a case-insensitive match of its last
+// path component; new files get the name as given. A file connected to another unit, a
+// direct open without a record length, or recl above 2^28 is an error. Direct-access
+// connections are always unformatted.
 int open(Unit unit, const OpenSpec& spec);
 // Disconnects a unit, deleting its file when asked; an unconnected unit is no error.
 int close(Unit unit, bool delete_file = false);
@@ -47,23 +51,38 @@ int close(Unit unit, bool delete_file = false);
 struct Inquiry {
   bool exists = false;
   bool opened = false;
-  Unit unit = -1;        // the unit the file is connected to, -1 when none
-  std::string name;      // the file name the unit is connected to
+  Unit unit = -1;    // the unit the file is connected to, -1 when none
+  std::string name;  // the file name the unit is connected to
   Access access = Access::Sequential;
   Form form = Form::Formatted;
   std::int64_t recl = 0;
 };
+// By name: exists and, when connected, the connection. A name whose exact spelling is absent
+// is matched regardless of case in its directory, as for open().
 Inquiry inquire_file(std::string_view file);
+// By unit: an unconnected unit answers opened false and unit -1. An append connection
+// answers Access::Sequential, as the run-time does.
 Inquiry inquire_unit(Unit unit);
+// The run-time's answer texts: "SEQUENTIAL"/"DIRECT" and "FORMATTED"/"UNFORMATTED" for a
+// connected file, "UNDEFINED" otherwise.
+std::string_view access_name(const Inquiry& inquiry);
+std::string_view form_name(const Inquiry& inquiry);
 
-// Formatted sequential records. The text is written as it stands (trailing blanks kept).
+// Formatted sequential records. The text is written as it stands (trailing blanks kept),
+// ended by LF. A write that does not follow a write makes its record the last of the file.
 int write_record(Unit unit, std::string_view text);
 // Writes text without ending the record (a prompt).
 int write_partial(Unit unit, std::string_view text);
-// Reads one record (without its line end).
+// Reads one record (without its line end, LF or CR LF). kEnd at end of file; kError on a
+// unit that is not connected for formatted sequential reading (unit 5 reads standard input).
 int read_record(Unit unit, std::string& text);
-// List-directed read of one integer from the next record(s).
+// List-directed read of one integer from the next record(s): blank records are skipped, the
+// first token of the record is read (a comma or blank ends it; a leading comma is a null
+// value that leaves value unchanged); a token that is not an integer is an error.
 int read_integer(Unit unit, std::int64_t& value);
+// Positioning of sequential units; no effect on an unconnected unit, an error on a
+// direct-access unit. After END, backspace leaves the unit at the end of the file, so that
+// the next write follows the last record.
 int rewind(Unit unit);
 int backspace(Unit unit);
 int flush(Unit unit);
@@ -74,7 +93,8 @@ int write_unformatted(Unit unit, std::span<const std::byte> payload);
 int read_unformatted(Unit unit, std::vector<std::byte>& payload);
 
 // Direct-access records of recl 4-byte units, numbered from 1, overwritten in place.
-// A short payload is padded with zero bytes; a read of a record never written is an error.
+// A short payload is padded with zero bytes; a record number below 1, a record beyond 2^40
+// bytes, a payload longer than the record and a read beyond the end of file are errors.
 int write_direct(Unit unit, std::int64_t record, std::span<const std::byte> payload);
 int read_direct(Unit unit, std::int64_t record, std::span<std::byte> payload);
 

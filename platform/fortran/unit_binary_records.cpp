@@ -1,0 +1,118 @@
+// Unformatted sequential records (length-framed) and direct-access records (fixed length).
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "platform/fortran/unit_table.h"
+#include "platform/fortran/units.h"
+
+namespace vuk::fortran {
+
+namespace {
+
+using detail::Connection;
+using detail::LastOp;
+
+constexpr std::size_t kMaxPayload = std::numeric_limits<std::int32_t>::max();
+// A direct-access record starting beyond this many bytes is taken as a corrupt number.
+constexpr off_t kMaxDirectOffset = off_t{1} << 40;
+
+Connection* unformatted_sequential(Unit unit) {
+  Connection* c = unit < 0 ? nullptr : detail::find(unit);
+  if (c == nullptr || c->form != Form::Unformatted || c->access == Access::Direct) return nullptr;
+  return c;
+}
+
+Connection* direct(Unit unit) {
+  Connection* c = unit < 0 ? nullptr : detail::find(unit);
+  return (c != nullptr && c->access == Access::Direct) ? c : nullptr;
+}
+
+// Byte offset of a direct-access record; -1 for a number out of range.
+off_t record_offset(const Connection& c, std::int64_t record) {
+  const off_t length = static_cast<off_t>(c.recl) * 4;
+  if (record < 1 || record - 1 > kMaxDirectOffset / length) return -1;
+  return static_cast<off_t>(record - 1) * length;
+}
+
+}  // namespace
+
+int write_unformatted(Unit unit, std::span<const std::byte> payload) {
+  Connection* c = unformatted_sequential(unit);
+  if (c == nullptr || payload.size() > kMaxPayload) return kError;
+  if (const int s = detail::begin_sequential_write(*c); s != kOk) return s;
+  unsigned char marker[4];
+  detail::store_le32(static_cast<std::uint32_t>(payload.size()), marker);
+  std::FILE* fp = c->file.get();
+  const bool ok = std::fwrite(marker, 1, 4, fp) == 4 &&
+                  std::fwrite(payload.data(), 1, payload.size(), fp) == payload.size() &&
+                  std::fwrite(marker, 1, 4, fp) == 4;
+  return ok ? kOk : kError;
+}
+
+int read_unformatted(Unit unit, std::vector<std::byte>& payload) {
+  payload.clear();
+  Connection* c = unformatted_sequential(unit);
+  if (c == nullptr || !c->can_read) return kError;
+  detail::begin_transfer(*c, LastOp::Read);
+  std::FILE* fp = c->file.get();
+  unsigned char head[4];
+  const std::size_t got = std::fread(head, 1, 4, fp);
+  if (got == 0 && std::feof(fp)) {
+    std::clearerr(fp);
+    c->at_end = true;
+    return kEnd;
+  }
+  if (got != 4) return kError;
+  // Check the count against what is left of the file before trusting it for a size.
+  const std::uint32_t count = detail::load_le32(head);
+  const off_t pos = ::ftello(fp);
+  const off_t size = detail::file_size(*c);
+  if (count > kMaxPayload || pos < 0 || size < 0 || static_cast<off_t>(count) + 4 > size - pos)
+    return kError;
+  payload.resize(count);
+  unsigned char tail[4];
+  if (std::fread(payload.data(), 1, count, fp) != count || std::fread(tail, 1, 4, fp) != 4 ||
+      std::memcmp(head, tail, 4) != 0) {
+    payload.clear();
+    return kError;
+  }
+  return kOk;
+}
+
+int write_direct(Unit unit, std::int64_t record, std::span<const std::byte> payload) {
+  Connection* c = direct(unit);
+  if (c == nullptr || !c->can_write) return kError;
+  const std::size_t length = static_cast<std::size_t>(c->recl) * 4;
+  const off_t offset = record_offset(*c, record);
+  if (offset < 0 || payload.size() > length) return kError;
+  std::FILE* fp = c->file.get();
+  if (::fseeko(fp, offset, SEEK_SET) != 0) return kError;
+  c->last = LastOp::Write;
+  if (std::fwrite(payload.data(), 1, payload.size(), fp) != payload.size()) return kError;
+  static constexpr std::array<std::byte, 4096> kZeros{};
+  for (std::size_t left = length - payload.size(); left > 0;) {
+    const std::size_t n = std::min(left, kZeros.size());
+    if (std::fwrite(kZeros.data(), 1, n, fp) != n) return kError;
+    left -= n;
+  }
+  return kOk;
+}
+
+int read_direct(Unit unit, std::int64_t record, std::span<std::byte> payload) {
+  Connection* c = direct(unit);
+  if (c == nullptr || !c->can_read) return kError;
+  const off_t length = static_cast<off_t>(c->recl) * 4;
+  const off_t offset = record_offset(*c, record);
+  if (offset < 0 || static_cast<off_t>(payload.size()) > length) return kError;
+  const off_t size = detail::file_size(*c);
+  if (size < 0 || offset + length > size) return kError;
+  std::FILE* fp = c->file.get();
+  if (::fseeko(fp, offset, SEEK_SET) != 0) return kError;
+  c->last = LastOp::Read;
+  return std::fread(payload.data(), 1, payload.size(), fp) == payload.size() ? kOk : kError;
+}
+
+}  // namespace vuk::fortran

@@ -1,0 +1,28 @@
+#include "platform/hostutil/hekhis_write.h"
+
+namespace vuk::hostutil {
+
+namespace {
+
+std::vector<std::string>& messages() {
+  static std::vector<std::string> list;
+  return list;
+}
+
+}  // namespace
+
+const std::vector<std::string>& host_messages() {
+  return messages();
+}
+
+void clear_host_messages() {
+  messages().clear();
+}
+
+}  // namespace vuk::hostutil
+
+// The window shows what it is given; this host keeps the lines for whoever asks.
+extern "C" void HEKHIS_WRITE(const char* text, std::size_t text_len) {
+  if (text == nullptr) text_len = 0;
+  vuk::hostutil::messages().emplace_back(text == nullptr ? "" : std::string(text, text_len));
+}
