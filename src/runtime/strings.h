@@ -39,8 +39,8 @@ vuk::i64 VUK_LINDEX(const char* s, const char* sub, vuk::flen s_len, vuk::flen s
 void VUK_UPPER(char* result, vuk::flen result_len, const char* s, vuk::flen s_len);
 void VUK_LOWER(char* result, vuk::flen result_len, const char* s, vuk::flen s_len);
 void VUK_LTRIM(char* result, vuk::flen result_len, const char* s, vuk::flen s_len);
-void VUK_CONCAT(char* result, vuk::flen result_len, const char* a, const char* b,
-                vuk::flen a_len, vuk::flen b_len);
+void VUK_CONCAT(char* result, vuk::flen result_len, const char* a, const char* b, vuk::flen a_len,
+                vuk::flen b_len);
 
 // In place: removes the leading blanks of S(1:N), blank-filling the tail.
 void VUK_STRIM(const vuk::i64* n, char* s, vuk::flen s_len);
