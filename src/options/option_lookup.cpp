@@ -191,15 +191,20 @@ std::string model_directory() {
 }
 
 // The problem path over its text length (the length word minus 1), split by the splitter;
-// returns the separator position.
+// returns the path as the splitter left it and sets the separator position. The splitter
+// is given the whole field: confined to the old text length, a symbol that lengthens the
+// path would cut off its end. The length word then follows the rewritten text.
 std::string_view split_problem_path(i64& ipos) {
-  const i64 stored = OPTFIL.length - 1;
-  const flen n = static_cast<flen>(std::clamp<i64>(stored, 0, kProblemPathLen));
-  i64 ierr = 0;
   ipos = 0;
-  XTRACT(OPTFIL.path, &ipos, &ierr, n);
+  const i64 stored = std::clamp<i64>(OPTFIL.length - 1, 0, kProblemPathLen);
+  if (stored == 0) return {};
+  i64 ierr = 0;
+  XTRACT(OPTFIL.path, &ipos, &ierr, sizeof OPTFIL.path);
+  const std::string_view path(OPTFIL.path, sizeof OPTFIL.path);
+  const flen n = ftext_len(path);
+  if (static_cast<i64>(n) != stored) OPTFIL.length = static_cast<i64>(n) + 1;
   ipos = std::clamp<i64>(ipos, 0, static_cast<i64>(n));
-  return std::string_view(OPTFIL.path, n);
+  return path.substr(0, n);
 }
 
 std::string problem_file() {
