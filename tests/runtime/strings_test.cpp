@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "options/option_lookup.h"
+
 namespace {
 
 using vuk::i64;
@@ -325,6 +327,19 @@ TEST(IndexSort, NotANumberSortsLastAndEveryPassEnds) {
   EXPECT_EQ(index, sorted(with_low));
   for (std::size_t i = 0; i < 5; ++i) EXPECT_FALSE(std::isnan(with_nan[index[i] - 1]));
   EXPECT_EQ(sorted({nan, nan, nan}).size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CheckHook, ReadsItsOptionAndChangesNothing) {
+  const vuk::i64 before = VUK_INT("FPCK", 4);
+  const vuk::i64 n = 12;
+  VUK_FLPCHK(&n);
+  VUK_FLPCHK(nullptr);  // the argument is never read
+  EXPECT_EQ(n, 12);
+  EXPECT_EQ(VUK_INT("FPCK", 4), before);
 }
 
 }  // namespace
