@@ -23,8 +23,7 @@ DateTime system_now() {
   using namespace std::chrono;
   const auto point = system_clock::now();
   const std::time_t seconds = system_clock::to_time_t(point);
-  const auto centis =
-      duration_cast<milliseconds>(point.time_since_epoch()).count() % 1000 / 10;
+  const auto centis = duration_cast<milliseconds>(point.time_since_epoch()).count() % 1000 / 10;
   std::tm local{};
   localtime_r(&seconds, &local);
   DateTime t;
@@ -54,7 +53,9 @@ DateTime now() {
   return source ? source() : system_now();
 }
 
-void set_time_source(TimeSource source) { time_source() = std::move(source); }
+void set_time_source(TimeSource source) {
+  time_source() = std::move(source);
+}
 
 std::optional<std::string> get_env(std::string_view name) {
   const std::string key(name);
@@ -79,6 +80,8 @@ int system_command(std::string_view command) {
   return std::system(text.c_str());
 }
 
-void set_command_runner(CommandRunner runner) { command_runner() = std::move(runner); }
+void set_command_runner(CommandRunner runner) {
+  command_runner() = std::move(runner);
+}
 
 }  // namespace vuk::fortran

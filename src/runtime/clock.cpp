@@ -17,11 +17,15 @@ namespace {
 constexpr std::string_view kFixedDate = " 1-JAN-1990";
 constexpr double kClockBaseDay = 2447883.0;  // 22 December 1989
 
-bool has_time_of_day(i64 icmp) { return icmp == 2 || icmp == 3 || icmp == 11 || icmp == 12; }
+bool has_time_of_day(i64 icmp) {
+  return icmp == 2 || icmp == 3 || icmp == 11 || icmp == 12;
+}
 
 // Platform codes that take today's date from the run-time; the others keep the fixed date
 // (code 7 has no source for its date and is treated as one of them).
-bool has_date(i64 icmp) { return has_time_of_day(icmp) || icmp == 6; }
+bool has_date(i64 icmp) {
+  return has_time_of_day(icmp) || icmp == 6;
+}
 
 std::string_view month_name(int month) {
   if (month < 1 || month > 12) return "???";
@@ -67,7 +71,9 @@ extern "C" double VUK_JULIAN(const i64* day, const i64* month, const i64* year) 
          std::trunc(3.0 * std::trunc((y + 4900.0 + a) / 100.0) * 0.25);
 }
 
-extern "C" void SYSDAT2K(char* date, flen date_len) { fassign(date, date_len, date_text()); }
+extern "C" void SYSDAT2K(char* date, flen date_len) {
+  fassign(date, date_len, date_text());
+}
 
 extern "C" void SYSDAT(char* date, flen date_len) {
   const std::string d = date_text();

@@ -21,7 +21,9 @@ constexpr flen kPromptBuffer = 80;
 constexpr flen kCharPromptBuffer = 255;
 constexpr flen kAnswerLength = 80;
 
-ft::Unit console_unit() { return options::opt_int("STD"); }
+ft::Unit console_unit() {
+  return options::opt_int("STD");
+}
 
 // How much of the prompt buffer the question shows.
 enum class PromptLength { Text, LastText };
@@ -78,9 +80,13 @@ void write_invalid(std::string_view answer) {
 }
 
 // Upper-cased outside quotes and left-adjusted, keeping the length of the text.
-std::string normalise(std::string_view s) { return fpad(ltrim(upper(s)), s.size()); }
+std::string normalise(std::string_view s) {
+  return fpad(ltrim(upper(s)), s.size());
+}
 
-bool is_integer_char(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+'; }
+bool is_integer_char(char c) {
+  return (c >= '0' && c <= '9') || c == '-' || c == '+';
+}
 
 }  // namespace
 }  // namespace vuk::runtime
@@ -140,8 +146,8 @@ extern "C" void VUK_CHARANS(char* result, flen result_len, const char* prompt, c
 }
 
 extern "C" i64 VUK_YESNO(const char* prompt, const char* def, flen prompt_len, flen def_len) {
-  const std::string p = question_prompt(fview(prompt, prompt_len), "Enter Yes or No",
-                                        kPromptBuffer, PromptLength::Text);
+  const std::string p = question_prompt(fview(prompt, prompt_len), "Enter Yes or No", kPromptBuffer,
+                                        PromptLength::Text);
   const std::string_view dflt = fview(def, def_len);
   const char default_letter = (!dflt.empty() && fupper_char(dflt[0]) == 'Y') ? 'Y' : 'N';
   for (;;) {

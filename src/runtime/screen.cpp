@@ -35,7 +35,9 @@ extern "C" void VUK_CLRSCRN() {
   vuk::send_message("STD", {" \x1b[H\x1b[2J"});
 }
 
-extern "C" void SYSCLR() { VUK_CLRSCRN(); }
+extern "C" void SYSCLR() {
+  VUK_CLRSCRN();
+}
 
 extern "C" void SYSGRH() {
   const vuk::i64 icmp = vuk::options::opt_int("ICMP");
