@@ -13,10 +13,10 @@ inline constexpr int kSymbolPoolLen = 20000;
 // Values lie one after another in the pool: symbol i's value runs from the end of symbol
 // i-1 plus 1 (1 for the first symbol) to its own end; an empty value repeats the previous end.
 struct VukSym {
-  vuk::i64 nsym;                             // word 1: number of symbols, 0 to 500
-  vuk::i64 value_end[kMaxSymbols];           // words 2-501: end of each value in the pool
-  char name[kMaxSymbols][kSymbolNameLen];    // field 3: names, blank-padded to 40
-  char pool[kSymbolPoolLen];                 // field 4: the values, without separators
+  vuk::i64 nsym;                           // word 1: number of symbols, 0 to 500
+  vuk::i64 value_end[kMaxSymbols];         // words 2-501: end of each value in the pool
+  char name[kMaxSymbols][kSymbolNameLen];  // field 3: names, blank-padded to 40
+  char pool[kSymbolPoolLen];               // field 4: the values, without separators
 };
 static_assert(offsetof(VukSym, nsym) == 0);
 static_assert(offsetof(VukSym, value_end) == 8);

@@ -19,8 +19,8 @@ extern VukWritecmn VUK_WRITECMN;
 
 void VUK_WRITE(const char* channels, char* lines, const vuk::i64* nlines, vuk::flen channels_len,
                vuk::flen lines_len);
-void VUK_WRITESZ(const char* channels, char* lines, const vuk::i64* nlines,
-                 const vuk::i64* width, vuk::flen channels_len, vuk::flen lines_len);
+void VUK_WRITESZ(const char* channels, char* lines, const vuk::i64* nlines, const vuk::i64* width,
+                 vuk::flen channels_len, vuk::flen lines_len);
 }
 
 namespace vuk {

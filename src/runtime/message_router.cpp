@@ -1,0 +1,294 @@
+#include "runtime/message_router.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "options/option_lookup.h"
+#include "options/option_parsers.h"
+#include "options/option_records.h"
+#include "platform/fortran/units.h"
+#include "platform/hostutil/hekhis_write.h"
+#include "runtime/fstring.h"
+#include "runtime/strings.h"
+
+VukWritecmn VUK_WRITECMN{};
+
+namespace vuk::runtime {
+namespace {
+
+constexpr char kFreeMark = '\b';
+constexpr int kTextWidth = 80;  // columns that reach a unit or the host through VUK_WRITE
+constexpr char kLf = '\n';
+constexpr char kCr = '\r';
+
+// The option values that steer the router.
+struct RouterOptions {
+  i64 exe = 0;   // 1: embedded in a host
+  i64 zke = 0;   // host progress lines end with LF instead of CR
+  i64 icmp = 0;  // platform code
+  i64 std_unit = 0;
+  i64 err_unit = 0;
+  i64 out_unit = 0;
+  i64 act_unit = 0;
+  i64 rpt_unit = 0;
+  i64 scr = 0;  // console progress lines overwrite each other in place
+};
+
+RouterOptions read_options() {
+  RouterOptions o;
+  o.exe = options::opt_int("EXE");
+  o.zke = options::opt_int("ZKE");
+  o.icmp = options::opt_int("ICMP");
+  o.std_unit = options::opt_int("STD");
+  o.err_unit = options::opt_int("ERR");
+  o.out_unit = options::opt_int("OUT");
+  o.act_unit = options::opt_int("ACT");
+  o.rpt_unit = options::opt_int("RPT");
+  o.scr = options::opt_int("SCR");
+  return o;
+}
+
+// One message line of the caller's array; columns past its declared length read as blanks,
+// so a caller that passes short lines never makes the router read past them.
+class Line {
+ public:
+  explicit Line(std::string_view text) : text_(text) {}
+  char col(i64 c) const {
+    return c >= 1 && c <= static_cast<i64>(text_.size()) ? text_[static_cast<flen>(c - 1)] : ' ';
+  }
+  // Columns first..last, blank where the line is shorter; empty when last < first.
+  std::string cols(i64 first, i64 last) const {
+    std::string r;
+    for (i64 c = first; c <= last; ++c) r.push_back(col(c));
+    return r;
+  }
+  bool in_use() const { return col(1) != kFreeMark || ftext_len(text_) > 0; }
+
+ private:
+  std::string_view text_;
+};
+
+// How one call writes: VUK_WRITE uses 80 columns as they stand, VUK_WRITESZ a width w whose
+// items are placed in an 80-column field.
+struct Layout {
+  i64 width = kTextWidth;
+  bool field80 = false;
+};
+
+// An item of a unit record: as it stands, or in an 80-column field (first 80 characters of
+// a longer item, a shorter one right-aligned).
+std::string unit_item(const Layout& layout, const std::string& item) {
+  if (!layout.field80) return item;
+  if (item.size() >= static_cast<flen>(kTextWidth)) return item.substr(0, kTextWidth);
+  return std::string(kTextWidth - item.size(), ' ') + item;
+}
+
+void to_host(std::string text) {
+  HEKHIS_WRITE(text.data(), text.size());
+}
+
+void write_line_to_host(const Line& line, const RouterOptions& o, const Layout& layout) {
+  const i64 w = layout.width;
+  switch (line.col(1)) {
+    case '+':
+      if (o.scr == 0) {
+        if (line.col(2) == ' ') to_host(line.cols(2, w) + kLf);
+      } else {
+        to_host(line.cols(2, w) + (o.zke == 0 ? kCr : kLf));
+      }
+      break;
+    case '*':
+      to_host(line.cols(1, w) + kLf);
+      break;
+    default:
+      to_host(line.cols(2, w) + kLf);
+      break;
+  }
+}
+
+void write_line_to_unit(const Line& line, i64 unit, const RouterOptions& o, const Layout& layout) {
+  const i64 w = layout.width;
+  const bool console = unit == o.std_unit;
+  // The shifted forms: a blank, then the item (VUK_WRITE) or the item in its field.
+  const auto shifted = [&](i64 first) {
+    const std::string item = line.cols(first, w);
+    return layout.field80 ? unit_item(layout, item) : " " + item;
+  };
+  switch (line.col(1)) {
+    case '+':
+      if (o.scr == 0 && console) {
+        if (line.col(2) == ' ') fortran::write_record(unit, shifted(2));
+      } else if (o.scr != 0 && console && o.icmp != 9 && o.icmp != 13) {
+        fortran::write_record(unit, unit_item(layout, line.cols(1, w)));
+      } else {
+        fortran::write_record(unit, shifted(2));
+      }
+      break;
+    case '*':
+      if (o.icmp == 1 && console) {
+        fortran::write_record(unit, " " + unit_item(layout, line.cols(1, w)));
+      } else {
+        fortran::write_record(unit, unit_item(layout, line.cols(1, w)));
+      }
+      break;
+    default:
+      fortran::write_record(unit, unit_item(layout, line.cols(1, w)));
+      break;
+  }
+}
+
+void write_lines(i64 unit, const std::string_view* lines, i64 count, const RouterOptions& o,
+                 const Layout& layout) {
+  for (i64 i = 0; i < count; ++i) {
+    const Line line(lines[i]);
+    if (o.exe == 1 && unit == o.std_unit) {
+      write_line_to_host(line, o, layout);
+    } else {
+      write_line_to_unit(line, unit, o, layout);
+    }
+  }
+}
+
+void report_unknown_channel(std::string_view word, const RouterOptions& o) {
+  if (o.exe == 1) {
+    const std::string rule = "+------------------------------------+";
+    to_host(std::string(1, kLf) + rule);
+    to_host(std::string(1, kLf) + " WARNING: Error in unit specification");
+    to_host(std::string(1, kLf) + "          Default output is standard");
+    to_host(std::string(1, kLf) + rule);
+    return;
+  }
+  const std::string text = "Error in Logical Unit " + std::string(ftrim(word));
+  fortran::write_record(o.std_unit, text);
+  fortran::write_record(o.out_unit, text);
+}
+
+// Number of lines to write: up to the last line in use, or line 1 alone when no line or
+// every line is in use.
+i64 lines_to_write(const std::string_view* lines, i64 nlines) {
+  for (i64 i = nlines; i >= 1; --i) {
+    if (Line(lines[i - 1]).in_use()) return i == nlines ? 1 : i;
+  }
+  return 1;
+}
+
+// Writes the message to every channel of the list, in list order.
+void route(std::string_view channels, const std::string_view* lines, i64 nlines,
+           const RouterOptions& o, const Layout& layout) {
+  const i64 count = lines_to_write(lines, nlines);
+  const std::string_view list = channels.substr(0, flast_text(channels));
+  const i64 end = static_cast<i64>(list.size());
+  i64 pos = 1;
+  while (pos <= end) {
+    const i64 start = nextc(list, pos);
+    if (start == 0) return;
+    const i64 comma = qindex(list.substr(static_cast<flen>(start - 1)), ",");
+    const i64 seg_end = comma > 0 ? start + comma - 2 : end;
+    std::string segment(list.substr(static_cast<flen>(start - 1),
+                                    static_cast<flen>(std::max<i64>(seg_end - start + 1, 0))));
+
+    char word_buf[40];
+    i64 ipos = 1;
+    VUK_GETKEYW(word_buf, sizeof word_buf, segment.data(), &ipos, segment.size());
+    const std::string word = upper(std::string_view(word_buf, sizeof word_buf));
+
+    i64 unit = 0;
+    if (fequal(word, "ACT")) {
+      unit = o.act_unit;
+    } else if (fequal(word, "ERR")) {
+      unit = o.err_unit;
+    } else if (fequal(word, "OUT")) {
+      unit = o.out_unit;
+    } else if (fequal(word, "RPT")) {
+      unit = o.rpt_unit;
+    } else if (fequal(word, "STD")) {
+      unit = o.std_unit;
+    } else if (word.compare(0, 4, "INIT") == 0 || ftext_len(word) == 0) {
+      return;
+    } else {
+      report_unknown_channel(word, o);
+      unit = o.std_unit;
+    }
+    write_lines(unit, lines, count, o, layout);
+
+    if (seg_end >= end) return;
+    pos = seg_end + 2;
+  }
+}
+
+// The caller's array as nlines views of line_len characters; empty for nlines below 1.
+std::vector<std::string_view> split_lines(const char* lines, i64 nlines, flen line_len) {
+  std::vector<std::string_view> v;
+  if (lines == nullptr || nlines < 1) return v;
+  v.reserve(static_cast<flen>(nlines));
+  for (i64 i = 0; i < nlines; ++i)
+    v.emplace_back(lines + static_cast<flen>(i) * line_len, line_len);
+  return v;
+}
+
+// Every line becomes free: the free-line mark and blanks.
+void clear_lines(char* lines, i64 nlines, flen line_len) {
+  if (lines == nullptr || line_len == 0) return;
+  for (i64 i = 0; i < nlines; ++i) {
+    char* line = lines + static_cast<flen>(i) * line_len;
+    fblank(line, line_len);
+    line[0] = kFreeMark;
+  }
+}
+
+void write_message(std::string_view channels, char* lines, i64 nlines, flen line_len,
+                   const RouterOptions& o, const Layout& layout) {
+  const auto views = split_lines(lines, nlines, line_len);
+  // Without a single line (or with lines of no columns) there is nothing to show, not even
+  // line 1.
+  if (!views.empty() && line_len > 0) route(channels, views.data(), nlines, o, layout);
+  clear_lines(lines, nlines, line_len);
+}
+
+}  // namespace
+}  // namespace vuk::runtime
+
+extern "C" void VUK_WRITE(const char* channels, char* lines, const vuk::i64* nlines,
+                          vuk::flen channels_len, vuk::flen lines_len) {
+  using namespace vuk::runtime;
+  if (VUKPM3.print_frequency == 0) {
+    clear_lines(lines, *nlines, lines_len);
+    return;
+  }
+  write_message(vuk::fview(channels, channels_len), lines, *nlines, lines_len, read_options(),
+                Layout{});
+}
+
+extern "C" void VUK_WRITESZ(const char* channels, char* lines, const vuk::i64* nlines,
+                            const vuk::i64* width, vuk::flen channels_len, vuk::flen lines_len) {
+  using namespace vuk::runtime;
+  // The option values are taken once, on the first call; only the console switch follows
+  // later changes.
+  static RouterOptions kept = read_options();
+  RouterOptions o = kept;
+  o.scr = vuk::options::opt_int("SCR");
+  write_message(vuk::fview(channels, channels_len), lines, *nlines, lines_len, o,
+                Layout{*width, true});
+}
+
+namespace vuk {
+
+void message_line(int n, std::string_view text) {
+  if (n < 1 || n > kMessageLines) return;
+  fassign(VUK_WRITECMN.line[n - 1], kMessageWidth, text);
+}
+
+void route_message(std::string_view channels) {
+  const i64 nlines = kMessageLines;
+  VUK_WRITE(channels.data(), &VUK_WRITECMN.line[0][0], &nlines, channels.size(), kMessageWidth);
+}
+
+void send_message(std::string_view channels, std::initializer_list<std::string_view> lines) {
+  int n = 0;
+  for (std::string_view text : lines) message_line(++n, text);
+  route_message(channels);
+}
+
+}  // namespace vuk

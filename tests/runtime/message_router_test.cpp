@@ -1,0 +1,311 @@
+#include "runtime/message_router.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "host/host_records.h"
+#include "options/option_records.h"
+#include "platform/hostutil/hekhis_write.h"
+#include "runtime/fstring.h"
+#include "support/captured_units.h"
+
+namespace {
+
+using vuk::i64;
+
+constexpr vuk::fortran::Unit kOut = 70;
+constexpr vuk::fortran::Unit kAct = 71;
+constexpr vuk::fortran::Unit kStd = 73;
+constexpr vuk::fortran::Unit kRpt = 80;
+
+// A message line of the buffer as written to a unit: columns 1 to 80, trailing blanks kept.
+std::string rec(const std::string& text) {
+  return vuk::fpad(text, 80);
+}
+
+bool buffer_is_free() {
+  for (const auto& line : VUK_WRITECMN.line) {
+    if (line[0] != '\b') return false;
+    for (int c = 1; c < kMessageWidth; ++c)
+      if (line[c] != ' ') return false;
+  }
+  return true;
+}
+
+// Defaults, stand-alone, every channel unit captured and the buffer cleared.
+class RouterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VUK_SETDEF();
+    VUKEXE.embedded = vuk::kFalse;
+    units_ = std::make_unique<vuk::testing::CapturedUnits>(
+        std::initializer_list<vuk::fortran::Unit>{kOut, kAct, kStd, kRpt});
+    vuk::route_message("INIT");
+    vuk::hostutil::clear_host_messages();
+  }
+  void TearDown() override {
+    units_.reset();
+    VUKEXE.embedded = vuk::kFalse;
+    VUK_SETDEF();
+  }
+  std::vector<std::string> records(vuk::fortran::Unit u) const { return units_->records(u); }
+  const std::vector<std::string>& host() const { return vuk::hostutil::host_messages(); }
+
+  std::unique_ptr<vuk::testing::CapturedUnits> units_;
+};
+
+// ---------------------------------------------------------------------------------------
+// Channel lists
+
+struct ChannelCase {
+  const char* list;
+  std::vector<std::string> std_records;
+  std::vector<std::string> out_records;
+  std::vector<std::string> act_records;
+  std::vector<std::string> rpt_records;
+};
+
+const std::vector<std::string> kThree = {rec(" first"), rec(" second"), rec(" third")};
+
+class ChannelLists : public RouterTest, public ::testing::WithParamInterface<ChannelCase> {};
+
+TEST_P(ChannelLists, WriteToTheNamedUnits) {
+  const ChannelCase& c = GetParam();
+  vuk::send_message(c.list, {" first", " second", " third"});
+  EXPECT_EQ(records(kStd), c.std_records) << c.list;
+  EXPECT_EQ(records(kOut), c.out_records) << c.list;
+  EXPECT_EQ(records(kAct), c.act_records) << c.list;
+  EXPECT_EQ(records(kRpt), c.rpt_records) << c.list;
+  EXPECT_TRUE(buffer_is_free());
+}
+
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Router, ChannelLists,
+    ::testing::Values(ChannelCase{"STD,OUT", kThree, kThree, {}, {}},
+                      ChannelCase{"std,out", kThree, kThree, {}, {}},
+                      ChannelCase{"OUT,STD", kThree, kThree, {}, {}},
+                      ChannelCase{"STD OUT", kThree, {}, {}, {}},  // further words are ignored
+                      ChannelCase{
+                          "STD,,OUT", kThree, {}, {}, {}},  // an empty segment ends the walk
+                      ChannelCase{"STD,OUT,RPT", kThree, kThree, {}, kThree},
+                      ChannelCase{"ACT, OUT", {}, kThree, kThree, {}},
+                      ChannelCase{"ERR", {}, kThree, {}, {}},  // stand-alone: the OUT unit
+                      ChannelCase{"INIT", {}, {}, {}, {}},
+                      ChannelCase{"INITIALISE,STD", {}, {}, {}, {}},
+                      ChannelCase{"", {}, {}, {}, {}},
+                      // Unknown words: reported on STD then OUT, the message goes to STD.
+                      ChannelCase{"ST,OUT",
+                                  concat({"Error in Logical Unit ST"}, kThree),
+                                  concat({"Error in Logical Unit ST"}, kThree),
+                                  {},
+                                  {}},
+                      ChannelCase{"std,'x,y'",
+                                  concat(kThree, concat({"Error in Logical Unit 'x,y'"}, kThree)),
+                                  {"Error in Logical Unit 'x,y'"},
+                                  {},
+                                  {}},
+                      ChannelCase{"'STD,OUT",
+                                  concat({"Error in Logical Unit 'STD,OUT"}, kThree),
+                                  {"Error in Logical Unit 'STD,OUT"},
+                                  {},
+                                  {}}));
+
+// ---------------------------------------------------------------------------------------
+// Which lines are written
+
+TEST_F(RouterTest, BlankLineIsWrittenAndFreeLinesAfterTheLastAreNot) {
+  vuk::message_line(1, " one");
+  vuk::message_line(2, "");
+  vuk::message_line(3, " three");
+  vuk::route_message("STD");
+  EXPECT_EQ(records(kStd), (std::vector<std::string>{rec(" one"), rec(""), rec(" three")}));
+}
+
+TEST_F(RouterTest, OnlyColumnsOneToEightyAreWritten) {
+  vuk::message_line(1, std::string(79, 'a') + "bXYZ");
+  vuk::route_message("OUT");
+  EXPECT_EQ(records(kOut), (std::vector<std::string>{std::string(79, 'a') + "b"}));
+}
+
+TEST_F(RouterTest, FullOrEmptyBufferShowsLineOneOnly) {
+  for (int n = 1; n <= kMessageLines; ++n) vuk::message_line(n, " line " + std::to_string(n));
+  vuk::route_message("OUT");
+  EXPECT_EQ(records(kOut), (std::vector<std::string>{rec(" line 1")}));
+
+  vuk::route_message("OUT");  // nothing in use: the free-line mark itself
+  EXPECT_EQ(records(kOut).back(), "\b" + std::string(79, ' '));
+  EXPECT_EQ(records(kOut).size(), 2u);
+}
+
+TEST_F(RouterTest, NeverClearedLinesCountAsInUse) {
+  // A caller's own array of NUL lines, as the shared buffer is before its first clearing.
+  std::array<char, 5 * 132> lines{};
+  const i64 n = 5;
+  VUK_WRITE("OUT", lines.data(), &n, 3, 132);
+  EXPECT_EQ(records(kOut), (std::vector<std::string>{std::string(80, '\0')}));
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(lines[i * 132], '\b');
+    EXPECT_EQ(std::string(lines.data() + i * 132 + 1, 131), std::string(131, ' '));
+  }
+}
+
+TEST_F(RouterTest, OutputSwitchOffWritesNothingButFreesAllLines) {
+  VUKPM3.print_frequency = 0;
+  for (int n = 1; n <= kMessageLines; ++n) vuk::message_line(n, " text");
+  vuk::route_message("STD,OUT");
+  EXPECT_TRUE(records(kStd).empty());
+  EXPECT_TRUE(records(kOut).empty());
+  EXPECT_TRUE(buffer_is_free());
+  // Any other value, negative included, leaves the router on.
+  VUKPM3.print_frequency = -1;
+  vuk::send_message("OUT", {" back"});
+  EXPECT_EQ(records(kOut), (std::vector<std::string>{rec(" back")}));
+}
+
+TEST_F(RouterTest, BadArraysNeverCrash) {
+  // No lines at all: nothing written, nothing touched.
+  std::array<char, 132> line;
+  line.fill('x');
+  for (const i64 n : {i64{0}, i64{-3}}) VUK_WRITE("STD,OUT", line.data(), &n, 7, 132);
+  EXPECT_EQ(line[0], 'x');
+  // Lines shorter than 80 columns: the missing columns are blanks.
+  std::string shorts = "*abc" + std::string(6, ' ') + " defghijkl";
+  const i64 two = 2;
+  VUK_WRITE("OUT", shorts.data(), &two, 3, 10);
+  EXPECT_EQ(records(kOut), (std::vector<std::string>{rec("*abc")}));
+  EXPECT_EQ(shorts, "\b" + std::string(9, ' ') + "\b" + std::string(9, ' '));
+  // Lines of no columns: nothing is read or written.
+  VUK_WRITE("OUT", shorts.data(), &two, 3, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Control column on units
+
+struct ControlCase {
+  const char* line;
+  i64 scr;
+  i64 icmp;
+  std::vector<std::string> on_std;
+  std::vector<std::string> on_out;
+};
+
+class ControlColumn : public RouterTest, public ::testing::WithParamInterface<ControlCase> {};
+
+TEST_P(ControlColumn, ShapesTheRecord) {
+  const ControlCase& c = GetParam();
+  VUKSCREEN.console = c.scr;
+  VUK_OPTMCH.computer_type = c.icmp;
+  vuk::send_message("STD,OUT", {c.line});
+  EXPECT_EQ(records(kStd), c.on_std) << c.line << " scr " << c.scr << " icmp " << c.icmp;
+  EXPECT_EQ(records(kOut), c.on_out) << c.line << " scr " << c.scr << " icmp " << c.icmp;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Router, ControlColumn,
+    ::testing::Values(
+        // "+": kept on the console when it may overwrite, otherwise replaced by a blank.
+        ControlCase{"+ 12 iterations", 1, 12, {rec("+ 12 iterations")}, {rec("  12 iterations")}},
+        ControlCase{"+ 12 iterations", 1, 9, {rec("  12 iterations")}, {rec("  12 iterations")}},
+        ControlCase{"+ 12 iterations", 1, 13, {rec("  12 iterations")}, {rec("  12 iterations")}},
+        ControlCase{"+ 12 iterations", 0, 12, {rec("  12 iterations")}, {rec("  12 iterations")}},
+        // With the console switch off a "+" line without a blank column 2 is dropped there.
+        ControlCase{"+12 iterations", 0, 12, {}, {rec(" 12 iterations")}},
+        // "*": the first character belongs to the text; shifted on the console on code 1.
+        ControlCase{"*Star", 1, 12, {rec("*Star")}, {rec("*Star")}},
+        ControlCase{"*Star", 1, 1, {" " + rec("*Star")}, {rec("*Star")}},
+        // Any other control character is written as it stands.
+        ControlCase{"1Page", 1, 1, {rec("1Page")}, {rec("1Page")}}));
+
+// ---------------------------------------------------------------------------------------
+// Embedded in a host
+
+class HostRouterTest : public RouterTest {
+ protected:
+  void SetUp() override {
+    RouterTest::SetUp();
+    VUKEXE.embedded = vuk::kTrue;
+  }
+};
+
+TEST_F(HostRouterTest, ConsoleLinesGoToTheHostWithTheirLineEnds) {
+  vuk::send_message("STD,OUT", {" plain", "*star", "+ progress"});
+  EXPECT_EQ(host(),
+            (std::vector<std::string>{vuk::fpad("plain", 79) + "\n", vuk::fpad("*star", 80) + "\n",
+                                      vuk::fpad(" progress", 79) + "\r"}));
+  EXPECT_TRUE(records(kStd).empty());
+  EXPECT_EQ(records(kOut),
+            (std::vector<std::string>{rec(" plain"), rec("*star"), rec("  progress")}));
+}
+
+TEST_F(HostRouterTest, ProgressLineEndsFollowTheSwitches) {
+  struct Case {
+    i64 scr, zke;
+    const char* line;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {1, 1, "+ p", {vuk::fpad(" p", 79) + "\n"}},
+      {0, 0, "+ p", {vuk::fpad(" p", 79) + "\n"}},
+      {0, 0, "+p", {}},
+  };
+  for (const Case& c : cases) {
+    vuk::hostutil::clear_host_messages();
+    VUKSCREEN.console = c.scr;
+    VUKZKE.flag = c.zke;
+    vuk::send_message("STD", {c.line});
+    EXPECT_EQ(host(), c.expected) << c.line << " scr " << c.scr << " zke " << c.zke;
+  }
+}
+
+TEST_F(HostRouterTest, UnknownWordGivesTheWarningBox) {
+  vuk::send_message("CONSOLE", {" text"});
+  const std::string rule = "\n+------------------------------------+";
+  EXPECT_EQ(host(), (std::vector<std::string>{rule, "\n WARNING: Error in unit specification",
+                                              "\n          Default output is standard", rule,
+                                              vuk::fpad("text", 79) + "\n"}));
+  EXPECT_TRUE(records(kStd).empty());
+  EXPECT_TRUE(records(kOut).empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Wide lines
+
+// VUK_WRITESZ keeps the option values of its first call: this one test sets them all.
+TEST_F(HostRouterTest, WideLinesUseTheGivenWidth) {
+  VUKSCREEN.console = 1;
+  std::string wide = "+" + std::string(84, 'w') + "END";
+  vuk::message_line(1, wide);
+  vuk::message_line(2, " short");
+  const i64 nlines = kMessageLines;
+  const i64 width = 88;
+  VUK_WRITESZ("STD,OUT", &VUK_WRITECMN.line[0][0], &nlines, &width, 7, kMessageWidth);
+  EXPECT_EQ(host(), (std::vector<std::string>{std::string(84, 'w') + "END\r",
+                                              vuk::fpad("short", 87) + "\n"}));
+  // On a unit the item fills an 80-column field: a "+" line shows columns 2 to 81.
+  EXPECT_EQ(records(kOut),
+            (std::vector<std::string>{std::string(80, 'w'), vuk::fpad(" short", 80)}));
+  EXPECT_TRUE(buffer_is_free());
+
+  // A width below 80 right-aligns the item; the output switch does not apply.
+  VUKPM3.print_frequency = 0;
+  vuk::message_line(1, " narrow");
+  const i64 narrow = 10;
+  VUK_WRITESZ("OUT", &VUK_WRITECMN.line[0][0], &nlines, &narrow, 3, kMessageWidth);
+  EXPECT_EQ(records(kOut).back(), std::string(70, ' ') + " narrow   ");
+  // Width 1: the host gets the line end alone.
+  vuk::hostutil::clear_host_messages();
+  vuk::message_line(1, " x");
+  const i64 one = 1;
+  VUK_WRITESZ("STD", &VUK_WRITECMN.line[0][0], &nlines, &one, 3, kMessageWidth);
+  EXPECT_EQ(host(), (std::vector<std::string>{"\n"}));
+}
+
+}  // namespace
