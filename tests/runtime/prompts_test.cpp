@@ -79,6 +79,9 @@ TEST_F(PromptsTest, IntegerAnswers) {
       {"Enter Option", -1234567, {""}, int_question("Enter Option", "-1234567"), -1234567},
       // Leading blanks are kept, but the prompt is cut to its text length.
       {"  Ask me", 1, {""}, int_question("  Ask ", "       1"), 1},
+      // A quote or a long prompt must not break the question's run-time format.
+      {"Don't ask", 1, {""}, int_question("Don't ask", "       1"), 1},
+      {std::string(75, 'p'), 2, {""}, int_question(std::string(75, 'p'), "       2"), 2},
   };
   for (const Case& c : cases) {
     answers(c.input);
