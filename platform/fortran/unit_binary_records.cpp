@@ -37,6 +37,14 @@ off_t record_offset(const Connection& c, std::int64_t record) {
   return static_cast<off_t>(record - 1) * length;
 }
 
+// fwrite and fread with an empty span (whose data may be null) as no transfer.
+bool put(std::FILE* fp, std::span<const std::byte> b) {
+  return b.empty() || std::fwrite(b.data(), 1, b.size(), fp) == b.size();
+}
+bool get(std::FILE* fp, std::span<std::byte> b) {
+  return b.empty() || std::fread(b.data(), 1, b.size(), fp) == b.size();
+}
+
 }  // namespace
 
 int write_unformatted(Unit unit, std::span<const std::byte> payload) {
@@ -46,9 +54,8 @@ int write_unformatted(Unit unit, std::span<const std::byte> payload) {
   unsigned char marker[4];
   detail::store_le32(static_cast<std::uint32_t>(payload.size()), marker);
   std::FILE* fp = c->file.get();
-  const bool ok = std::fwrite(marker, 1, 4, fp) == 4 &&
-                  std::fwrite(payload.data(), 1, payload.size(), fp) == payload.size() &&
-                  std::fwrite(marker, 1, 4, fp) == 4;
+  const bool ok =
+      std::fwrite(marker, 1, 4, fp) == 4 && put(fp, payload) && std::fwrite(marker, 1, 4, fp) == 4;
   return ok ? kOk : kError;
 }
 
@@ -74,8 +81,7 @@ int read_unformatted(Unit unit, std::vector<std::byte>& payload) {
     return kError;
   payload.resize(count);
   unsigned char tail[4];
-  if (std::fread(payload.data(), 1, count, fp) != count || std::fread(tail, 1, 4, fp) != 4 ||
-      std::memcmp(head, tail, 4) != 0) {
+  if (!get(fp, payload) || std::fread(tail, 1, 4, fp) != 4 || std::memcmp(head, tail, 4) != 0) {
     payload.clear();
     return kError;
   }
@@ -91,7 +97,7 @@ int write_direct(Unit unit, std::int64_t record, std::span<const std::byte> payl
   std::FILE* fp = c->file.get();
   if (::fseeko(fp, offset, SEEK_SET) != 0) return kError;
   c->last = LastOp::Write;
-  if (std::fwrite(payload.data(), 1, payload.size(), fp) != payload.size()) return kError;
+  if (!put(fp, payload)) return kError;
   static constexpr std::array<std::byte, 4096> kZeros{};
   for (std::size_t left = length - payload.size(); left > 0;) {
     const std::size_t n = std::min(left, kZeros.size());
@@ -112,7 +118,7 @@ int read_direct(Unit unit, std::int64_t record, std::span<std::byte> payload) {
   std::FILE* fp = c->file.get();
   if (::fseeko(fp, offset, SEEK_SET) != 0) return kError;
   c->last = LastOp::Read;
-  return std::fread(payload.data(), 1, payload.size(), fp) == payload.size() ? kOk : kError;
+  return get(fp, payload) ? kOk : kError;
 }
 
 }  // namespace vuk::fortran

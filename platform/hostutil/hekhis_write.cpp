@@ -1,5 +1,7 @@
 #include "platform/hostutil/hekhis_write.h"
 
+#include <string_view>
+
 namespace vuk::hostutil {
 
 namespace {
@@ -23,6 +25,6 @@ void clear_host_messages() {
 
 // The window shows what it is given; this host keeps the lines for whoever asks.
 extern "C" void HEKHIS_WRITE(const char* text, std::size_t text_len) {
-  if (text == nullptr) text_len = 0;
-  vuk::hostutil::messages().emplace_back(text == nullptr ? "" : std::string(text, text_len));
+  vuk::hostutil::messages().emplace_back(text == nullptr ? std::string_view()
+                                                         : std::string_view(text, text_len));
 }
