@@ -394,7 +394,7 @@ TEST_F(ProblemPathTest, SymbolsAreSubstitutedInTheRecord) {
   // The lookup leaves the path with its symbol substituted, whole, and its length word
   // follows the longer text.
   EXPECT_EQ(vuk::frtrim(std::string_view(OPTFIL.path, sizeof OPTFIL.path)), "c:\\plants\\tower");
-  EXPECT_EQ(OPTFIL.length, 16);
+  EXPECT_EQ(i64{OPTFIL.length}, 16);  // a copy: the packed word is misaligned
   EXPECT_EQ(trimmed_char("MCUR"), "TOWER");
 }
 
@@ -405,7 +405,7 @@ TEST_F(ProblemPathTest, EmptyOrOutOfRangeLengthWord) {
   OPTFIL = {};
   EXPECT_EQ(trimmed_char("MCUR"), "");
   EXPECT_EQ(opt_char("PDIR", 4), "    ");
-  EXPECT_EQ(OPTFIL.length, 0);
+  EXPECT_EQ(i64{OPTFIL.length}, 0);  // a copy: the packed word is misaligned
 
   for (i64 length : {i64{-7}, i64{1000}}) {
     SCOPED_TRACE(::testing::Message() << "length word " << length);
