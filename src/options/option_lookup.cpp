@@ -151,31 +151,27 @@ std::string model_name() {
   return built(dollar == std::string_view::npos ? name : name.substr(dollar + 1));
 }
 
-// Home directory by computer type. nullopt-like: false when the type has no rule.
-bool home_directory(std::string& result) {
+// Home directory by computer type. A type without a rule gives an empty text, so that the
+// result is blanked rather than left as whatever the caller's variable held.
+std::string home_directory() {
   switch (opt_int("ICMP")) {
     case 1:
-      result = "VUK:";
-      return true;
+      return "VUK:";
     case 2:
     case 3:
     case 7:
     case 11:
-      result = "\\VUK\\";
-      return true;
+      return "\\VUK\\";
     case 12: {
       std::array<char, kWorkWidth> value;
       VUK_GETENV(value.data(), value.size(), "VUK", 3);
       const std::string_view text(value.data(), value.size());
       const flen n = ftext_len(text);
-      if (n > 0)
-        result = built(std::string(text.substr(0, n)) + "\\");
-      else
-        result = opt_int("EXE") != 1 ? "\\VUK\\" : "\\";
-      return true;
+      if (n > 0) return built(std::string(text.substr(0, n)) + "\\");
+      return opt_int("EXE") != 1 ? "\\VUK\\" : "\\";
     }
     default:
-      return false;
+      return {};
   }
 }
 
@@ -236,9 +232,7 @@ bool char_value(const WorkField& work, std::string& result) {
   } else if (is("MTYP")) {
     result = fview(VUKMOD.type, sizeof VUKMOD.type);
   } else if (is("VUKD")) {
-    // A computer type without a rule gives blanks: the result must never be left as
-    // whatever the caller's variable held.
-    if (!home_directory(result)) result.clear();
+    result = home_directory();
   } else if (is("MDIR")) {
     result = model_directory();
   } else if (is("MDFL")) {
