@@ -1,0 +1,121 @@
+// Test fixture for the file routines: a fresh temporary working directory, default options,
+// a chosen platform code, and the console unit captured in a file.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "options/option_lookup.h"
+#include "options/option_records.h"
+#include "options/symbol_store.h"
+#include "platform/fortran/units.h"
+#include "runtime/file_layer.h"
+#include "runtime/file_options.h"
+#include "runtime/fstring.h"
+#include "runtime/message_router.h"
+#include "runtime/unit_pool.h"
+
+namespace vuk::testing {
+
+class FileTest : public ::testing::Test {
+ protected:
+  static constexpr fortran::Unit kUnits[] = {6, 10, 11, 12, 72};
+
+  void SetUp() override {
+    VUK_SETDEF();
+    runtime::reset_file_layer();
+    runtime::reset_file_options();
+    runtime::reset_unit_pool();
+    VUK_SYM.nsym = 0;
+    std::random_device rd;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vuk_files_" + std::to_string(rd()) + "_" + std::to_string(rd()));
+    std::filesystem::create_directories(dir_);
+    old_cwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    // Clears the message buffer, so that a message may use more than its first line.
+    const vuk::i64 n = kMessageLines;
+    VUK_WRITE("INIT", &VUK_WRITECMN.line[0][0], &n, 4, kMessageWidth);
+  }
+
+  void TearDown() override {
+    for (fortran::Unit u : kUnits) fortran::close(u);
+    fortran::close(console_unit());
+    VUK_SYM.nsym = 0;
+    std::filesystem::current_path(old_cwd_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    VUK_SETDEF();
+  }
+
+  // Sets the platform code; routines that keep the code from their first call are reset.
+  void platform(vuk::i64 code) {
+    VUK_OPTMCH.computer_type = code;
+    runtime::reset_file_layer();
+    runtime::reset_file_options();
+  }
+
+  static vuk::i64 console_unit() { return options::opt_int("STD"); }
+
+  // Connects the console unit to a file, so that the messages can be read back.
+  void capture_console() {
+    fortran::OpenSpec spec;
+    spec.file = (dir_ / "console.txt").string();
+    spec.status = fortran::Status::Replace;
+    ASSERT_EQ(fortran::open(console_unit(), spec), fortran::kOk);
+  }
+  // The records written on the console since capture_console(), trailing blanks removed.
+  std::vector<std::string> console() {
+    fortran::close(console_unit());
+    std::vector<std::string> out;
+    std::ifstream in(dir_ / "console.txt");
+    for (std::string line; std::getline(in, line);) out.emplace_back(frtrim(line));
+    return out;
+  }
+
+  void write_file(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string read_file(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  bool exists(const std::string& name) { return std::filesystem::exists(dir_ / name); }
+  std::vector<std::string> entries() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Defines a SET symbol as an option file would.
+  void define_symbol(std::string_view name, std::string_view value) {
+    const vuk::i64 i = VUK_SYM.nsym++;
+    const vuk::i64 start = i == 0 ? 0 : VUK_SYM.value_end[i - 1];
+    fassign(VUK_SYM.name[i], kSymbolNameLen, name);
+    std::memcpy(VUK_SYM.pool + start, value.data(), value.size());
+    VUK_SYM.value_end[i] = start + static_cast<vuk::i64>(value.size());
+  }
+
+  static bool connected(fortran::Unit u) { return fortran::inquire_unit(u).opened; }
+
+  std::filesystem::path dir_;
+  std::filesystem::path old_cwd_;
+};
+
+// A blank-padded field of n characters.
+inline std::string field(std::string_view text, std::size_t n = 80) {
+  return fpad(text, n);
+}
+
+}  // namespace vuk::testing
