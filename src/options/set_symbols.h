@@ -1,0 +1,61 @@
+// SET symbols: the operating-system names of a SET ... IN system qualifier, the reader of a
+// symbol value that may continue over several lines, and the handling of one SET line of an
+// option file (definition, replacement of an older definition, rollback on error).
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "include/vuk_types.h"
+#include "options/symbol_store.h"
+
+extern "C" {
+
+// Integer function: the code 1 to 7 of an operating-system name ("VMS", "UNIX", "DOS",
+// "OS2", "CMS", "MVS", "WNT", any case); 0 for a blank name; -1 for a name longer than four
+// characters or not in the table.
+vuk::i64 VUK_OPSYS(const char* name, vuk::flen name_len);
+
+// Appends the value whose first item is LINE(VSTART:VEND) to BUF, right after the last
+// character of BUF above the blank. Items are separated by commas outside quotes; a line
+// that ends with a comma continues on the next non-comment line read from UNIT (none when
+// UNIT < 1), which then replaces LINE, with LEND, NLINE, VSTART and VEND updated. Items are
+// stored joined by commas, trailing blanks cut, apostrophes removed and %NAME% symbols
+// replaced. BUFLEN gets the last position of BUF after the append (untouched when no item
+// was stored). Every error raises NERR by 1 (end of file and unbalanced quotes are also
+// reported in an ERROR box on "STD,OUT"; an item that does not fit is not reported here).
+void VUK_READBUF(const vuk::i64* unit, char* line, vuk::i64* lend, vuk::i64* nline,
+                 vuk::i64* vstart, vuk::i64* vend, char* buf, vuk::i64* buflen, vuk::i64* nerr,
+                 vuk::flen line_len, vuk::flen buf_len);
+
+}  // extern "C"
+
+namespace vuk::options {
+
+// The option file reader's handling of one SET line, "SET name [IN system] = value", after
+// VUK_KEYWORD has split it. The caller dispatches here when no keyword matched and the first
+// word begins with "SET", an unqualified line in pass 1, a qualified one in pass 2.
+//
+//   unit       unit of the open option file (continuation lines of the value); < 1: none
+//   file_name  the file's name as built, for messages (trailing blanks are cut)
+//   word3      the third keyword word (4 characters); a qualifier when it begins with "IN"
+//   word4      the fourth keyword word: the operating-system name of the qualifier
+//   line       the processed 80-column keyword line; continuation lines read replace it
+//   istart     first position of the line's field (1)
+//   fend       last position of the field (messages show line(istart:fend))
+//   vstart, vend  the value as the field parser found it
+//   lend       in/out: last usable position of the line (before a "!" comment)
+//   nline      in/out: the reader's line counter, raised for every continuation line read
+//   nerr       in/out: the reader's error count; raised by 1 for each counted error
+//
+// On success the symbol is the last entry of VUK_SYM, an older entry of the same name
+// removed with the pool compacted. A line for another operating system is skipped without a
+// message. Errors (unknown operating system, a name not followed by a blank, a full store, a
+// value that could not be read) are reported in ERROR boxes on "STD"; after a failed value
+// the store is exactly as it was before the line.
+void read_set_line(vuk::i64 unit, std::string_view file_name, std::string_view word3,
+                   std::string_view word4, std::span<char> line, vuk::i64 istart, vuk::i64 fend,
+                   vuk::i64 vstart, vuk::i64 vend, vuk::i64& lend, vuk::i64& nline,
+                   vuk::i64& nerr);
+
+}  // namespace vuk::options
