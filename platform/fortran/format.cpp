@@ -249,7 +249,7 @@ std::string fmt_i(std::int64_t v, int w, int m) {
 
 std::string fmt_f(double v, int w, int d, int scale) {
   if (bad_width(w)) return {};
-  if (bad_count(d)) return stars(w);
+  if (bad_count(d) || scale > kMaxFieldWidth || scale < -kMaxFieldWidth) return stars(w);
   if (!std::isfinite(v)) return special_field(v, w);
   std::string int_part;
   std::string frac_part;
@@ -295,6 +295,7 @@ std::string fmt_g(double v, int w, int d, int e, int scale) {
 
 std::string fmt_a(std::string_view s, int w) {
   if (w < 0) return std::string(s);
+  if (w > kMaxFieldWidth) return {};
   const std::size_t width = static_cast<std::size_t>(w);
   if (s.size() >= width) return std::string(s.substr(0, width));
   std::string out(width - s.size(), ' ');
@@ -303,6 +304,7 @@ std::string fmt_a(std::string_view s, int w) {
 }
 
 std::string fmt_l(bool v, int w) {
+  if (w > kMaxFieldWidth) return {};
   std::string out(w > 1 ? static_cast<std::size_t>(w - 1) : 0, ' ');
   out.push_back(v ? 'T' : 'F');
   return out;

@@ -16,8 +16,9 @@ namespace {
 constexpr int kMaxNesting = 64;
 // Limits that keep a hostile format (huge repeat counts, far tabs) from exhausting memory or
 // running for ever.
-constexpr std::size_t kMaxRecordLength = std::size_t{1} << 24;
+constexpr std::size_t kMaxRecordLength = std::size_t{1} << 22;
 constexpr std::size_t kMaxRecords = std::size_t{1} << 16;
+constexpr std::size_t kMaxOutput = std::size_t{1} << 24;
 constexpr long kMaxSteps = long{1} << 22;
 
 enum class Kind { Literal, Skip, Tab, TabLeft, Slash, Dollar, Colon, Scale, Data, Group };
@@ -49,9 +50,7 @@ class Parser {
     if (at() != '(') return fail("Format must begin with '('", error);
     ++i_;
     root.kind = Kind::Group;
-    if (!parse_list(root, 1, error)) return false;
-    // Text after the closing parenthesis does not belong to the format.
-    return true;
+    return parse_list(root, 1, error);
   }
 
  private:
@@ -60,31 +59,35 @@ class Parser {
   bool compact(std::string& error) {
     text_.reserve(source_.size());
     char quote = 0;
+    int depth = 0;
     for (std::size_t k = 0; k < source_.size(); ++k) {
       const char c = source_[k];
-      if (quote == 0) {
-        if (c == ' ' || c == '\t') continue;
-        if (c == '\'' || c == '"') quote = c;
-        text_.push_back(fupper_char(c));
-      } else {
-        if (c == quote) {
-          if (k + 1 < source_.size() && source_[k + 1] == quote) {
-            text_.push_back(c);
-            column_.push_back(k);
-            ++k;
-          } else {
-            quote = 0;
-          }
+      if (quote != 0) {
+        if (c == quote && k + 1 < source_.size() && source_[k + 1] == quote) {
+          keep(c, k);  // a doubled quote stays doubled here; the literal parser reads it as one
+          ++k;
+        } else if (c == quote) {
+          quote = 0;
         }
-        text_.push_back(c);
+        keep(c, k);
+        continue;
       }
-      column_.push_back(k);
+      if (c == ' ' || c == '\t') continue;
+      if (c == '\'' || c == '"') quote = c;
+      keep(fupper_char(c), k);
+      if (c == '(') ++depth;
+      if (c == ')' && --depth == 0) break;  // what follows the format is no part of it
     }
     if (quote != 0) {
       error = "Unterminated character literal in format";
       return false;
     }
     return true;
+  }
+
+  void keep(char c, std::size_t column) {
+    text_.push_back(c);
+    column_.push_back(column);
   }
 
   char at() const { return i_ < text_.size() ? text_[i_] : '\0'; }
@@ -335,6 +338,8 @@ class Writer {
   // after a backward tab overwrites what stood there.
   bool put(std::string_view text) {
     if (pos_ + text.size() > kMaxRecordLength) return fail("Output record too long");
+    output_ += text.size();
+    if (output_ > kMaxOutput) return fail("Output too long");
     if (record_.size() < pos_) record_.resize(pos_, ' ');
     const std::size_t overlap = std::min(text.size(), record_.size() - pos_);
     record_.replace(pos_, overlap, text.substr(0, overlap));
@@ -389,6 +394,7 @@ class Writer {
   std::size_t pos_ = 0;
   int scale_ = 0;
   long steps_ = 0;
+  std::size_t output_ = 0;  // characters written by the whole statement
 };
 
 // Reversion resumes at the last top-level group, or at the start when there is none.

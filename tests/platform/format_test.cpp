@@ -232,6 +232,8 @@ TEST(FormatBadArguments, RefusedWithoutCrash) {
   EXPECT_EQ(fmt_e(1.0, 6, -2), "******");
   EXPECT_EQ(fmt_g(1.0, 6, -2), "******");
   EXPECT_EQ(fmt_f(1.0, kMaxFieldWidth + 1, 2), "");
+  EXPECT_EQ(fmt_a("x", kMaxFieldWidth + 1), "");
+  EXPECT_EQ(fmt_f(1.0, 6, 2, 2000000000), "******");
   // A huge field works.
   const std::string wide = fmt_f(-2.5, 10000, 3);
   ASSERT_EQ(wide.size(), 10000u);
@@ -328,7 +330,7 @@ TEST(FormatInterpreter, DollarKeepsTheLineOpen) {
   EXPECT_EQ(mid.records, Records{"pq"});
   EXPECT_FALSE(mid.advance);
   // A cut-down format from a fixed buffer: trailing blanks and text after the end are ignored.
-  const FormatResult plain = format("(' [',A1,'] : ')  xyz", {std::string_view("Y")});
+  const FormatResult plain = format("(' [',A1,'] : ')  x'yz", {std::string_view("Y")});
   EXPECT_EQ(plain.records, Records{" [Y] : "});
   EXPECT_TRUE(plain.advance);
 }
@@ -372,6 +374,8 @@ TEST(FormatInterpreter, HugeRepeatsAndWidthsAreBounded) {
   EXPECT_NE(format("(1000000(1000000('x')))", {}).error, "");
   EXPECT_NE(format("(1000000(1000000(T1)))", {}).error, "");
   EXPECT_NE(format("(1000000(1000000(/)))", {}).error, "");
+  const std::vector<FormatItem> many(200, FormatItem{1.0});
+  EXPECT_NE(format("(F1000000.1)", many).error, "");
 }
 
 }  // namespace
