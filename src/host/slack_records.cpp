@@ -1,0 +1,6 @@
+#include "host/slack_records.h"
+
+extern "C" {
+Optfix OPTFIX{};
+Vukslk VUKSLK{};
+}
