@@ -1,0 +1,73 @@
+// Host sizing and initialisation: the once-per-process initialisations of an embedded
+// library, of a user-built solver and of the stand-alone tools, the host-mode integers, and
+// the sizing of the host's three work arrays.
+#pragma once
+
+#include "host/workspace_records.h"
+#include "include/vuk_types.h"
+
+extern "C" {
+
+// Once per process: marks the library as embedded, sets the defaults and reads the working
+// directory's option file "vuk.ini". Later calls return at once.
+void VUK_HEKINIT();
+
+// Sizes one problem: fills OPTP13, VUKPTR and OPTDIM and returns the required lengths of the
+// integer, real and character work arrays. The fourth argument is not read. At most the first
+// 32 characters of NAME (fewer when NAME_LEN is shorter) become the problem path. IPARAM(13)
+// and IPARAM(14) above 1 set the LU and active-set work-space factors.
+//
+// Sizes are not checked here (the run entry refuses them), but the formulas never overflow:
+// when any step leaves the 64-bit range, the positions saturate and LIW, LRW and LCW (and
+// OPTDIM) are all set to INT64_MAX, a length no host array can meet, so that the run entry
+// refuses the problem.
+void VUK_HEKSIZ(const vuk::i64* n, const vuk::i64* m, const vuk::i64* nz, const vuk::i64* unused,
+                const char* name, const vuk::i64* iparam, vuk::i64* liw, vuk::i64* lrw,
+                vuk::i64* lcw, vuk::flen name_len);
+
+// Sets a host-mode integer by name: "QLM..." or "ZKE..." (leading blanks and case ignored);
+// any other name is ignored.
+void VUK_SETINT(const char* name, const vuk::i64* value, vuk::flen name_len);
+
+// Initialisation of a stand-alone tool, repeated at every call: defaults, version record,
+// command line, then the home directory's and the working directory's "vuk.ini".
+void VUK_INIT();
+
+// Once per process for a user-built solver: as VUK_HEKINIT, but reads the home directory's
+// "vuk.ini" instead of the working directory's.
+void VUK_USRVUKINIT();
+
+}  // extern "C"
+
+namespace vuk::host {
+
+// What the work-array layout depends on.
+struct SizingInput {
+  i64 n = 0;               // variables
+  i64 m = 0;               // equations
+  i64 nz = 0;              // Jacobian non-zeros
+  i64 sqp_updates = 0;     // QH: VUKPM3 word 5
+  i64 qp_updates = 0;      // QQ: VUKPM3 word 6
+  i64 active_factor = 0;   // AF: VUKPM3 word 10
+  i64 lu_factor_work = 0;  // OPTPT2 word 1
+  bool own_factor_work = false;  // S = 1: the sparse library keeps the LU factor work
+};
+
+// The layout: only the VUKPTR words the sizing sets are filled, the others are 0.
+struct Workspace {
+  Vukptr ptr{};
+  Optdim dim{};
+  Optp13 work{};
+  bool overflow = false;  // some step left the 64-bit range; dim is then all INT64_MAX
+};
+
+// Computes the layout of the work arrays; the run entry uses the same formulas.
+Workspace lay_out_workspace(const SizingInput& in);
+
+// Stores a layout: the VUKPTR words it sets, OPTDIM and OPTP13. Other VUKPTR words are kept.
+void store_workspace(const Workspace& ws);
+
+// For tests: the once-only flags of VUK_HEKINIT and VUK_USRVUKINIT are cleared, as at load.
+void reset_init_flags();
+
+}  // namespace vuk::host
