@@ -2,6 +2,7 @@
 // The run-time format interpreter is in format_interpreter.cpp.
 #include "platform/fortran/format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -270,10 +271,18 @@ std::string fmt_g(double v, int w, int d, int e, int scale) {
   if (bad_count(d) || e > kMaxFieldWidth) return stars(w);
   if (!std::isfinite(v)) return special_field(v, w);
   if (w == 0) {
-    // G0 and G0.d: the text of a field wide enough for any exponent, without its blanks.
+    // G0 and G0.d: the text of a field wide enough for any exponent, without its blanks, and
+    // with as few exponent digits as the value needs.
     const int digits = d > 0 ? d : 17;
-    const std::string wide = fmt_g(v, digits + (e > 3 ? e : 3) + 8, digits, e, scale);
-    return std::string(ftrim(wide));
+    const std::string wide = fmt_g(v, digits + 12, digits, 3, scale);
+    std::string out(ftrim(wide));
+    const std::size_t letter = out.find('E');
+    if (letter != std::string::npos) {
+      const std::size_t first = letter + 2;
+      const std::size_t last_zero = out.find_first_not_of('0', first);
+      out.erase(first, std::min(last_zero, out.size() - 1) - first);
+    }
+    return out;
   }
   if (d == 0) return fmt_e(v, w, d, e, scale);
   const double a = std::fabs(v);

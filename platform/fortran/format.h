@@ -38,7 +38,8 @@ std::string fmt_e(double v, int w, int d, int e = 0, int scale = 0);
 std::string fmt_d(double v, int w, int d, int scale = 0);
 // Gw.d and Gw.dEe: F form followed by 4 (e+2) blanks when the value rounded to d significant
 // digits lies in [0.1, 10^d) or is zero, E form (with the scale factor) outside. G0 and G0.d
-// give the shortest such text (d = 17 for G0).
+// give the shortest such text (d = 17 for G0), with as few exponent digits as needed (e is
+// ignored).
 std::string fmt_g(double v, int w, int d, int e = 0, int scale = 0);
 // Aw (w < 0: the text as it stands). A shorter text is right-aligned, a longer one keeps
 // its first w characters.

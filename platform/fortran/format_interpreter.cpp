@@ -227,6 +227,7 @@ class Parser {
     if (c == 'I' && node.w > 0 && node.m > node.w)
       return fail("Minimum digits exceed field width", error);
     if ((c == 'E' || c == 'G') && at() == 'E') {
+      if (node.w == 0) return fail("Exponent digits not allowed with G0", error);
       ++i_;
       if (!number(node.e, "Exponent digits required", error)) return false;
       if (node.e == 0) return fail("Positive exponent digits required", error);

@@ -171,6 +171,9 @@ TEST(FormatGeneral, MinimalWidth) {
   EXPECT_EQ(fmt_g(1e20, 0, 0), "0.10000000000000000E+21");
   EXPECT_EQ(fmt_g(1.5, 0, 3), "1.50");
   EXPECT_EQ(fmt_g(1.5e10, 0, 3), "0.150E+11");
+  EXPECT_EQ(fmt_g(1e-5, 0, 3), "0.100E-4");
+  EXPECT_EQ(fmt_g(-0.01, 0, 0), "-0.10000000000000000E-1");
+  EXPECT_EQ(fmt_g(1e300, 0, 0), "0.10000000000000001E+301");
 }
 
 TEST(FormatSpecialValues, NaNAndInfinityInEveryRealForm) {
@@ -337,10 +340,11 @@ TEST(FormatInterpreter, DollarKeepsTheLineOpen) {
 
 TEST(FormatInterpreter, InvalidFormatsGiveAnError) {
   const char* bad[] = {
-      "",       "I5",    "(I5",   "((I5)", "(' abc',I8,", "(' abc)", "(\"abc)",        "(I5,,I5)",
-      "(I5,)",  "(Q5)",  "(F8)",  "(F8.)", "(F8.-1)",     "(E0.3)",  "(E12.5E0)",      "(D12.5E3)",
-      "(I3.5)", "(-I5)", "(0I5)", "(T0)",  "(TL)",        "(P)",     "(I99999999999)", "(L)",
-      "(A0)",
+      "",        "I5",       "(I5",       "((I5)",     "(' abc',I8,",    "(' abc)",
+      "(\"abc)", "(I5,,I5)", "(I5,)",     "(Q5)",      "(F8)",           "(F8.)",
+      "(F8.-1)", "(E0.3)",   "(E12.5E0)", "(D12.5E3)", "(I3.5)",         "(-I5)",
+      "(0I5)",   "(T0)",     "(TL)",      "(P)",       "(I99999999999)", "(L)",
+      "(A0)",    "(G0.3E2)",
   };
   for (const char* f : bad) {
     const FormatResult r = format(f, {std::int64_t{1}});
