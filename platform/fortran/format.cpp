@@ -41,7 +41,7 @@ class Printer {
   }
 
  private:
-  std::array<char, 400> small_{};
+  std::array<char, 400> small_;  // filled by vsnprintf before it is read
   std::string big_;
 };
 
