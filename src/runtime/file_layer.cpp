@@ -66,6 +66,12 @@ std::string_view positions(std::string_view s, i64 first, i64 last) {
   return s.substr(static_cast<flen>(first - 1), static_cast<flen>(last - first + 1));
 }
 
+// An extension position brought near the field, so that the arithmetic on it stays
+// within range; positions outside the field select nothing either way.
+i64 clamp_position(i64 p, flen field_len) {
+  return std::clamp<i64>(p, -10, static_cast<i64>(field_len) + 10);
+}
+
 struct Open {
   ft::Status status;
   ft::Form form = ft::Form::Formatted;
@@ -229,7 +235,8 @@ extern "C" void VUK_OPNDIR(const i64* unit, const char* file, const i64* p, cons
   const rt::Word given = rt::status_word(vuk::fview(status, status_len));
   const rt::Word word = rt::convert_status(given, code, true);
   const std::string_view all = vuk::fview(file, file_len);
-  const std::string_view name = rt::positions(all, 1, *p + 5);
+  const i64 pos = rt::clamp_position(*p, file_len);
+  const std::string_view name = rt::positions(all, 1, pos + 5);
   const bool read_only = vuk::fequal(vuk::fview(action, action_len), "READ");
 
   const auto direct = [&](ft::Status s) {
@@ -251,7 +258,7 @@ extern "C" void VUK_OPNDIR(const i64* unit, const char* file, const i64* p, cons
   } else if (code == 4 || code == 5) {
     const ft::Status s = *st == ft::Status::New ? ft::Status::Unknown : *st;
     const std::string n =
-        code == 4 ? "/" + std::string(name) : std::string(rt::positions(all, *p + 1, *p + 3));
+        code == 4 ? "/" + std::string(name) : std::string(rt::positions(all, pos + 1, pos + 3));
     rt::run_open(*unit, n, direct(s));
   } else if (rt::lower_case_platform(code)) {
     if (*unit == 6) return;
@@ -335,7 +342,7 @@ extern "C" void VUKFIL(char* name, const char* ext, const i64* p, flen name_len,
   const std::string suffix = code == 4 ? " " + e + " *" : "." + e + "  ";
   // Only the part of the suffix that lies inside the field is written.
   for (i64 k = 0; k < static_cast<i64>(suffix.size()); ++k) {
-    const i64 pos = *p + k;
+    const i64 pos = rt::clamp_position(*p, name_len) + k;
     if (pos >= 1 && pos <= static_cast<i64>(name_len)) name[pos - 1] = suffix[k];
   }
   const std::string lowered = rt::lower(vuk::fview(name, name_len));

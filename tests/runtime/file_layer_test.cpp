@@ -1,5 +1,6 @@
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -253,7 +254,8 @@ TEST_F(FileLayer, DirectOpenUsesTheNameUpToTheExtensionPosition) {
   EXPECT_EQ(entries(), std::vector<std::string>{"abc.dat"});
 
   // Positions outside the name do not reach past it.
-  for (i64 bad : {-20, 500}) {
+  for (i64 bad :
+       {i64{-20}, i64{500}, std::numeric_limits<i64>::min(), std::numeric_limits<i64>::max()}) {
     i64 e = -7;
     VUK_OPNDIR(&unit, file.data(), &bad, "UNK", &recl, "WRITE", &e, file.size(), 3, 5);
     EXPECT_EQ(e, bad < 0 ? 1 : 0);
@@ -347,6 +349,10 @@ TEST_F(FileLayer, ExtensionIsWrittenAtItsPositionAndTheNameLowered) {
   const i64 before = -3;
   VUKFIL(shortname.data(), "RUV", &before, shortname.size(), 3);
   EXPECT_EQ(shortname, "  cde.ru");
+  for (const i64 far : {std::numeric_limits<i64>::min(), std::numeric_limits<i64>::max()}) {
+    VUKFIL(shortname.data(), "RUV", &far, shortname.size(), 3);
+    EXPECT_EQ(shortname, "  cde.ru");
+  }
 }
 
 TEST_F(FileLayer, ClosingAUnitNobodyOpenedIsNoError) {
