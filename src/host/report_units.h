@@ -10,12 +10,12 @@
 // so the record is packed. Zero at load; filled by every call of VUK_VERSION.
 #pragma pack(push, 1)
 struct Vukver {
-  float version;        // field 1: version number
-  vuk::i64 year;        // field 2: release year
-  vuk::i64 patch;       // field 3: patch number
-  char month[3];        // field 4: release month
-  char letter;          // field 5: release letter
-  vuk::i64 build;       // field 6: build number
+  float version;   // field 1: version number
+  vuk::i64 year;   // field 2: release year
+  vuk::i64 patch;  // field 3: patch number
+  char month[3];   // field 4: release month
+  char letter;     // field 5: release letter
+  vuk::i64 build;  // field 6: build number
 };
 #pragma pack(pop)
 static_assert(offsetof(Vukver, version) == 0 && offsetof(Vukver, year) == 4 &&
@@ -50,3 +50,10 @@ void OPNMOD(const vuk::i64* unit, const vuk::i64* flag);
 // Closes the OUT and ACT report units, with a console line for each failed close.
 void VUK_CLOSERPT();
 }
+
+namespace vuk::host {
+
+// Clears what DEVOUT keeps between its calls, as at load (a fresh process).
+void reset_report_units();
+
+}  // namespace vuk::host

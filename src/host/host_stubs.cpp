@@ -1,0 +1,76 @@
+// Stand-ins for the routines the owner of the model supplies. They are weak definitions, so a
+// plant solver or a host that links its own versions replaces them without a clash; called
+// here, each ends the process naming itself.
+#include "host/host_stubs.h"
+
+#include <string>
+
+#include "platform/fortran/stop.h"
+#include "platform/fortran/units.h"
+#include "runtime/fstring.h"
+
+namespace ft = vuk::fortran;
+using vuk::flen;
+using vuk::i64;
+
+extern "C" [[noreturn]] void HEK_MISSING(const char* name, flen name_len) {
+  const std::string line =
+      "  ROUTINE " + std::string(vuk::fview(name, name_len)) + " is not linked in with Q+/HALVIK";
+  ft::write_record(ft::kStderrUnit, line);
+  ft::write_record(ft::kStderrUnit, "  FATAL ERROR -- STOPPING ");
+  ft::stop();
+}
+
+namespace {
+
+[[noreturn]] void missing(std::string_view name) {
+  HEK_MISSING(name.data(), name.size());
+}
+
+}  // namespace
+
+#define VUK_WEAK __attribute__((weak))
+
+extern "C" {
+
+VUK_WEAK i64 VUK_VNSRCH(const i64*, const char*, const i64*, const i64*, const i64*, flen) {
+  missing("VUK_VNSRCH");
+}
+VUK_WEAK void VUK_WINFO(double*, const i64*, const i64*) {
+  missing("VUK_WINFO");
+}
+VUK_WEAK void VUK_IWINFO(i64*, const i64*, const i64*) {
+  missing("VUK_IWINFO");
+}
+VUK_WEAK void VUK_CWINFO(char*, const i64*, const i64*, flen) {
+  missing("VUK_CWINFO");
+}
+VUK_WEAK void VUK_WSET(const i64*, const double*) {
+  missing("VUK_WSET");
+}
+VUK_WEAK void VUK_CWSET(const i64*, const char*, flen) {
+  missing("VUK_CWSET");
+}
+VUK_WEAK void VUK_OBJMARK(const i64*, const i64*) {
+  missing("VUK_OBJMARK");
+}
+VUK_WEAK void VUK_OPTMARK() {
+  missing("VUK_OPTMARK");
+}
+VUK_WEAK void VUK_RECMARK() {
+  missing("VUK_RECMARK");
+}
+VUK_WEAK void VUKRSP() {
+  missing("VUKRSP");
+}
+VUK_WEAK void VUK_USSIZE() {
+  missing("VUK_USSIZE");
+}
+VUK_WEAK void VUKRES(const i64*, const i64*, const i64*, const i64*, const i64*, const i64*,
+                     const i64*, const i64*, const i64*, const i64*, const i64*, const double*,
+                     double*, double*, const i64*, const i64*, const char*, const char*, i64*,
+                     const char*, i64*, flen, flen, flen) {
+  missing("VUKRES");
+}
+
+}  // extern "C"

@@ -1,0 +1,84 @@
+// Hooks of the on-line and off-line cycle events: the sleep and wake-up conversations on the
+// console and the empty notification hooks.
+#include <string>
+#include <string_view>
+
+#include "host/host_stubs.h"
+#include "platform/fortran/format.h"
+#include "platform/fortran/units.h"
+#include "runtime/message_router.h"
+#include "runtime/prompts.h"
+#include "runtime/screen.h"
+
+namespace ft = vuk::fortran;
+using vuk::flen;
+using vuk::i64;
+
+namespace {
+
+constexpr std::string_view kBegin = " Begin hibernation.";
+constexpr std::string_view kPressReturn = " Press <RETURN> to continue.";
+constexpr std::string_view kFinished = " Finished cycle... Scheduler alerted.";
+constexpr std::string_view kAskStatus = " Please enter the STATUS (0=stop, 1=continue) ";
+
+// A question kept on its line: the text made into a run-time format that the platform adapts,
+// then written into the message buffer.
+std::string question_line(std::string_view text) {
+  std::string fmt = "('" + std::string(text) + "',$)";
+  i64 length = 0;
+  GENFMT(fmt.data(), &length, fmt.size());
+  const ft::FormatResult out = ft::format(std::string_view(fmt).substr(0, length), {});
+  return out.records.empty() ? std::string() : out.records.front();
+}
+
+// Waits for one line of input; end of input or a failed read ends the wait as well.
+void wait_for_return() {
+  std::string ignored;
+  ft::read_record(ft::kStdinUnit, ignored);
+}
+
+// Reads the status in free form. No answer (end of input or a record that is no integer)
+// counts as 0, stop, so that a closed console never keeps the cycle going.
+i64 read_status() {
+  i64 value = 0;
+  if (ft::read_integer(ft::kStdinUnit, value) != ft::kOk) return 0;
+  return value;
+}
+
+}  // namespace
+
+extern "C" {
+
+void MVDONL() {}
+
+void VUKSCH(const i64*, const i64*, const char*, const i64*, const i64*, flen) {}
+
+void VUK_BASONL(void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*,
+                void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*,
+                void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, flen, flen,
+                flen) {}
+
+void SLPONL(const i64*, const i64*, const i64*) {
+  SYSCLR();
+  vuk::send_message("STD", {kBegin, question_line(kPressReturn)});
+  wait_for_return();
+}
+
+void WKPONL(const i64*, i64* status) {
+  vuk::send_message("STD", {"", "", kFinished});
+  vuk::send_message("STD", {question_line(kAskStatus)});
+  *status = read_status();
+}
+
+void VUK_SLPOFL() {
+  VUK_CLRSCRN();
+  vuk::send_message("STD", {kBegin, kPressReturn});
+  wait_for_return();
+}
+
+void VUK_WKPOFL(const i64*, i64* status) {
+  vuk::send_message("OUT", {"", "", kFinished, kAskStatus});
+  *status = read_status();
+}
+
+}  // extern "C"
