@@ -24,9 +24,9 @@ namespace vuk::sparse {
 
 // What the sizing entries were last told.
 struct ProblemSize {
-  i64 rows_plus_one = 0;      // A of SP48_SET_PROBLEM_SIZE
-  i64 entries_plus_one = 0;   // B of SP48_SET_PROBLEM_SIZE
-  i64 factor_work = 0;        // F of SP48_SETFACTORWORK
+  i64 rows_plus_one = 0;     // A of SP48_SET_PROBLEM_SIZE
+  i64 entries_plus_one = 0;  // B of SP48_SET_PROBLEM_SIZE
+  i64 factor_work = 0;       // F of SP48_SETFACTORWORK
 };
 const ProblemSize& problem_size();
 

@@ -43,13 +43,13 @@ namespace vuk::host {
 
 // What the work-array layout depends on.
 struct SizingInput {
-  i64 n = 0;               // variables
-  i64 m = 0;               // equations
-  i64 nz = 0;              // Jacobian non-zeros
-  i64 sqp_updates = 0;     // QH: VUKPM3 word 5
-  i64 qp_updates = 0;      // QQ: VUKPM3 word 6
-  i64 active_factor = 0;   // AF: VUKPM3 word 10
-  i64 lu_factor_work = 0;  // OPTPT2 word 1
+  i64 n = 0;                     // variables
+  i64 m = 0;                     // equations
+  i64 nz = 0;                    // Jacobian non-zeros
+  i64 sqp_updates = 0;           // QH: VUKPM3 word 5
+  i64 qp_updates = 0;            // QQ: VUKPM3 word 6
+  i64 active_factor = 0;         // AF: VUKPM3 word 10
+  i64 lu_factor_work = 0;        // OPTPT2 word 1
   bool own_factor_work = false;  // S = 1: the sparse library keeps the LU factor work
 };
 
