@@ -1,5 +1,6 @@
 // Hooks of the on-line and off-line cycle events: the sleep and wake-up conversations on the
 // console and the empty notification hooks.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,13 @@ std::string question_line(std::string_view text) {
   return out.records.empty() ? std::string() : out.records.front();
 }
 
+// Routes the lines as the whole message: lines left over in the buffer are not shown with them.
+void show(std::string_view channels, std::initializer_list<std::string_view> lines) {
+  const i64 all = kMessageLines;
+  VUK_WRITE("INIT", &VUK_WRITECMN.line[0][0], &all, 4, kMessageWidth);
+  vuk::send_message(channels, lines);
+}
+
 // Waits for one line of input; end of input or a failed read ends the wait as well.
 void wait_for_return() {
   std::string ignored;
@@ -60,24 +68,24 @@ void VUK_BASONL(void*, void*, void*, void*, void*, void*, void*, void*, void*, v
 
 void SLPONL(const i64*, const i64*, const i64*) {
   SYSCLR();
-  vuk::send_message("STD", {kBegin, question_line(kPressReturn)});
+  show("STD", {kBegin, question_line(kPressReturn)});
   wait_for_return();
 }
 
 void WKPONL(const i64*, i64* status) {
-  vuk::send_message("STD", {"", "", kFinished});
-  vuk::send_message("STD", {question_line(kAskStatus)});
+  show("STD", {"", "", kFinished});
+  show("STD", {question_line(kAskStatus)});
   *status = read_status();
 }
 
 void VUK_SLPOFL() {
   VUK_CLRSCRN();
-  vuk::send_message("STD", {kBegin, kPressReturn});
+  show("STD", {kBegin, kPressReturn});
   wait_for_return();
 }
 
 void VUK_WKPOFL(const i64*, i64* status) {
-  vuk::send_message("OUT", {"", "", kFinished, kAskStatus});
+  show("OUT", {"", "", kFinished, kAskStatus});
   *status = read_status();
 }
 
