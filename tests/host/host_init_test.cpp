@@ -223,7 +223,8 @@ TEST_F(HostInitTest, ProblemNameIsCutAndPadded) {
     size_problem(10, 8, 30, std::string_view(name.get(), c.name.size()));
     EXPECT_EQ(std::string(OPTFIL.path, kProblemPathLen), vuk::fpad(c.path, kProblemPathLen))
         << c.name;
-    EXPECT_EQ(OPTFIL.length, c.length) << c.name;
+    const i64 length = OPTFIL.length;  // packed word: read by value
+    EXPECT_EQ(length, c.length) << c.name;
   }
 }
 
