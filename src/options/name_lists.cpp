@@ -52,7 +52,7 @@ bool unquote(std::string_view& name) {
 }
 
 std::string field_line(std::string_view label, std::string_view field) {
-  return std::string(label) + " \"" + std::string(field) + "\".";
+  return std::string(label) + " \"" + std::string(frtrim(field)) + "\".";
 }
 
 void list_box(const std::vector<std::string>& lines) {
@@ -70,7 +70,8 @@ enum class ListEnd { kComplete, kEndOfFile };
 // Reads the comma list that starts at LINE(IBEG:IEND), handing every name to STORE. Shared
 // by the reading and the counting reader, each with its own work buffer.
 ListEnd read_list(ListReaderState& state, i64 unit, std::span<char> line, i64& len, i64& lineno,
-                  i64& ibeg, i64& iend, i64& nerr, const std::function<void(std::string_view)>& store) {
+                  i64& ibeg, i64& iend, i64& nerr,
+                  const std::function<void(std::string_view)>& store) {
   const auto text = [&] { return std::string_view(line.data(), line.size()); };
   char* work = state.work.data();
   len = std::clamp<i64>(len, 0, static_cast<i64>(line.size()));
@@ -127,8 +128,8 @@ ListEnd read_list(ListReaderState& state, i64 unit, std::span<char> line, i64& l
       const ContinuationLine read = read_continuation_line(unit, line, len, lineno);
       if (read == ContinuationLine::kEnd) {
         ++nerr;
-        list_box({"Unexpected END-OF-FILE found after line " + fmt_i(lineno, 6),
-                  "Processing halted."});
+        list_box(
+            {"Unexpected END-OF-FILE found after line " + fmt_i(lineno, 6), "Processing halted."});
         return ListEnd::kEndOfFile;
       }
       if (read == ContinuationLine::kBlank) return ListEnd::kComplete;
@@ -162,7 +163,9 @@ ModelCache& model_cache() {
   return cache;
 }
 
-i64 model_count() { return std::clamp<i64>(VUK_VUKCXN.nu, 0, kModelTableUnits); }
+i64 model_count() {
+  return std::clamp<i64>(VUK_VUKCXN.nu, 0, kModelTableUnits);
+}
 
 std::string_view model_name(i64 k) {
   return std::string_view(VUK_VUKCXN.unit_name[k - 1], kModelNameLen);
@@ -181,7 +184,9 @@ std::string upper_key(std::string_view name) {
 
 }  // namespace
 
-void reset_model_lookup_cache() { model_cache() = ModelCache{}; }
+void reset_model_lookup_cache() {
+  model_cache() = ModelCache{};
+}
 
 }  // namespace vuk::options
 
@@ -222,8 +227,7 @@ extern "C" void VUK_COUNTNAME(const i64* iunit, char* line, i64* len, i64* linen
                               i64* iend, i64* ncount, i64* nerr, flen line_len) {
   *ncount = 0;
   vuk::options::read_list(vuk::options::counting_state(), *iunit, std::span<char>(line, line_len),
-                          *len, *lineno, *ibeg, *iend, *nerr,
-                          [&](std::string_view) { ++*ncount; });
+                          *len, *lineno, *ibeg, *iend, *nerr, [&](std::string_view) { ++*ncount; });
 }
 
 extern "C" void VUK_RDPAREN(const char* line, const i64* lineno, const i64* ibeg, const i64* iend,

@@ -43,7 +43,8 @@ i64 comma_after(std::string_view line, i64 from, i64 to) {
 // Boxes of the option file reader: channel STD, every line from column 16.
 void send_reader_box(std::initializer_list<std::vector<std::string>> groups) {
   const std::string indent(15, ' ');
-  std::vector<std::string> box = {"", indent + "+---------------------- ERROR ----------------------+"};
+  std::vector<std::string> box = {"",
+                                  indent + "+---------------------- ERROR ----------------------+"};
   for (const auto& group : groups) {
     box.push_back("");
     for (const std::string& text : group) box.push_back(indent + "  " + text);
@@ -124,9 +125,9 @@ void read_set_line(i64 unit, std::string_view file_name, std::string_view word3,
 
   VukSym& s = VUK_SYM;
   if (s.nsym >= kMaxSymbols || s.nsym < 0) {
-    send_reader_box({{"Error setting vuk symbol \"" + std::string(token) + "\"."},
-                     {"Maximum number of VUK symbols (" + fortran::fmt_i(kMaxSymbols, 8) +
-                      ") exceeded."}});
+    send_reader_box(
+        {{"Error setting vuk symbol \"" + std::string(token) + "\"."},
+         {"Maximum number of VUK symbols (" + fortran::fmt_i(kMaxSymbols, 8) + ") exceeded."}});
     return;
   }
 
@@ -142,9 +143,9 @@ void read_set_line(i64 unit, std::string_view file_name, std::string_view word3,
   if (errors > 0) {
     const std::string shown(s.name[n - 1], 12);
     s = *before;
-    send_reader_box({{"Symbol data buffer overflowed reading file \"" +
-                          std::string(frtrim(file_name)) + "\"",
-                      "User VUK symbol \"" + shown + "\" is ignored."}});
+    send_reader_box(
+        {{"Symbol data buffer overflowed reading file \"" + std::string(frtrim(file_name)) + "\"",
+          "User VUK symbol \"" + shown + "\" is ignored."}});
     ++nerr;
     return;
   }
@@ -215,7 +216,7 @@ extern "C" void VUK_READBUF(const i64* unit, char* line, i64* lend, i64* nline, 
       if (close == std::string_view::npos) {
         ++*nerr;
         box({"Unbalanced quotes detected on line " + vuk::fortran::fmt_i(*nline, 6),
-             "in field \"" + std::string(rest) + "\"."});
+             "in field \"" + std::string(vuk::frtrim(rest)) + "\"."});
         break;
       }
       *vend = *vstart + static_cast<i64>(close) - 1;
@@ -223,7 +224,7 @@ extern "C" void VUK_READBUF(const i64* unit, char* line, i64* lend, i64* nline, 
 
     if (*vstart <= *vend) {
       const std::string_view item = piece(text(), *vstart, *vend);
-      const i64 n = static_cast<i64>(vuk::frtrim(item).size()) + (c > 0 ? 1 : 0);
+      const i64 n = static_cast<i64>(vuk::ftext_len(item)) + (c > 0 ? 1 : 0);
       if (l + n > cap) {
         ++*nerr;  // the caller reports it
       } else {

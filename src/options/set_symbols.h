@@ -55,7 +55,6 @@ namespace vuk::options {
 // the store is exactly as it was before the line.
 void read_set_line(vuk::i64 unit, std::string_view file_name, std::string_view word3,
                    std::string_view word4, std::span<char> line, vuk::i64 istart, vuk::i64 fend,
-                   vuk::i64 vstart, vuk::i64 vend, vuk::i64& lend, vuk::i64& nline,
-                   vuk::i64& nerr);
+                   vuk::i64 vstart, vuk::i64 vend, vuk::i64& lend, vuk::i64& nline, vuk::i64& nerr);
 
 }  // namespace vuk::options
