@@ -1,0 +1,275 @@
+// The set-up of a run: the host's parameter tables, the option file over them, the case and
+// search-mode repairs, the Hessian diagonal, and problems the set-up refuses or ends.
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "host/problem_label.h"
+#include "options/option_file_records.h"
+#include "platform/sparse/vukprt.h"
+#include "run_fixture.h"
+
+namespace vuk::testing {
+namespace {
+
+const std::vector<std::string> kInvalidInteger = {
+    "    *** ERROR - Invalid VUK integer parameter value was",
+    "                entered through the HALVIK kernel. Check",
+    "                validity and resubmit the problem"};
+const std::vector<std::string> kInvalidReal = {
+    "    *** ERROR - Invalid VUK real parameter value was", kInvalidInteger[1], kInvalidInteger[2]};
+
+TEST_F(RunEntryTest, IntegerParametersApplyOnlyInsideTheirRanges) {
+  make_run().solve();  // the words as a run with tables that change nothing leaves them
+  const i64 iterations = VUKPM3.max_iterations;
+  const i64 creep = VUKP12.creep_iterations;
+  const i64 line_search = VUKP12.line_search_count;
+  struct Case {
+    std::vector<std::pair<int, i64>> entries;  // (entry, value)
+    std::function<i64()> word;
+    i64 expected;
+    bool message;
+  };
+  const Case cases[] = {
+      {{{1, 0}}, [] { return VUKPM3.max_iterations; }, iterations, false},
+      {{{1, 25}}, [] { return VUKPM3.max_iterations; }, 25, false},
+      {{{1, 99999999}}, [] { return VUKPM3.max_iterations; }, iterations, true},
+      {{{2, 0}, {3, 20}}, [] { return VUKP12.creep_iterations; }, creep, false},
+      {{{2, 1}, {3, 20}}, [] { return VUKP12.creep_iterations; }, 20, false},
+      {{{22, -1}, {23, 0}}, [] { return VUKP12.line_search_count; }, -5, false},
+      {{{22, 1}, {23, 7}}, [] { return VUKP12.line_search_count; }, 7, false},
+      {{{22, 0}, {23, 7}}, [] { return VUKP12.line_search_count; }, 0, false},
+      {{{22, 2}, {23, 7}}, [] { return VUKP12.line_search_count; }, line_search, false},
+      {{{29, 1}}, [] { return VUK_MA28ED.block_triangular; }, -1, false},
+      {{{24, 3}}, [] { return static_cast<i64>(VUKPM7.qp_iteration_factor * 10); }, 30, false},
+      {{{17, -3}}, [] { return VUKPM3.print_frequency; }, -3, false},
+      {{{42, 1}}, [] { return VUKFLTR.enabled; }, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.entries));
+    VUK_SETDEF();
+    hostutil::clear_host_messages();
+    HostRun run = make_run();
+    for (auto [entry, value] : c.entries) run.iparam[entry - 1] = value;
+    run.solve();
+    EXPECT_EQ(c.word(), c.expected);
+    EXPECT_EQ(contains_block(console(), kInvalidInteger), c.message);
+  }
+}
+
+TEST_F(RunEntryTest, RealParametersApplyOnlyWhenValidAndInRange) {
+  make_run().solve();  // the words as a run with tables that change nothing leaves them
+  const double search = VUKP14.hessian_scale;
+  const double creep_step = VUKP12.creep_step;
+  struct Case {
+    int entry;
+    double value;
+    std::function<double()> word;
+    double expected;
+    bool message;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {8, 0.5, [] { return VUKP14.hessian_scale; }, 0.5, false},
+      {8, 3.0, [] { return VUKP14.hessian_scale; }, search, false},
+      {8, 1.0E+34, [] { return VUKP14.hessian_scale; }, search, true},
+      {8, nan, [] { return VUKP14.hessian_scale; }, search, true},
+      {3, 0.5, [] { return VUKP12.creep_step; }, creep_step, false},  // creep mode is off
+      {1, 1.0E-9, [] { return OPTPM5.residual_tol; }, 1.0E-9, false},
+      {15, 0.25, [] { return VUKFLTR.gammat; }, 0.25, false},
+      {20, 0.6, [] { return VUKFLTR.etaphi; }, 0.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    VUK_SETDEF();
+    VUKFLTR = Vukfltr{};
+    hostutil::clear_host_messages();
+    HostRun run = make_run();
+    run.rparam[c.entry - 1] = c.value;
+    run.solve();
+    EXPECT_EQ(c.word(), c.expected);
+    EXPECT_EQ(contains_block(console(), kInvalidReal), c.message);
+  }
+}
+
+TEST_F(RunEntryTest, RaisedUpdateCountsDoNotChangeTheWorkArrayLayout) {
+  HostRun run = make_run();
+  run.size_work_arrays();
+  const i64 lrw = run.lrw, liw = run.liw;
+  run.iparam[10] = 40;  // SQP Hessian updates
+  run.iparam[24] = 40;  // QP Hessian updates
+  run.solve();
+  EXPECT_EQ(VUKPM3.sqp_updates, 40);
+  EXPECT_EQ(OPTDIM.lrw, lrw);
+  EXPECT_EQ(OPTDIM.liw, liw);
+}
+
+TEST_F(RunEntryTest, TheWorkingDirectoryOptionFileOverridesTheHostTables) {
+  write_file("vuk.ini", "Maximum Iterations = 7\n");
+  HostRun run = make_run();
+  run.iparam[0] = 25;
+  run.solve();
+  EXPECT_EQ(VUKPM3.max_iterations, 7);
+}
+
+TEST_F(RunEntryTest, TheOptionFileCannotChangeTheSolutionCase) {
+  write_file("vuk.ini", "Solution Case = SIMULATE\n");
+  HostRun run = make_run();
+  run.solve();
+  EXPECT_EQ(OPTPM6.solution_case, example::kOptimize);
+  EXPECT_EQ(OPTUSR.solution_case, example::kOptimize);
+  EXPECT_TRUE(
+      contains(report("small.qtslv"), " *** WARNING: Attempt to Modify Solution Case Ignored ***"));
+}
+
+TEST_F(RunEntryTest, ScaledSearchWithoutObjectiveFallsBackToNormal) {
+  example::Problem p = small_problem();
+  p.objective_variables.clear();
+  for (i64 mode : {2, 3}) {
+    SCOPED_TRACE(mode);
+    VUK_SETDEF();
+    HostRun run = make_run(p);
+    run.iparam[4] = mode;
+    run.solve();
+    EXPECT_EQ(OPTPM9.search_mode, mode == 3 ? 1 : 2);
+    EXPECT_EQ(contains(report("small.qtslv"),
+                       "               +------------------ INFORMATION --------------------+"),
+              mode == 3);
+  }
+}
+
+TEST_F(RunEntryTest, InitialHessianDiagonalBySearchMode) {
+  struct Case {
+    i64 mode;
+    double search;
+    double free_entry;       // X1 and X3
+    double objective_entry;  // X2, host Hessian entry 0
+  };
+  const Case cases[] = {
+      {0, 1.0, 1.0E-6, 1.0E-6},    {1, 1.0, 1.0, 1.0},       {2, 0.5, 0.5, 1.0E-6},
+      {3, 1.0E-4, 1.0E-9, 1.0E-6}, {3, 1.0, 1.0E-6, 1.0E-6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    VUK_SETDEF();
+    calls_.clear();
+    resumes_.clear();
+    HostRun run = make_run();
+    run.iparam[4] = c.mode;
+    run.rparam[7] = c.search;
+    run.solve();
+    ASSERT_FALSE(calls_.empty());
+    const double* diagonal = calls_.front().w + 8 * (run.n + 1);
+    EXPECT_DOUBLE_EQ(diagonal[0], c.free_entry);
+    EXPECT_DOUBLE_EQ(diagonal[1], c.objective_entry);
+    EXPECT_DOUBLE_EQ(diagonal[2], c.free_entry);
+  }
+}
+
+TEST_F(RunEntryTest, ProblemRecordsOfTheSetUp) {
+  HostRun run = make_run();
+  run.solve();
+  EXPECT_EQ(OPTDAT.n, 3);
+  EXPECT_EQ(VUKMSC.m, 1);
+  EXPECT_EQ(OPTDAT.nz, 3);
+  EXPECT_EQ(OPTDAT.m_plus_nz, 4);
+  EXPECT_EQ(OPTDAT.shortest_row, 3);
+  EXPECT_EQ(OPTDAT.longest_row, 3);
+  EXPECT_DOUBLE_EQ(OPTDAT.density, 100.0);
+  EXPECT_EQ(std::string_view(OPTFIL.path, 6), "SMALL ");
+  EXPECT_EQ(OPTFIL.length, 6);
+  EXPECT_EQ(std::string_view(OPTLBL.line[2], 80),
+            "*                            SMALL                                             *");
+  EXPECT_EQ(OPTMOD.first_variable[1], 4);
+  EXPECT_EQ(OPTMOD.first_nonzero[1], 4);
+  EXPECT_EQ(std::string_view(VUK_VUKCXN.unit_name[0], 5), "SMALL");
+  EXPECT_DOUBLE_EQ(OPTJAC.ratio[0], 1.0);
+  EXPECT_EQ(OPTJAC.mode[0], 1);
+}
+
+TEST_F(RunEntryTest, AFailedSpecificationCheckEndsTheFreshStartWithStatus10) {
+  OPTUSR.status = 2;  // left by an earlier solve
+  example::Problem p = small_problem();
+  p.variables[1].spec = ' ';  // one declared variable short of the degrees of freedom
+  HostRun run = make_run(p);
+  run.size_work_arrays();
+  run.request = 42;
+  run.call();
+  EXPECT_EQ(run.status, 10);
+  EXPECT_EQ(run.request, 42);
+  EXPECT_EQ(OPTUSR.status, 0);
+  EXPECT_TRUE(resumes_.empty());
+}
+
+TEST_F(RunEntryTest, AProblemPathWithAnUnknownSeparatorEndsTheRun) {
+  example::Problem p = small_problem();
+  p.name = "/data/small";
+  HostRun run = make_run(p);
+  run.size_work_arrays();
+  run.call();
+  EXPECT_EQ(run.status, 10);
+  EXPECT_TRUE(contains_block(console(), {box("  Error parsing model or plant name from directory."),
+                                         box("  The input string is  :"), "", box("/DATA/SMALL")}));
+}
+
+TEST_F(RunEntryTest, AContinuingCallWithoutARunStartsOne) {
+  script_ = {{-10}};
+  HostRun run = make_run();
+  run.size_work_arrays();
+  run.status = 1;
+  run.call();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.request, 1);
+  EXPECT_EQ(resumes_, std::vector<i64>{1});
+}
+
+TEST_F(RunEntryTest, MalformedJacobianStructureIsRefused) {
+  struct Case {
+    std::vector<i64> row_start, columns, objective, map;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{2, 1}, {1, 2, 3}, {2}, {1, 2, 3}, "  Error return because the Jacobian row pointers"},
+      {{1, 5}, {1, 2, 3}, {2}, {1, 2, 3}, "  Error return because the Jacobian row pointers"},
+      {{0, 4}, {1, 2, 3}, {2}, {1, 2, 3}, "  Error return because the Jacobian row pointers"},
+      {{1, 4}, {1, 0, 3}, {2}, {1, 2, 3}, "  Error return because a Jacobian column index"},
+      {{1, 4}, {1, 4, 3}, {2}, {1, 2, 3}, "  Error return because a Jacobian column index"},
+      {{1, 4}, {1, 2, 3}, {9}, {1, 2, 3}, "  Error return because an objective variable index"},
+      {{1, 4}, {1, 2, 3}, {2}, {1, 0, 3}, "  Error return because the variable map points"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    hostutil::clear_host_messages();
+    HostRun run = make_run();
+    run.iptr = c.row_start;
+    run.jcol = c.columns;
+    run.objective_vars = c.objective;
+    run.variable_map = c.map;
+    EXPECT_EQ(run.solve(), -9);
+    EXPECT_TRUE(contains(console(), box(c.line)));
+  }
+  EXPECT_TRUE(resumes_.empty());
+}
+
+TEST_F(RunEntryTest, NonFiniteStartValuesAndBoundsDoNotStopTheRun) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double value, lower, upper;
+  };
+  const Case cases[] = {{nan, 0.0, 10.0}, {inf, 0.0, 10.0}, {-inf, 0.0, 10.0}, {1.0, nan, nan},
+                        {1.0, -inf, inf}, {1.0, 5.0, 2.0},  {inf, -inf, inf}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.value << " " << c.lower << " " << c.upper);
+    script_ = {{-10}, {0, 1}};
+    resumes_.clear();
+    HostRun run = make_run();
+    run.x[2] = c.value;
+    run.xl[2] = c.lower;
+    run.xu[2] = c.upper;
+    EXPECT_EQ(run.solve(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace vuk::testing
