@@ -8,6 +8,7 @@
 
 #include "option_file_fixture.h"
 #include "options/option_file_records.h"
+#include "platform/hostutil/hekhis_write.h"
 #include "platform/sparse/vukprt.h"
 
 namespace vuk::testing {
@@ -104,9 +105,64 @@ TEST_F(OptionFileTest, InvalidReadOptionIsReportedAndCounted) {
 TEST_F(OptionFileTest, OldPositionalFileIsNotedAfterItsEighthLine) {
   // Embedded, the pause returns at once and console lines go to the host.
   write_ini({"a = 1", "b = 1", "c = 1", "d = 1", "e = 1", "f = 1", "g = 1", "IPRINT = 1"});
+  hostutil::clear_host_messages();
   VUKEXE.embedded = kTrue;
-  EXPECT_EQ(read(), 8);
+  EXPECT_EQ(read(), 8);  // the warning itself is not counted
   VUKEXE.embedded = kFalse;
+  std::vector<std::string> host;
+  for (const std::string& m : hostutil::host_messages()) host.emplace_back(frtrim(m));
+  const std::vector<std::string> warning = {
+      "              +-------------------- WARNING ----------------------+",
+      "",
+      "                Error reading file \"vuk.ini\".",
+      "",
+      "                File appears to be old ZEZ file format.",
+      "                Note: additional errors will follow.",
+      "",
+      "                Action : 1.  Delete file with old ZEZ file format, or",
+      "                         2.  Set \"ZEZ Version = 1\" in vuk.ini.",
+      "",
+      "              +---------------------------------------------------+"};
+  ASSERT_GE(host.size(), warning.size());
+  EXPECT_EQ(std::vector<std::string>(host.end() - static_cast<std::ptrdiff_t>(warning.size()),
+                                     host.end()),
+            warning);
+  hostutil::clear_host_messages();
+}
+
+TEST_F(OptionFileTest, KeywordLineReaderSkipsBlankAndCommentLines) {
+  write_file("lines.txt", {"", "  ! note", "  max iter (Opt) = 'Ab' ! x", "no equal sign"});
+  fortran::OpenSpec spec;
+  spec.file = (dir_ / "lines.txt").string();
+  spec.status = fortran::Status::Old;
+  ASSERT_EQ(fortran::open(kFileUnit, spec), fortran::kOk);
+  const i64 unit = kFileUnit, maxw = 3;
+  char words[3][6];
+  char line[80];
+  i64 ieof = 0, vstart, vend, qstart, qend, istart, fend, lend, nline = 0, nerr = 0;
+  auto next = [&] {
+    VUK_KEYWORD(&unit, &maxw, &words[0][0], &ieof, line, &vstart, &vend, &qstart, &qend, &istart,
+                &fend, &lend, &nline, &nerr, 6, 80);
+  };
+  next();
+  EXPECT_EQ(ieof, kFalse);
+  EXPECT_EQ(nline, 3);
+  EXPECT_EQ(frtrim(fview(line, 80)), "MAX ITER (OPT) = 'Ab' ! X");
+  EXPECT_EQ(std::string(words[0], 6), "MAX   ");
+  EXPECT_EQ(std::string(words[1], 6), "ITER  ");
+  EXPECT_EQ(std::string(words[2], 6), "      ");
+  EXPECT_EQ(std::string(line + qstart - 1, qend - qstart + 1), "OPT");
+  EXPECT_EQ(std::string(line + vstart - 1, vend - vstart + 1), "Ab");
+  EXPECT_EQ(istart, 1);
+  EXPECT_EQ(lend, 22);
+  EXPECT_EQ(nerr, 0);
+  next();  // refused by the field parser: counted, words blank
+  EXPECT_EQ(nline, 4);
+  EXPECT_EQ(nerr, 1);
+  EXPECT_EQ(std::string(words[0], 6), "      ");
+  next();
+  EXPECT_EQ(ieof, kTrue);
+  EXPECT_EQ(nline, 4);
 }
 
 // ---- Missing files, first read and post-processing ---------------------------------------
