@@ -301,17 +301,20 @@ extern "C" void VUK_INTRANGE(const char* str, vuk::i64* ifrom, vuk::i64* ito, vu
   if (first == 0) return;
 
   auto read = [](std::string_view part) { return VUK_ATOI(part.data(), part.size()); };
+  // Both numbers are read from the first character above the blank: the integer reader
+  // skips only blanks, and a leading control character would end the first number.
+  const flen begin = first - 1;
   constexpr std::array<std::string_view, 3> kSeparators{"..", "TO ", ":"};
-  for (flen pos = first - 1; pos < text.size(); ++pos) {
+  for (flen pos = begin; pos < text.size(); ++pos) {
     const std::string_view rest = text.substr(pos);
     for (std::string_view sep : kSeparators) {
       if (!rest.starts_with(sep)) continue;
-      if (pos > 0) *ifrom = read(text.substr(0, pos));
+      if (pos > begin) *ifrom = read(text.substr(begin, pos - begin));
       const flen second = pos + sep.size();
       if (second < text.size()) *ito = read(text.substr(second));
       return;
     }
   }
-  *ifrom = read(text.substr(first - 1));
+  *ifrom = read(text.substr(begin));
   *ito = *ifrom;
 }

@@ -19,7 +19,8 @@ double VUK_DBLE(const char* key, vuk::flen key_len);
 // "???" when the key is not known.
 void VUK_CHAR(char* result, vuk::flen result_len, const char* key, vuk::flen key_len);
 
-// Reads a range "a-b" (or a single number "a") from STR into IFROM and ITO.
+// Reads a range "a..b", "a:b" or "a TO b" (or a single number "a", then ITO = IFROM) from
+// STR into IFROM and ITO.
 void VUK_INTRANGE(const char* str, vuk::i64* ifrom, vuk::i64* ito, vuk::flen str_len);
 
 }  // extern "C"

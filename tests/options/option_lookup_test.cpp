@@ -416,16 +416,18 @@ TEST_F(ProblemPathTest, EmptyOrOutOfRangeLengthWord) {
   }
 }
 
+// Leading control characters are skipped like blanks, also before a separator.
 TEST(IntegerRangeTest, RangesAndSingleNumbers) {
   struct Case {
     std::string_view text;
     i64 from, to;
   };
   const std::vector<Case> cases = {
-      {"3..7", 3, 7}, {"3 TO 7", 3, 7}, {"3:", 3, 0},     {":7", 0, 7},        {"12", 12, 12},
-      {"   ", 0, 0},  {"", 0, 0},       {"3 to 7", 3, 3}, {"  5..", 5, 0},     {"..", 0, 0},
-      {"3 TO", 3, 3}, {"-2:4", -2, 4},  {"3:7   ", 3, 7}, {"  8 .. 9 ", 8, 9}, {"TO 4", 0, 4},
-      {"1.5", 1, 1},  {"A..B", 0, 0},   {"\t\x01", 0, 0}, {"4:5..6", 4, 5},
+      {"3..7", 3, 7},     {"3 TO 7", 3, 7}, {"3:", 3, 0},     {":7", 0, 7},        {"12", 12, 12},
+      {"   ", 0, 0},      {"", 0, 0},       {"3 to 7", 3, 3}, {"  5..", 5, 0},     {"..", 0, 0},
+      {"3 TO", 3, 3},     {"-2:4", -2, 4},  {"3:7   ", 3, 7}, {"  8 .. 9 ", 8, 9}, {"TO 4", 0, 4},
+      {"1.5", 1, 1},      {"A..B", 0, 0},   {"\t\x01", 0, 0}, {"4:5..6", 4, 5},    {"\t3..7", 3, 7},
+      {"\x01\t3:", 3, 0}, {"\t12", 12, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "text '" << c.text << "'");
