@@ -199,6 +199,27 @@ void store_workspace(const Workspace& ws) {
   OPTP13 = ws.work;
 }
 
+Workspace size_work_arrays(i64 n, i64 m, i64 nz) {
+  SizingInput in;
+  in.n = n;
+  in.m = m;
+  in.nz = nz;
+  in.sqp_updates = VUKPM3.max_sqp_updates;
+  in.qp_updates = VUKPM3.max_qp_updates;
+  in.active_factor = VUKPM3.active_set_factor;
+  in.lu_factor_work = OPTPT2.lu_factor_work;
+  in.own_factor_work = USESPEXE() == 1;
+  const Workspace ws = lay_out_workspace(in);
+  // The library is told the factor work the caller would have reserved; the word is then
+  // replaced by the library's own size.
+  if (in.own_factor_work) {
+    const i64 factor_work = OPTPT2.lu_factor_work;
+    SP48_SETFACTORWORK(&factor_work);
+  }
+  store_workspace(ws);
+  return ws;
+}
+
 void reset_init_flags() {
   g_host_initialised = false;
   g_user_initialised = false;
@@ -242,7 +263,6 @@ extern "C" void VUK_HEKSIZ(const vuk::i64* n, const vuk::i64* m, const vuk::i64*
   const i64 rows = (Size(*n) + 1).v;
   const i64 entries = (Size(*n) + *nz + 1).v;
   SP48_SET_PROBLEM_SIZE(&rows, &entries);
-  const bool own_factor_work = USESPEXE() == 1;
 
   // The problem name: 32 characters at most, never more than the caller passed.
   constexpr vuk::flen kNameTaken = 32;
@@ -253,23 +273,7 @@ extern "C" void VUK_HEKSIZ(const vuk::i64* n, const vuk::i64* m, const vuk::i64*
   if (ip(13) > 1) VUKHSL.lu_work_factor = ip(13);
   if (ip(14) > 1) VUKPM3.active_set_factor = ip(14);
 
-  SizingInput in;
-  in.n = *n;
-  in.m = *m;
-  in.nz = *nz;
-  in.sqp_updates = VUKPM3.max_sqp_updates;
-  in.qp_updates = VUKPM3.max_qp_updates;
-  in.active_factor = VUKPM3.active_set_factor;
-  in.lu_factor_work = OPTPT2.lu_factor_work;
-  in.own_factor_work = own_factor_work;
-  const Workspace ws = lay_out_workspace(in);
-  // The library is told the factor work the caller would have reserved; the word is then
-  // replaced by the library's own size.
-  if (own_factor_work) {
-    const i64 factor_work = OPTPT2.lu_factor_work;
-    SP48_SETFACTORWORK(&factor_work);
-  }
-  store_workspace(ws);
+  size_work_arrays(*n, *m, *nz);
 
   *lrw = OPTDIM.lrw;
   *liw = OPTDIM.liw;

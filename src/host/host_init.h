@@ -67,6 +67,10 @@ Workspace lay_out_workspace(const SizingInput& in);
 // Stores a layout: the VUKPTR words it sets, OPTDIM and OPTP13. Other VUKPTR words are kept.
 void store_workspace(const Workspace& ws);
 
+// Lays out the work arrays for N, M and NZ from the current option words, tells the sparse
+// library the factor work when it keeps it, and stores the layout.
+Workspace size_work_arrays(i64 n, i64 m, i64 nz);
+
 // For tests: the once-only flags of VUK_HEKINIT and VUK_USRVUKINIT are cleared, as at load.
 void reset_init_flags();
 
