@@ -32,7 +32,8 @@ void specification_count_box(i64 solution_case, i64 count, i64 freedom) {
                   "  freedom (" + ft::fmt_i(freedom, 8) + ").", "",
                   "  Action : Make sure the total number of RECON & DEC",
                   "  declarations (for the RECONCILE case) or OPTIM & DEC",
-                  "  declarations (for the OPTIMIZE  case) in the SPEC",
+                  "  declarations (for the OPTIMIZE  case) in the "
+                  "SPEC",
                   "  field of the RUV data is equal to N-M-NFIX",
                   "  where NFIX is the number of variables ", "  fixed for this CASE."});
 }

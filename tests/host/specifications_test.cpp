@@ -116,7 +116,8 @@ std::vector<std::string> count_box(const std::string& case_name, const std::stri
                     "  freedom (" + freedom + ").", "",
                     "  Action : Make sure the total number of RECON & DEC",
                     "  declarations (for the RECONCILE case) or OPTIM & DEC",
-                    "  declarations (for the OPTIMIZE  case) in the SPEC",
+                    "  declarations (for the OPTIMIZE  case) in the "
+                    "SPEC",
                     "  field of the RUV data is equal to N-M-NFIX",
                     "  where NFIX is the number of variables ", "  fixed for this CASE."});
 }
