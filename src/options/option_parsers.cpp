@@ -15,6 +15,7 @@ namespace {
 
 using runtime::nextb;
 using runtime::nextc;
+using runtime::positions;
 using runtime::qindex;
 
 constexpr std::string_view kBoxIndent = "     ";  // message text starts in column 6
@@ -29,23 +30,15 @@ struct Field {
   i64 fend = 0;
 };
 
-// The 1-based stretch first..last of s; empty when it is out of range or reversed.
-std::string_view stretch(std::string_view s, i64 first, i64 last) {
-  first = std::max<i64>(first, 1);
-  last = std::min<i64>(last, static_cast<i64>(s.size()));
-  if (first > last) return {};
-  return s.substr(static_cast<flen>(first - 1), static_cast<flen>(last - first + 1));
-}
-
 // Absolute position of the first `sub` outside quotes in s(first:last); 0 when none.
 i64 qfind(std::string_view s, i64 first, i64 last, std::string_view sub) {
-  const i64 k = qindex(stretch(s, first, last), sub);
+  const i64 k = qindex(positions(s, first, last), sub);
   return k > 0 ? std::max<i64>(first, 1) + k - 1 : 0;
 }
 
 // Absolute position of the first character c in s(first:last), quotes not considered.
 i64 find_plain(std::string_view s, i64 first, i64 last, char c) {
-  const std::string_view part = stretch(s, first, last);
+  const std::string_view part = positions(s, first, last);
   const flen k = part.find(c);
   return k == std::string_view::npos ? 0 : std::max<i64>(first, 1) + static_cast<i64>(k);
 }
@@ -84,7 +77,7 @@ void parse_after_equal(std::string_view line, i64 istart, i64 eq, i64 nline, i64
     f.kend = eq - 1;
     // A lone ")" at the very start is unbalanced too, not an empty pair.
     if (o != c) {
-      report_field_error("Unbalanced parentheses", nline, stretch(line, istart, f.fend), nerr);
+      report_field_error("Unbalanced parentheses", nline, positions(line, istart, f.fend), nerr);
       return;
     }
   }
@@ -99,7 +92,7 @@ void parse_after_equal(std::string_view line, i64 istart, i64 eq, i64 nline, i64
   if (a2 > 0) {
     f.vend = a2 - 1;
   } else {
-    report_field_error("Unbalanced apostrophes", nline, stretch(line, istart, f.fend), nerr);
+    report_field_error("Unbalanced apostrophes", nline, positions(line, istart, f.fend), nerr);
   }
 }
 
@@ -126,7 +119,7 @@ Field parse_field(std::string_view line, i64 lend, i64 istart, i64 nline, bool o
 
   const i64 eq = qfind(line, istart, lend, "=");
   if (eq == 0) {
-    report_field_error("No equal sign", nline, stretch(line, istart, lend), nerr);
+    report_field_error("No equal sign", nline, positions(line, istart, lend), nerr);
     return f;
   }
   f.vstart = eq + 1;

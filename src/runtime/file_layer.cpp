@@ -58,14 +58,6 @@ Word convert_status(Word w, i64 code, bool direct) {
   return converts ? Word::Unk : w;
 }
 
-// Positions first..last (1-based) of s, clipped to the text.
-std::string_view positions(std::string_view s, i64 first, i64 last) {
-  first = std::max<i64>(first, 1);
-  last = std::min<i64>(last, static_cast<i64>(s.size()));
-  if (last < first) return {};
-  return s.substr(static_cast<flen>(first - 1), static_cast<flen>(last - first + 1));
-}
-
 // An extension position brought near the field, so that the arithmetic on it stays
 // within range; positions outside the field select nothing either way.
 i64 clamp_position(i64 p, flen field_len) {

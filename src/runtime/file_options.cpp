@@ -34,14 +34,9 @@ struct Field {
   bool malformed = false;  // the parser found no "=" where one is needed
 };
 
-std::string_view span_of(std::string_view s, i64 first, i64 last) {
-  if (first < 1 || last < first || last > static_cast<i64>(s.size())) return {};
-  return s.substr(static_cast<flen>(first - 1), static_cast<flen>(last - first + 1));
-}
-
 // The key: the first word of the key part, upper-cased.
 std::string field_key(std::string_view list, const Field& f) {
-  const std::string_view part = span_of(list, f.start, f.kend);
+  const std::string_view part = positions(list, f.start, f.kend);
   std::string key(kKeyLen, ' ');
   i64 ipos = 1;
   if (!part.empty()) VUK_GETKEYW(key.data(), key.size(), part.data(), &ipos, part.size());
@@ -49,7 +44,7 @@ std::string field_key(std::string_view list, const Field& f) {
 }
 
 std::string_view field_value(std::string_view list, const Field& f) {
-  return span_of(list, f.vstart, f.vend);
+  return positions(list, f.vstart, f.vend);
 }
 
 // The value as the word tests see it: left-trimmed, upper-cased, cut to 12 characters.
@@ -61,7 +56,7 @@ std::string value_word(std::string_view value) {
 
 // The field as written, from its start to its end.
 std::string_view field_text(std::string_view list, const Field& f) {
-  return span_of(list, f.start, f.fend);
+  return positions(list, f.start, f.fend);
 }
 
 enum class Parser { Open, Close };

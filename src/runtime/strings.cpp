@@ -95,6 +95,13 @@ i64 lindex(std::string_view s, std::string_view sub) {
   return p == std::string_view::npos ? 0 : static_cast<i64>(p) + 1;
 }
 
+std::string_view positions(std::string_view s, i64 first, i64 last) {
+  first = std::max<i64>(first, 1);
+  last = std::min<i64>(last, static_cast<i64>(s.size()));
+  if (last < first) return {};
+  return s.substr(static_cast<flen>(first - 1), static_cast<flen>(last - first + 1));
+}
+
 std::string upper(std::string_view s) {
   std::string r(s.size(), ' ');
   VUK_UPPER(r.data(), r.size(), s.data(), s.size());

@@ -70,6 +70,8 @@ i64 nextb(std::string_view s, i64 pos);
 i64 prevb(std::string_view s, i64 pos);
 i64 qindex(std::string_view s, std::string_view sub);
 i64 lindex(std::string_view s, std::string_view sub);
+// Positions first..last (1-based, inclusive) of s, clipped to s; empty when none remain.
+std::string_view positions(std::string_view s, i64 first, i64 last);
 
 // Case conversion outside single quotes; the result has the length of S.
 std::string upper(std::string_view s);
