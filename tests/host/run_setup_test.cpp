@@ -177,7 +177,8 @@ TEST_F(RunEntryTest, ProblemRecordsOfTheSetUp) {
   EXPECT_EQ(OPTDAT.longest_row, 3);
   EXPECT_DOUBLE_EQ(OPTDAT.density, 100.0);
   EXPECT_EQ(std::string_view(OPTFIL.path, 6), "SMALL ");
-  EXPECT_EQ(OPTFIL.length, 6);
+  const i64 length = OPTFIL.length;  // a packed member: read by value
+  EXPECT_EQ(length, 6);
   EXPECT_EQ(std::string_view(OPTLBL.line[2], 80),
             "*                            SMALL                                             *");
   EXPECT_EQ(OPTMOD.first_variable[1], 4);
