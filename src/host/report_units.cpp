@@ -389,7 +389,8 @@ extern "C" void OPNMOD(const i64* unit, const i64* flag) {
   VUK_VERSION(g_state.version, vuk::host::kVersionTextLen);
   for (const std::string& line : vuk::host::legacy_banner()) ft::write_record(*unit, line);
   ft::write_record(*unit, "");
-  const i64 n = std::clamp<i64>(OPTFIL.length, 0, kProblemPathLen);
+  const i64 length = OPTFIL.length;  // a copy: the packed member is misaligned
+  const i64 n = std::clamp<i64>(length, 0, kProblemPathLen);
   ft::write_record(*unit, vuk::host::problem_name_text(fview(OPTFIL.path, static_cast<flen>(n))));
 }
 

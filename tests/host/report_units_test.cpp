@@ -200,7 +200,7 @@ TEST_F(ReportUnitsTest, HostRunCreatesSharedReportsWithHostBanners) {
   host_mode();
   EXPECT_EQ(devout("plant1"), 7);
   EXPECT_EQ(path_field(), "PLANT1");
-  EXPECT_EQ(OPTFIL.length, 7);
+  EXPECT_EQ(i64{OPTFIL.length}, 7);
   EXPECT_EQ(out_files(), (std::vector<std::string>{"plant1.qtact", "plant1.qtslv"}));
   EXPECT_EQ(records(dir_ / "out" / "plant1.qtslv", OPTUIO.out_unit), kHostSolutionBanner);
   EXPECT_EQ(records(dir_ / "out" / "plant1.qtact", OPTUIO.act_unit), kHostActiveBanner);
@@ -292,7 +292,7 @@ TEST_F(ReportUnitsTest, StandaloneReportsCarryTheVersionAndBuild) {
   capture_console();
   devout("", 1);
   EXPECT_EQ(path_field(), "TOWER");
-  EXPECT_EQ(OPTFIL.length, 6);
+  EXPECT_EQ(i64{OPTFIL.length}, 6);
   EXPECT_EQ(vuk::frtrim(name_), "tower.rpt");  // the last file name built from the name
   const std::string solution =
       "O P T I M I Z A T I O N   P R O B L E M   S O L U T I O N   R E P O R T";
@@ -354,12 +354,12 @@ TEST_F(ReportUnitsTest, VersionTextAndRecord) {
   std::string shortText(4, '?');
   VUK_VERSION(shortText.data(), shortText.size());
   EXPECT_EQ(shortText, "3.50");
-  EXPECT_FLOAT_EQ(VUKVER.version, 3.5F);
-  EXPECT_EQ(VUKVER.year, 2000);
-  EXPECT_EQ(VUKVER.patch, 0);
+  EXPECT_FLOAT_EQ(float{VUKVER.version}, 3.5F);
+  EXPECT_EQ(i64{VUKVER.year}, 2000);
+  EXPECT_EQ(i64{VUKVER.patch}, 0);
   EXPECT_EQ(std::string(VUKVER.month, 3), "Jun");
   EXPECT_EQ(VUKVER.letter, ' ');
-  EXPECT_EQ(VUKVER.build, 1438);
+  EXPECT_EQ(i64{VUKVER.build}, 1438);
 }
 
 TEST_F(ReportUnitsTest, OpnmodActsOnlyOnTheLegacyOnlinePlatform) {
