@@ -267,6 +267,18 @@ TEST_F(ReportUnitsTest, HostNameIsTrimmedAndUpperCased) {
   EXPECT_EQ(out_files(), (std::vector<std::string>{"abc.qtact", "abc.qtslv"}));
 }
 
+// When the host names the problem itself, the length word it set is kept and the name shown.
+TEST_F(ReportUnitsTest, ExternalNameKeepsTheHostLength) {
+  host_mode();
+  OPTSWCH.external_mode = vuk::kTrue;
+  OPTFIL.length = 7;
+  EXPECT_EQ(devout("plant1"), 7);
+  EXPECT_EQ(path_field(), "PLANT1");
+  const std::vector<std::string> lines = host_lines();
+  EXPECT_EQ(lines, (std::vector<std::string>{"", std::string(24, ' ') + "Problem name is PLANT1"}));
+  EXPECT_EQ(out_files(), (std::vector<std::string>{"plant1.qtact", "plant1.qtslv"}));
+}
+
 // Under a host there is no console to ask: a blank name is refused (the run entry ends the
 // run), and a default model name never leads to a prompt. Standard input is empty, so a
 // prompt would end the process.
