@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "host/host_records.h"
@@ -46,30 +47,24 @@ i64 magnitude(i64 v) {
 
 // Unqualified: the live word and the slot of every case; qualified: only the case's slot.
 // A keyword without a slot (slot 0) stores its live word in either pass.
-void store(const KeywordLine& kl, i64* live, int slot, i64 v) {
+template <class T>
+void store(const KeywordLine& kl, T* live, int slot, T v) {
+  auto slot_word = [slot](int n) -> T& {
+    if constexpr (std::is_same_v<T, double>)
+      return real_slot(n, slot);
+    else
+      return integer_slot(n, slot);
+  };
   if (slot == 0) {
     *live = v;
     return;
   }
   if (kl.qualified()) {
-    integer_slot(kl.case_no, slot) = v;
+    slot_word(kl.case_no) = v;
     return;
   }
   *live = v;
-  for (int n = 1; n <= kSolutionCases; ++n) integer_slot(n, slot) = v;
-}
-
-void store(const KeywordLine& kl, double* live, int slot, double v) {
-  if (slot == 0) {
-    *live = v;
-    return;
-  }
-  if (kl.qualified()) {
-    real_slot(kl.case_no, slot) = v;
-    return;
-  }
-  *live = v;
-  for (int n = 1; n <= kSolutionCases; ++n) real_slot(n, slot) = v;
+  for (int n = 1; n <= kSolutionCases; ++n) slot_word(n) = v;
 }
 
 // ---- Word values -------------------------------------------------------------------------
@@ -224,7 +219,7 @@ void conservative_iterations(const KeywordLine& kl, ReaderContext&) {
 }
 
 void approximate_jacobian(const KeywordLine& kl, ReaderContext&) {
-  store(kl, &OPTP11.jacobian_approx_tol, 4, is_yes(kl.value_word) ? 0.01 : 0.0);
+  store<double>(kl, &OPTP11.jacobian_approx_tol, 4, is_yes(kl.value_word) ? 0.01 : 0.0);
 }
 
 void line_search_algorithm(const KeywordLine& kl, ReaderContext&) {

@@ -33,18 +33,24 @@ class OptionFileTest : public ::testing::Test {
   static constexpr fortran::Unit kReport = 70;
   static constexpr fortran::Unit kFileUnit = 72;
 
-  void SetUp() override {
+  // The option state of a process before its first read: built-in defaults, every record
+  // the reader writes zero, and the reader's own state as at load.
+  static void fresh_process() {
     VUK_SETDEF();
-    VUKEXE.embedded = kFalse;
-    OPTPBS.severity = 0;
     VUKCAS = Vukcas{};
     VUK_VUKRIF = VukVukrif{};
     VUK_MA28ED = VukMa28ed{};
     VUK_MA28HD = VukMa28hd{};
-    VUK_SYM = VukSym{};
     VUKMAI = Vukmai{};
-    VUK_VUKCXN = VukVukcxn{};
     options::reset_option_file_state();
+  }
+
+  void SetUp() override {
+    fresh_process();
+    VUKEXE.embedded = kFalse;
+    OPTPBS.severity = 0;
+    VUK_SYM = VukSym{};
+    VUK_VUKCXN = VukVukcxn{};
     options::reset_model_lookup_cache();
     runtime::reset_file_options();
     std::random_device rd;

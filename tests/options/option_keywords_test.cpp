@@ -18,16 +18,7 @@ using options::real_slot;
 
 class OptionKeywordsTest : public OptionFileTest {
  protected:
-  // The state of a process before its first read.
-  void fresh() {
-    VUK_SETDEF();
-    VUKCAS = Vukcas{};
-    VUK_VUKRIF = VukVukrif{};
-    VUK_MA28ED = VukMa28ed{};
-    VUK_MA28HD = VukMa28hd{};
-    VUKMAI = Vukmai{};
-    options::reset_option_file_state();
-  }
+  void fresh() { fresh_process(); }
   i64 read_line(const std::string& line) {
     write_ini({line});
     return read();
