@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "run_fixture.h"
+#include "runtime/message_router.h"
 
 namespace vuk::testing {
 namespace {
@@ -157,6 +158,19 @@ TEST_F(RunEntryTest, RequestSequencesOfEachLoopState) {
     EXPECT_EQ(run.requests, c.requests);
     EXPECT_EQ(resumes_, (std::vector<i64>{1, c.resume}));
   }
+}
+
+TEST_F(RunEntryTest, AJacobianRequestLeavesItsProgressLineInTheBuffer) {
+  script_ = {{-20}};
+  HostRun run = make_run();
+  run.size_work_arrays();
+  run.call();
+  ASSERT_EQ(run.request, 9);
+  EXPECT_EQ(std::string_view(VUK_WRITECMN.line[0], 41),
+            "+Jacobian Computation   =>  Model = SMALL");
+  // The next call starts with a clear buffer.
+  run.call();
+  EXPECT_EQ(VUK_WRITECMN.line[0][0], '\b');
 }
 
 TEST_F(RunEntryTest, GradientsAreScaledAfterAJacobianRequest) {

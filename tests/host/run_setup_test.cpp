@@ -166,6 +166,19 @@ TEST_F(RunEntryTest, InitialHessianDiagonalBySearchMode) {
   }
 }
 
+TEST_F(RunEntryTest, AdvancedSearchListsTheObjectiveHessianWhenAsked) {
+  HostRun run = make_run();
+  run.iparam[4] = 2;   // advanced search mode
+  run.iparam[17] = 1;  // LU statistics print
+  run.hessian[1] = -2.5;
+  run.solve();
+  EXPECT_TRUE(contains_block(report("small.qtslv"),
+                             {"", " Hessian Initialization at Iteration    0", "",
+                              " Variable Name                                Value",
+                              " " + std::string(40, '-') + " " + std::string(15, '-'),
+                              " X2                                         2.5000000E+00"}));
+}
+
 TEST_F(RunEntryTest, ProblemRecordsOfTheSetUp) {
   HostRun run = make_run();
   run.solve();
