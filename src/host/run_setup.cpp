@@ -59,34 +59,22 @@ bool refuse_bad_structure(const RunArguments& a) {
                                  "        NZ = " + fortran::fmt_i(nz, 10)});
     return true;
   }
-  for (i64 k = ptr(1); k < ptr(m + 1); ++k) {
-    if (col(k) < 1 || col(k) > n) {
-      send_refusal_box(
-          "STD,OUT",
-          {"  Error return because a Jacobian column index", "  lies outside 1 to N :", "",
-           "   Entry = " + fortran::fmt_i(k, 10) + "    Column = " + fortran::fmt_i(col(k), 10)});
-      return true;
-    }
-  }
-  for (i64 i = 1; i <= *a.nobj; ++i) {
-    if (ig(i) < 1 || ig(i) > n) {
-      send_refusal_box(
-          "STD,OUT",
-          {"  Error return because an objective variable index", "  lies outside 1 to N :", "",
-           "   Entry = " + fortran::fmt_i(i, 10) + "    Index = " + fortran::fmt_i(ig(i), 10)});
-      return true;
-    }
-  }
-  for (i64 j = 1; j <= n; ++j) {
-    if (map(j) < 1 || map(j) > n) {
+  // Each index list whose entries must name a variable: the first entry outside 1..N refuses.
+  const auto refuse_index = [&](Array1<const i64> list, i64 first, i64 last, std::string what,
+                                std::string_view entry_label, std::string_view value_label) {
+    for (i64 k = first; k <= last; ++k) {
+      if (list(k) >= 1 && list(k) <= n) continue;
       send_refusal_box("STD,OUT",
-                       {"  Error return because the variable map points", "  outside 1 to N :", "",
-                        "   Variable = " + fortran::fmt_i(j, 10) +
-                            "    Position = " + fortran::fmt_i(map(j), 10)});
+                       {"  Error return because " + what, "  lies outside 1 to N :", "",
+                        "   " + std::string(entry_label) + " = " + fortran::fmt_i(k, 10) + "    " +
+                            std::string(value_label) + " = " + fortran::fmt_i(list(k), 10)});
       return true;
     }
-  }
-  return false;
+    return false;
+  };
+  return refuse_index(col, ptr(1), ptr(m + 1) - 1, "a Jacobian column index", "Entry", "Column") ||
+         refuse_index(ig, 1, *a.nobj, "an objective variable index", "Entry", "Index") ||
+         refuse_index(map, 1, n, "the variable map position", "Variable", "Position");
 }
 
 void write_label_box(std::string_view path) {

@@ -249,7 +249,7 @@ TEST_F(RunEntryTest, MalformedJacobianStructureIsRefused) {
       {{1, 4}, {1, 0, 3}, {2}, {1, 2, 3}, "  Error return because a Jacobian column index"},
       {{1, 4}, {1, 4, 3}, {2}, {1, 2, 3}, "  Error return because a Jacobian column index"},
       {{1, 4}, {1, 2, 3}, {9}, {1, 2, 3}, "  Error return because an objective variable index"},
-      {{1, 4}, {1, 2, 3}, {2}, {1, 0, 3}, "  Error return because the variable map points"},
+      {{1, 4}, {1, 2, 3}, {2}, {1, 0, 3}, "  Error return because the variable map position"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
