@@ -189,8 +189,11 @@ void hessian_listing(const RunArguments& a) {
   for (i64 i = 1; i <= *a.nobj; ++i) {
     const i64 p = map(ig(i));
     const std::string_view name = fview(a.variable_names + (p - 1) * kTextLen, kTextLen);
-    send_message("OUT", {" " + fpad(name.substr(0, 40), 40) + " " +
-                         fortran::fmt_e(std::fabs(h(p)), 15, 7, 0, 1)});
+    std::string line(1, ' ');
+    line += fpad(name.substr(0, 40), 40);
+    line += ' ';
+    line += fortran::fmt_e(std::fabs(h(p)), 15, 7, 0, 1);
+    send_message("OUT", {line});
   }
 }
 
