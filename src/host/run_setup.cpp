@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "datafiles/datafile_records.h"
 #include "host/bound_checks.h"
 #include "host/host_init.h"
 #include "host/host_records.h"
@@ -21,7 +20,6 @@
 #include "options/option_records.h"
 #include "options/path_extraction.h"
 #include "platform/fortran/format.h"
-#include "platform/sparse/sparse_sizing.h"
 #include "platform/sparse/vukprt.h"
 #include "runtime/clock.h"
 #include "runtime/fstring.h"
@@ -274,25 +272,10 @@ SetupResult set_up_run(const RunArguments& a, RunState& s) {
   OPTPM6.solution_case = *a.solution_case;
 
   // Work-array layout, with the option values from before the tables and the option file.
-  const bool own_factor_work = USESPEXE() == 1;
   if (a.iparam[12] > 1) VUKHSL.lu_work_factor = a.iparam[12];
   if (a.iparam[13] > 1) VUKPM3.active_set_factor = a.iparam[13];
   s.lower_count = s.upper_count = n;
-  SizingInput sizing;
-  sizing.n = n;
-  sizing.m = m;
-  sizing.nz = nz;
-  sizing.sqp_updates = VUKPM3.max_sqp_updates;
-  sizing.qp_updates = VUKPM3.max_qp_updates;
-  sizing.active_factor = VUKPM3.active_set_factor;
-  sizing.lu_factor_work = OPTPT2.lu_factor_work;
-  sizing.own_factor_work = own_factor_work;
-  const Workspace ws = lay_out_workspace(sizing);
-  if (own_factor_work) {
-    const i64 factor_work = OPTPT2.lu_factor_work;
-    SP48_SETFACTORWORK(&factor_work);
-  }
-  store_workspace(ws);
+  size_work_arrays(n, m, nz);
   OPTDAT.m_plus_nz = m + nz;
   s.reduced_size = n + 1 - m;
   s.real_area = OPTDIM.lrw - VUKPTR.sqp_real_work;
