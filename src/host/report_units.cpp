@@ -137,10 +137,13 @@ std::string console_version() {
   return ft::fmt_f(VUKVER.version, 4, 2) + std::string(1, VUKVER.letter);
 }
 
-std::vector<std::string> console_banner(std::string_view title, int col) {
+// The console frame; the run banner shows the version number and release letter, the
+// sparsity banner the whole version text.
+std::vector<std::string> console_banner(std::string_view title, int col,
+                                        std::string_view version) {
   Banner b(Frame::Console);
   b.empty().empty().text({{kSystemTitle, 29}}).empty().text({{title, col}}).empty();
-  b.text({{"Version", 35}, {console_version(), 43}});
+  b.text({{"Version", 35}, {version, 43}});
   b.text({{"Build", 36}, {build_number(6), 42}}).empty();
   return b.close();
 }
@@ -322,9 +325,9 @@ extern "C" void DEVOUT(const i64* mode, const i64* name_switch, char* name, i64*
   }
 
   if (*mode == 0 && settle_name) {
-    if (!host && print != 0) route("STD", console_banner(kRealTime, 8));
+    if (!host && print != 0) route("STD", console_banner(kRealTime, 8, console_version()));
   } else if (*mode == 1 && print != 0) {
-    route("STD", console_banner(kSparsity, 12));
+    route("STD", console_banner(kSparsity, 12, version));
   }
   s.external = *mode == 0 && is_true(OPTSWCH.external_mode);
 

@@ -343,6 +343,9 @@ TEST_F(ReportUnitsTest, SparsityRunShowsItsBannerAndOpensNoReport) {
   ASSERT_GE(lines.size(), 13u);
   EXPECT_EQ(lines[7],
             framed(2, 80, {{"M O D E L   S P A R S I T Y   D E T E C T I O N   S Y S T E M", 12}}));
+  // The sparsity banner shows the whole version text, with the console's build line.
+  EXPECT_EQ(lines[9], framed(2, 80, {{"Version", 35}, {"3.50 -0", 43}}));
+  EXPECT_EQ(lines[10], framed(2, 80, {{"Build", 36}, {"  1438", 42}}));
   EXPECT_FALSE(fs::exists(dir_ / "tower.out"));
 }
 
