@@ -139,8 +139,7 @@ std::string console_version() {
 
 // The console frame; the run banner shows the version number and release letter, the
 // sparsity banner the whole version text.
-std::vector<std::string> console_banner(std::string_view title, int col,
-                                        std::string_view version) {
+std::vector<std::string> console_banner(std::string_view title, int col, std::string_view version) {
   Banner b(Frame::Console);
   b.empty().empty().text({{kSystemTitle, 29}}).empty().text({{title, col}}).empty();
   b.text({{"Version", 35}, {version, 43}});
