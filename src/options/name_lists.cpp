@@ -21,23 +21,16 @@ namespace {
 
 using fortran::fmt_i;
 using runtime::nextc;
+using runtime::positions;
 using runtime::qindex;
 
 constexpr char kQuote = '\'';
 constexpr flen kWorkLen = 20000;
 constexpr flen kBoxModelLen = 16;
 
-// S(a:b), 1-based and inclusive; empty when the range is empty or outside S.
-std::string_view piece(std::string_view s, i64 a, i64 b) {
-  a = std::max<i64>(a, 1);
-  b = std::min<i64>(b, static_cast<i64>(s.size()));
-  if (a > b) return {};
-  return s.substr(static_cast<flen>(a - 1), static_cast<flen>(b - a + 1));
-}
-
 // The column before the first comma outside quotes in S(from:to), or TO when there is none.
 i64 item_end(std::string_view s, i64 from, i64 to) {
-  const i64 c = qindex(piece(s, from, to), ",");
+  const i64 c = qindex(positions(s, from, to), ",");
   return c > 0 ? std::max<i64>(from, 1) + c - 2 : to;
 }
 
@@ -86,7 +79,7 @@ ListEnd read_list(ListReaderState& state, i64 unit, std::span<char> line, i64& l
 
   bool stored_any = false;
   for (;;) {
-    const std::string_view item = piece(text(), ibeg, iend);
+    const std::string_view item = positions(text(), ibeg, iend);
     if (!stored_any && qindex(item, ",") > 0) {
       // A quoted value that holds commas is one name.
       fassign(work, kWorkLen, "'" + std::string(item) + "'");
@@ -96,7 +89,7 @@ ListEnd read_list(ListReaderState& state, i64 unit, std::span<char> line, i64& l
       if (errors > 0) {
         ++nerr;
         list_box({"Error substituting symbols on line " + fmt_i(lineno, 6),
-                  field_line("in field", piece(text(), ibeg, e))});
+                  field_line("in field", positions(text(), ibeg, e))});
       }
     }
 
@@ -105,11 +98,11 @@ ListEnd read_list(ListReaderState& state, i64 unit, std::span<char> line, i64& l
     i64 pos = nextc(buffer, 1);
     while (pos > 0) {
       const i64 end = item_end(buffer, pos, static_cast<i64>(buffer.size()));
-      std::string_view name = piece(buffer, pos, end);
+      std::string_view name = positions(buffer, pos, end);
       if (!unquote(name)) {
         ++nerr;
         list_box({"Unbalanced quotes detected on line " + fmt_i(lineno, 6),
-                  field_line("in field", piece(text(), ibeg, e))});
+                  field_line("in field", positions(text(), ibeg, e))});
         return ListEnd::kComplete;
       }
       if (!ftrim(name).empty()) {
@@ -234,7 +227,7 @@ extern "C" void VUK_RDPAREN(const char* line, const i64* lineno, const i64* ibeg
                             char* fields, const i64* maxfld, i64* nerr, flen line_len,
                             flen fields_len) {
   using vuk::fortran::fmt_i;
-  using vuk::options::piece;
+  using vuk::runtime::positions;
   const i64 capacity = std::max<i64>(*maxfld, 0);
   vuk::fblank(fields, static_cast<flen>(capacity) * fields_len);
   if (*ibeg == 0) return;
@@ -254,7 +247,7 @@ extern "C" void VUK_RDPAREN(const char* line, const i64* lineno, const i64* ibeg
   i64 start = std::max<i64>(*ibeg, 1);
   for (i64 k = 1; start <= last; ++k) {
     const i64 end = vuk::options::item_end(text, start, last);
-    std::string_view field = piece(text, start, end);
+    std::string_view field = positions(text, start, end);
     if (k > capacity) {
       ++*nerr;
       box({"Too many paren fields to process on line " + fmt_i(*lineno, 6) + ".",
@@ -286,7 +279,7 @@ extern "C" void VUK_LASTKEYW(char* result, flen result_len, const char* str, i64
   const i64 last = static_cast<i64>(vuk::flast_text(text));
   if (last == 0) return;
   const i64 blank = vuk::runtime::prevb(text, last);
-  vuk::fassign(result, result_len, vuk::options::piece(text, blank + 1, last));
+  vuk::fassign(result, result_len, vuk::runtime::positions(text, blank + 1, last));
   *len = blank > 0 ? blank - 1 : 0;
 }
 

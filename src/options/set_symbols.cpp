@@ -22,21 +22,14 @@ namespace {
 
 using runtime::nextb;
 using runtime::nextc;
+using runtime::positions;
 using runtime::qindex;
 
 constexpr char kQuote = '\'';
 
-// LINE(a:b), 1-based and inclusive; empty when the range is empty or outside the line.
-std::string_view piece(std::string_view line, i64 a, i64 b) {
-  a = std::max<i64>(a, 1);
-  b = std::min<i64>(b, static_cast<i64>(line.size()));
-  if (a > b) return {};
-  return line.substr(static_cast<flen>(a - 1), static_cast<flen>(b - a + 1));
-}
-
 // Position of the first comma outside quotes in LINE(from:to), as a position of LINE; 0 none.
 i64 comma_after(std::string_view line, i64 from, i64 to) {
-  const i64 c = qindex(piece(line, from, to), ",");
+  const i64 c = qindex(positions(line, from, to), ",");
   return c > 0 ? std::max<i64>(from, 1) + c - 1 : 0;
 }
 
@@ -99,7 +92,7 @@ void read_set_line(i64 unit, std::string_view file_name, std::string_view word3,
                    std::string_view word4, std::span<char> line, i64 istart, i64 fend, i64 vstart,
                    i64 vend, i64& lend, i64& nline, i64& nerr) {
   const std::string_view text(line.data(), line.size());
-  const std::string field(piece(text, istart, fend));
+  const std::string field(positions(text, istart, fend));
 
   if (word3.substr(0, std::min<flen>(2, word3.size())) == "IN") {
     const std::string system = fpad(word4, 4);
@@ -121,7 +114,7 @@ void read_set_line(i64 unit, std::string_view file_name, std::string_view word3,
     ++nerr;
     return;
   }
-  const std::string_view token = piece(text, first, after - 1);
+  const std::string_view token = positions(text, first, after - 1);
 
   VukSym& s = VUK_SYM;
   if (s.nsym >= kMaxSymbols || s.nsym < 0) {
@@ -180,7 +173,7 @@ extern "C" void VUK_READBUF(const i64* unit, char* line, i64* lend, i64* nline, 
                             i64* vend, char* buf, i64* buflen, i64* nerr, flen line_len,
                             flen buf_len) {
   using vuk::options::comma_after;
-  using vuk::options::piece;
+  using vuk::runtime::positions;
   const std::span<char> line_span(line, line_len);
   const auto text = [&] { return std::string_view(line, line_len); };
   const i64 cap = static_cast<i64>(buf_len);
@@ -208,10 +201,10 @@ extern "C" void VUK_READBUF(const i64* unit, char* line, i64* lend, i64* nline, 
 
   for (;;) {
     // Quotes: the item is the text between its first apostrophe and the next one.
-    if (piece(text(), *vstart, *vend).find(vuk::options::kQuote) != std::string_view::npos) {
-      const i64 open = *vstart + static_cast<i64>(piece(text(), *vstart, *vend).find('\''));
+    if (positions(text(), *vstart, *vend).find(vuk::options::kQuote) != std::string_view::npos) {
+      const i64 open = *vstart + static_cast<i64>(positions(text(), *vstart, *vend).find('\''));
       *vstart = open + 1;
-      const std::string_view rest = piece(text(), *vstart, fe);
+      const std::string_view rest = positions(text(), *vstart, fe);
       const auto close = rest.find(vuk::options::kQuote);
       if (close == std::string_view::npos) {
         ++*nerr;
@@ -223,7 +216,7 @@ extern "C" void VUK_READBUF(const i64* unit, char* line, i64* lend, i64* nline, 
     }
 
     if (*vstart <= *vend) {
-      const std::string_view item = piece(text(), *vstart, *vend);
+      const std::string_view item = positions(text(), *vstart, *vend);
       const i64 n = static_cast<i64>(vuk::ftext_len(item)) + (c > 0 ? 1 : 0);
       if (l + n > cap) {
         ++*nerr;  // the caller reports it
