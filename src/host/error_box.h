@@ -5,23 +5,17 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "runtime/message_router.h"
+#include "runtime/message_box.h"
 
 namespace vuk::host {
 
 inline void send_error_box(std::string_view channels,
                            std::initializer_list<std::string_view> text) {
-  const std::string indent(15, ' ');
-  int n = 0;
-  message_line(++n, "");
-  message_line(++n, indent + "+---------------------- ERROR ----------------------+");
-  message_line(++n, "");
-  for (std::string_view line : text)
-    message_line(++n, line.empty() ? "" : indent + std::string(line));
-  message_line(++n, "");
-  message_line(++n, indent + "+---------------------------------------------------+");
-  route_message(channels);
+  std::vector<std::string> body = {""};
+  for (std::string_view line : text) body.emplace_back(line);
+  runtime::send_box(channels, runtime::kErrorBox, body);
 }
 
 }  // namespace vuk::host

@@ -13,26 +13,18 @@
 #include "options/option_file_records.h"
 #include "options/option_records.h"
 #include "platform/fortran/format.h"
-#include "runtime/message_router.h"
+#include "runtime/message_box.h"
 
 namespace vuk::options {
 namespace {
 
 constexpr double kSmallDrop = 1.0E-20;
 
-// An INFORMATION box: every non-empty line indented by 15 blanks.
+// An INFORMATION box; its text follows an empty line after the rule.
 void information(std::string_view channel, std::initializer_list<std::string> text) {
-  const std::string indent(15, ' ');
-  std::vector<std::string> lines;
-  lines.push_back("");
-  lines.push_back(indent + "+------------------ INFORMATION --------------------+");
-  lines.push_back("");
-  for (const std::string& t : text) lines.push_back(t.empty() ? t : indent + t);
-  lines.push_back("");
-  lines.push_back(indent + "+---------------------------------------------------+");
-  int n = 0;
-  for (const std::string& line : lines) message_line(++n, line);
-  route_message(channel);
+  std::vector<std::string> body = {""};
+  body.insert(body.end(), text.begin(), text.end());
+  runtime::send_box(channel, runtime::kInformationBox, body);
 }
 
 std::string value(i64 n) {

@@ -13,6 +13,7 @@
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
 #include "runtime/fstring.h"
+#include "runtime/message_box.h"
 #include "runtime/strings.h"
 
 namespace vuk::options {
@@ -49,7 +50,8 @@ std::string field_line(std::string_view label, std::string_view field) {
 }
 
 void list_box(const std::vector<std::string>& lines) {
-  send_box("STD,OUT", value_error_box(box_model_name(kBoxModelLen), lines));
+  runtime::send_box("STD,OUT", runtime::kValueErrorBox,
+                    value_error_body(box_model_name(kBoxModelLen), lines));
 }
 
 // Work buffer and scan positions of a list reader; they live between calls.
@@ -236,8 +238,10 @@ extern "C" void VUK_RDPAREN(const char* line, const i64* lineno, const i64* ibeg
 
   // The boxes go straight to the console and the report unit, not through the router.
   const auto box = [&](const std::vector<std::string>& lines) {
-    const auto out = vuk::options::value_error_box(
-        vuk::options::box_model_name(vuk::options::kBoxModelLen), lines);
+    const auto out = vuk::runtime::box_lines(
+        vuk::runtime::kValueErrorBox,
+        vuk::options::value_error_body(vuk::options::box_model_name(vuk::options::kBoxModelLen),
+                                       lines));
     for (const std::string_view key : {"STD", "OUT"}) {
       const vuk::fortran::Unit unit = vuk::options::opt_int(key);
       for (const std::string& row : out) vuk::fortran::write_record(unit, vuk::fpad(row, 80));

@@ -13,7 +13,7 @@
 #include "options/value_lines.h"
 #include "platform/fortran/format.h"
 #include "runtime/fstring.h"
-#include "runtime/message_router.h"
+#include "runtime/message_box.h"
 #include "runtime/strings.h"
 
 namespace vuk::options {
@@ -33,18 +33,14 @@ i64 comma_after(std::string_view line, i64 from, i64 to) {
   return c > 0 ? std::max<i64>(from, 1) + c - 1 : 0;
 }
 
-// Boxes of the option file reader: channel STD, every line from column 16.
+// Boxes of the option file reader: channel STD, groups of lines each after an empty line.
 void send_reader_box(std::initializer_list<std::vector<std::string>> groups) {
-  const std::string indent(15, ' ');
-  std::vector<std::string> box = {"",
-                                  indent + "+---------------------- ERROR ----------------------+"};
+  std::vector<std::string> body;
   for (const auto& group : groups) {
-    box.push_back("");
-    for (const std::string& text : group) box.push_back(indent + "  " + text);
+    body.emplace_back();
+    for (const std::string& text : group) body.push_back("  " + text);
   }
-  box.push_back("");
-  box.push_back(indent + "+---------------------------------------------------+");
-  send_box("STD", box);
+  runtime::send_box("STD", runtime::kErrorBox, body);
 }
 
 void report_line_error(std::string_view file_name, i64 nline, std::string_view field,
@@ -196,7 +192,8 @@ extern "C" void VUK_READBUF(const i64* unit, char* line, i64* lend, i64* nline, 
 
   const auto box = [&](std::vector<std::string> lines) {
     const std::string model = vuk::options::box_model_name(80);
-    vuk::options::send_box("STD,OUT", vuk::options::value_error_box(model, lines));
+    vuk::runtime::send_box("STD,OUT", vuk::runtime::kValueErrorBox,
+                           vuk::options::value_error_body(model, lines));
   };
 
   for (;;) {

@@ -5,7 +5,6 @@
 #include "options/option_lookup.h"
 #include "platform/fortran/units.h"
 #include "runtime/fstring.h"
-#include "runtime/message_router.h"
 #include "runtime/strings.h"
 
 namespace vuk::options {
@@ -13,7 +12,6 @@ namespace vuk::options {
 namespace {
 
 constexpr flen kRecordLen = 80;
-constexpr std::string_view kIndent = "     ";  // box lines start in column 6
 
 }  // namespace
 
@@ -41,22 +39,12 @@ std::string box_model_name(flen max_len) {
   return name.substr(0, std::min(n, name.size()));
 }
 
-std::vector<std::string> value_error_box(std::string_view model,
-                                         std::span<const std::string> lines) {
-  const std::string indent(kIndent);
-  std::vector<std::string> box = {
-      "", indent + "+---------------------- ERROR ---------------------+", "",
-      indent + "  Error processing model \"" + std::string(model) + "\".", ""};
-  for (const std::string& text : lines) box.push_back(indent + "  " + text);
-  box.push_back("");
-  box.push_back(indent + "+--------------------------------------------------+");
-  return box;
-}
-
-void send_box(std::string_view channels, std::span<const std::string> box) {
-  int n = 0;
-  for (const std::string& text : box) message_line(++n, text);
-  route_message(channels);
+std::vector<std::string> value_error_body(std::string_view model,
+                                          std::span<const std::string> lines) {
+  std::vector<std::string> body = {"", "  Error processing model \"" + std::string(model) + "\".",
+                                   ""};
+  for (const std::string& text : lines) body.push_back("  " + text);
+  return body;
 }
 
 }  // namespace vuk::options

@@ -28,13 +28,10 @@ ContinuationLine read_continuation_line(i64 unit, std::span<char> line, i64& len
 // trailing blanks cut, at most MAX_LEN characters and at least one.
 std::string box_model_name(flen max_len);
 
-// The lines of a value reader's ERROR box: an empty line, the 52-column rule from column 6,
-// an empty line, "Error processing model "<model>"." from column 8, an empty line, the
-// message lines from column 8, an empty line and the closing rule.
-std::vector<std::string> value_error_box(std::string_view model,
-                                         std::span<const std::string> lines);
-
-// Hands box lines to the router on the channels given.
-void send_box(std::string_view channels, std::span<const std::string> box);
+// The body of a value reader's ERROR box (runtime::kValueErrorBox): an empty line,
+// "Error processing model "<model>"." from column 8, an empty line and the message lines
+// from column 8.
+std::vector<std::string> value_error_body(std::string_view model,
+                                          std::span<const std::string> lines);
 
 }  // namespace vuk::options
