@@ -256,25 +256,29 @@ void dispatch(KeywordLine& kl, ReaderContext& ctx) {
 
 void read_file(ReaderContext& ctx) {
   KeywordLine kl;
-  std::vector<i64> qualified_lines;
+  // Lines the second pass reads again: the qualified ones, and those the field parser
+  // refused, which it reports again there.
+  std::vector<i64> second_pass_lines;
+  bool qualified = false;
   bool rejected = false;
   ctx.nline = 0;
   ctx.nerr = 0;
   while (next_keyword_line(ctx.unit, kl, ctx.nline, ctx.nerr, rejected)) {
     kl.case_no = 0;
+    decode_value(kl);
+    if (kl.qstart > 0 || rejected) second_pass_lines.push_back(ctx.nline);
+    if (kl.qstart > 0) {
+      qualified = true;
+      if (has_list_value(kl) || (is_set_line(kl) && !is_keyword(kl))) skip_continuation(kl, ctx);
+      continue;
+    }
     if (rejected) {
       report_invalid_keyword(kl, ctx);
       continue;
     }
-    decode_value(kl);
-    if (kl.qstart > 0) {
-      qualified_lines.push_back(ctx.nline);
-      if (has_list_value(kl) || (is_set_line(kl) && !is_keyword(kl))) skip_continuation(kl, ctx);
-      continue;
-    }
     dispatch(kl, ctx);
   }
-  if (qualified_lines.empty()) return;
+  if (!qualified) return;
 
   // Second pass: only the qualified lines act, line numbers count from the top again.
   fortran::rewind(ctx.unit);
@@ -282,13 +286,13 @@ void read_file(ReaderContext& ctx) {
   std::string line;
   std::vector<std::string> words;
   bool more = true;
-  for (i64 next : qualified_lines) {
+  for (i64 next : second_pass_lines) {
     while (more && ctx.nline < next) more = read_line(ctx.unit, line, ctx.nline);
     if (!more) return;
     if (ctx.nline != next) continue;  // consumed as part of an earlier line's value
-    if (!parse_line(line, kl, ctx.nline, kKeywordWords, kKeywordWordLen, words, rejected) ||
-        rejected)
-      continue;
+    if (!parse_line(line, kl, ctx.nline, kKeywordWords, kKeywordWordLen, words, rejected)) continue;
+    if (rejected) ++ctx.nerr;
+    if (kl.qstart == 0) continue;
     for (int i = 0; i < kKeywordWords; ++i) kl.words[i] = words[i];
     decode_value(kl);
     kl.case_no = decode_case(kl);
