@@ -339,24 +339,23 @@ TEST_F(OptionFileTest, SecondPassCountsLinesFromTheTop) {
 // and counted again in the second; a refused line with a qualifier acts only there, where
 // its qualifier is checked before its (blank) keyword words.
 TEST_F(OptionFileTest, RefusedLinesAreReportedInBothPasses) {
-  EXPECT_EQ(read_ini({"MAX ITER (OPT) = 80", "garbage", "MAX ITER (XX) = 'abc",
-                      "MIN ITER (SIM) = 'abc"}),
-            9);
+  EXPECT_EQ(
+      read_ini({"MAX ITER (OPT) = 80", "garbage", "MAX ITER (XX) = 'abc", "MIN ITER (SIM) = 'abc"}),
+      9);
   std::vector<std::string> reports;
   for (const std::string& l : console())
     if (l.find("detected on line") != std::string::npos ||
         l.find("identified on line") != std::string::npos)
       reports.push_back(std::string(ftrim(l)));
-  const std::vector<std::string> expected = {
-      "No equal sign detected on line      2",
-      "Invalid keywords identified on line      2",
-      "Unbalanced apostrophes detected on line      3",
-      "Unbalanced apostrophes detected on line      4",
-      "No equal sign detected on line      2",
-      "Unbalanced apostrophes detected on line      3",
-      "Invalid parenthesis data identified on line      3",
-      "Unbalanced apostrophes detected on line      4",
-      "Invalid keywords identified on line      4"};
+  const std::vector<std::string> expected = {"No equal sign detected on line      2",
+                                             "Invalid keywords identified on line      2",
+                                             "Unbalanced apostrophes detected on line      3",
+                                             "Unbalanced apostrophes detected on line      4",
+                                             "No equal sign detected on line      2",
+                                             "Unbalanced apostrophes detected on line      3",
+                                             "Invalid parenthesis data identified on line      3",
+                                             "Unbalanced apostrophes detected on line      4",
+                                             "Invalid keywords identified on line      4"};
   EXPECT_EQ(reports, expected);
   EXPECT_EQ(integer_slot(2, 1), 80);
   // A refused qualified line alone makes the file read twice.
