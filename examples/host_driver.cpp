@@ -3,8 +3,7 @@
 
 #include <algorithm>
 
-#include "host/host_init.h"
-#include "host/run_entry.h"
+#include "host/vuk_host.h"
 
 namespace vuk::example {
 namespace {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/fortran/system_clock.h"
 #include "run_fixture.h"
 #include "runtime/message_router.h"
 
@@ -57,19 +58,22 @@ TEST_F(RunEntryTest, SizesWithoutVariablesEquationsOrUnitsAreRefused) {
   struct Case {
     i64 n, m, nu, nz;
     const char* line;
+    i64 termination;  // OPTUSR word 5 afterwards: 8 bad N or M, 6 work space
   };
   const Case cases[] = {
-      {0, 0, 1, 3, "  Error return because the problem has no variables"},  // N before M
-      {-2, 1, 1, 3, "  Error return because the problem has no variables"},
-      {3, 0, 1, 3, "  Error return because the problem has no equations"},
-      {3, -1, 1, 3, "  Error return because the problem has no equations"},
-      {3, 1, 0, 3, "  Error return because the problem has no units"},
-      {3, 1, 1, -1, "  Error return because the number of non-zeros"},
+      {0, 0, 1, 3, "  Error return because the problem has no variables", 8},  // N before M
+      {-2, 1, 1, 3, "  Error return because the problem has no variables", 8},
+      {3, 0, 1, 3, "  Error return because the problem has no equations", 8},
+      {3, -1, 1, 3, "  Error return because the problem has no equations", 8},
+      {3, 1, 0, 3, "  Error return because the problem has no units", 8},
+      {3, 1, 1, -1, "  Error return because the number of non-zeros", 8},
+      {3, 1, 6501, 3, "  KIRVA.DLL must be rebuilt with a new vukpar", 6},
   };
   for (const Case& c : cases) {
     HostRun run = make_run();
     run.size_work_arrays();
     hostutil::clear_host_messages();
+    OPTUSR.status = 1;  // left by an earlier, converged solve
     run.n = c.n;
     run.m = c.m;
     run.nu = c.nu;
@@ -78,9 +82,31 @@ TEST_F(RunEntryTest, SizesWithoutVariablesEquationsOrUnitsAreRefused) {
     run.call();
     EXPECT_EQ(run.status, -9) << c.line;
     EXPECT_EQ(run.request, 42);
+    EXPECT_EQ(OPTUSR.status, c.termination) << c.line;
     EXPECT_TRUE(contains(console(), box(c.line))) << c.line;
   }
   EXPECT_TRUE(resumes_.empty());
+}
+
+// A refused size on a continuing call changes nothing else: the run stays where it was.
+TEST_F(RunEntryTest, ARefusedSizeOnAContinuingCallKeepsTheRun) {
+  script_ = {{-10}, {0, 1}};
+  HostRun run = make_run();
+  run.size_work_arrays();
+  run.call();
+  ASSERT_EQ(run.request, 1);
+  run.nu = 6501;
+  run.call();
+  EXPECT_EQ(run.status, -9);
+  EXPECT_EQ(run.request, 1);
+  EXPECT_EQ(run.substep, 1);
+
+  run.nu = 1;
+  run.status = 1;
+  run.call();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.request, 9);
+  EXPECT_EQ(resumes_, std::vector<i64>{1});  // no new set-up
 }
 
 TEST_F(RunEntryTest, ShortWorkArraysAreRefusedWithTheThreeLengths) {
@@ -98,6 +124,7 @@ TEST_F(RunEntryTest, ShortWorkArraysAreRefusedWithTheThreeLengths) {
   EXPECT_TRUE(contains_block(console(), {box("  Error return due to insufficient dimensioning for"),
                                          box("  the problem :"), "", length("LRW", lrw),
                                          length("LIW", liw), length("LCW", lcw)}));
+  EXPECT_EQ(OPTUSR.status, 6);  // work space
   EXPECT_TRUE(resumes_.empty());
 
   // The run is not active: with arrays of the right size, a call with status 1 sets it up.
@@ -171,6 +198,51 @@ TEST_F(RunEntryTest, AJacobianRequestLeavesItsProgressLineInTheBuffer) {
   // The next call starts with a clear buffer.
   run.call();
   EXPECT_EQ(VUK_WRITECMN.line[0][0], '\b');
+}
+
+TEST_F(RunEntryTest, TheProgressLineNamesTheJacobianModeOfTheFirstUnit) {
+  const std::pair<i64, std::string_view> cases[] = {
+      {1, "+Jacobian Computation   =>  Model = SMALL"},
+      {0, "+Jacobian Approximation =>  Model = SMALL"},
+      {-1, "+Jacobian Skipped       =>  Model = SMALL"},
+  };
+  for (const auto& [mode, line] : cases) {
+    SCOPED_TRACE(mode);
+    sqp::set_loop_hook([mode](sqp::LoopCall& call) {
+      OPTJAC.mode[0] = mode;  // as the step routines leave it
+      *call.irev = -20;
+    });
+    HostRun run = make_run();
+    run.size_work_arrays();
+    run.call();
+    ASSERT_EQ(run.request, 9);
+    EXPECT_EQ(std::string_view(VUK_WRITECMN.line[0], line.size() + 1), std::string(line) + ' ');
+  }
+}
+
+// The model time runs from each residual request to the end of its evaluation (with the
+// objective value of a trial point); the Jacobian time from each Jacobian request to the end
+// of its sequence (with the objective gradient).
+TEST_F(RunEntryTest, TimingSumsCoverEachRequestSequence) {
+  fortran::DateTime now{2020, 1, 1, 10, 0, 0, 0};
+  fortran::set_time_source([&now] { return now; });
+  script_ = {{-10}, {-25}, {-20}, {0, 1}};
+  HostRun run = make_run();
+  run.size_work_arrays();
+  run.call();
+  const Requests expected = {{1, 1}, {9, 2}, {1, 1}, {11, 2}, {9, 1}, {12, 2}};
+  for (int seconds : {1, 2, 4, 8, 16, 32}) {
+    now.second += seconds;
+    now.minute += now.second / 60;
+    now.second %= 60;
+    run.answer();
+    run.call();
+  }
+  fortran::set_time_source(nullptr);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.requests, expected);
+  EXPECT_DOUBLE_EQ(VUK_OPTIME.model_time, 1.0 + 4.0 + 8.0);
+  EXPECT_DOUBLE_EQ(VUK_OPTIME.jacobian_time, 2.0 + 16.0 + 32.0);
 }
 
 TEST_F(RunEntryTest, GradientsAreScaledAfterAJacobianRequest) {

@@ -213,6 +213,16 @@ TEST_F(RunEntryTest, AFailedSpecificationCheckEndsTheFreshStartWithStatus10) {
   EXPECT_EQ(run.request, 42);
   EXPECT_EQ(OPTUSR.status, 0);
   EXPECT_TRUE(resumes_.empty());
+
+  // The same check failing for a host that passed 1 while no run was active is untrapped.
+  CapturedUnits units({fortran::kStderrUnit});
+  run.status = 1;
+  run.call();
+  EXPECT_EQ(run.status, -99);
+  EXPECT_EQ(run.request, 42);
+  EXPECT_EQ(units.records(fortran::kStderrUnit),
+            std::vector<std::string>{"Warning - Untrapped Error Exit from VUK"});
+  EXPECT_TRUE(resumes_.empty());
 }
 
 TEST_F(RunEntryTest, AProblemPathWithAnUnknownSeparatorEndsTheRun) {
@@ -254,12 +264,14 @@ TEST_F(RunEntryTest, MalformedJacobianStructureIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     hostutil::clear_host_messages();
+    OPTUSR.status = 2;  // left by an earlier solve
     HostRun run = make_run();
     run.iptr = c.row_start;
     run.jcol = c.columns;
     run.objective_vars = c.objective;
     run.variable_map = c.map;
     EXPECT_EQ(run.solve(), -9);
+    EXPECT_EQ(OPTUSR.status, 0);
     EXPECT_TRUE(contains(console(), box(c.line)));
   }
   EXPECT_TRUE(resumes_.empty());
