@@ -236,6 +236,20 @@ TEST_F(RunEntryTest, AProblemPathWithAnUnknownSeparatorEndsTheRun) {
                                          box("  The input string is  :"), "", box("/DATA/SMALL")}));
 }
 
+TEST_F(RunEntryTest, ABlankProblemPathIsRefused) {
+  example::Problem p = small_problem();
+  p.name = "   ";
+  HostRun run = make_run(p);
+  EXPECT_EQ(run.solve(), -9);
+  EXPECT_TRUE(contains(console(), box("  Error return because the problem has no name")));
+  EXPECT_TRUE(resumes_.empty());
+  // The run is not active: a corrected path starts a new set-up.
+  run.path = "SMALL";
+  run.status = 1;
+  run.call();
+  EXPECT_EQ(resumes_, std::vector<i64>{1});
+}
+
 TEST_F(RunEntryTest, AContinuingCallWithoutARunStartsOne) {
   script_ = {{-10}};
   HostRun run = make_run();
