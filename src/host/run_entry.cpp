@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "host/error_box.h"
 #include "host/host_records.h"
@@ -17,6 +18,7 @@
 #include "reports/report_records.h"
 #include "runtime/clock.h"
 #include "runtime/fstring.h"
+#include "runtime/message_box.h"
 #include "runtime/message_router.h"
 #include "sqp/sqp_loop.h"
 
@@ -225,15 +227,13 @@ void leave(const RunArguments& a, RunState& s) {
 }  // namespace
 
 void send_refusal_box(std::string_view channels, std::initializer_list<std::string> text) {
-  const std::string indent(15, ' ');
-  int n = 0;
-  message_line(++n, "");
-  message_line(++n, indent + "+---------------------- ERROR ---------------------+");
-  message_line(++n, "");
-  for (const std::string& line : text) message_line(++n, line.empty() ? "" : indent + line);
-  message_line(++n, "");
-  message_line(++n, indent + "+--------------------------------------------------+");
-  route_message(channels);
+  // The set-up's own boxes have 52-column rules from column 16.
+  static constexpr runtime::BoxStyle kRefusalBox{
+      15, "+---------------------- ERROR ---------------------+",
+      "+--------------------------------------------------+"};
+  std::vector<std::string> body = {""};
+  body.insert(body.end(), text.begin(), text.end());
+  runtime::send_box(channels, kRefusalBox, body);
 }
 
 void reset_run_entry() {

@@ -170,11 +170,8 @@ void search_mode_repair(const RunArguments& a) {
 }
 
 void name_parse_error(std::string_view path) {
-  const std::string in(15, ' ');
-  send_message("STD", {"", in + "+---------------------- ERROR ---------------------+", "",
-                       in + "  Error parsing model or plant name from directory. ",
-                       in + "  The input string is  : ", "", in + std::string(path), "",
-                       in + "+--------------------------------------------------+"});
+  send_refusal_box("STD", {"  Error parsing model or plant name from directory. ",
+                           "  The input string is  : ", "", std::string(path)});
 }
 
 void hessian_listing(const RunArguments& a) {
