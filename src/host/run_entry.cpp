@@ -317,6 +317,9 @@ extern "C" void VUK_HEKINT(
       case SetupResult::kRefused:
         return;
       case SetupResult::kEnded:
+        // A failed set-up must never read as a converged run: a host that passed 0 while no
+        // run was active gets the untrapped exit, as one that passed 1 does.
+        if (*status == 0) *status = 1;
         leave(a, s);
         return;
       case SetupResult::kStarted:

@@ -223,6 +223,13 @@ TEST_F(RunEntryTest, AFailedSpecificationCheckEndsTheFreshStartWithStatus10) {
   EXPECT_EQ(units.records(fortran::kStderrUnit),
             std::vector<std::string>{"Warning - Untrapped Error Exit from VUK"});
   EXPECT_TRUE(resumes_.empty());
+
+  // A host that passed 0 (the converged status) must not read the failure as convergence.
+  run.status = 0;
+  run.call();
+  EXPECT_EQ(run.status, -99);
+  EXPECT_EQ(units.records(fortran::kStderrUnit).size(), 2u);
+  EXPECT_TRUE(resumes_.empty());
 }
 
 TEST_F(RunEntryTest, AProblemPathWithAnUnknownSeparatorEndsTheRun) {
