@@ -13,8 +13,12 @@ using flen = std::size_t;
 // Logical values: true is -1, and a logical is tested on its lowest bit.
 inline constexpr i64 kTrue = -1;
 inline constexpr i64 kFalse = 0;
-constexpr bool is_true(i64 v) { return (v & 1) != 0; }
-constexpr i64 logical(bool b) { return b ? kTrue : kFalse; }
+constexpr bool is_true(i64 v) {
+  return (v & 1) != 0;
+}
+constexpr i64 logical(bool b) {
+  return b ? kTrue : kFalse;
+}
 
 // A 1-based view of an array passed across the interface: a(1) is the first element.
 template <class T>

@@ -12,7 +12,9 @@
 namespace vuk {
 
 // A character counts as text when its code is above the blank.
-constexpr bool is_text(char c) { return static_cast<unsigned char>(c) > 32; }
+constexpr bool is_text(char c) {
+  return static_cast<unsigned char>(c) > 32;
+}
 
 inline std::string_view fview(const char* s, flen n) {
   return (s != nullptr && n > 0) ? std::string_view(s, n) : std::string_view();
@@ -54,7 +56,9 @@ inline flen ftext_len(std::string_view s) {
 }
 
 // The field up to its last character above the blank.
-inline std::string_view frtrim(std::string_view s) { return s.substr(0, flast_text(s)); }
+inline std::string_view frtrim(std::string_view s) {
+  return s.substr(0, flast_text(s));
+}
 
 // The text of the field from its first to its last character above the blank.
 inline std::string_view ftrim(std::string_view s) {
@@ -74,8 +78,12 @@ inline bool fequal(std::string_view a, std::string_view b) {
   return true;
 }
 
-constexpr char fupper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-constexpr char flower_char(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+constexpr char fupper_char(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+constexpr char flower_char(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 // Plain upper-case copy (no quote handling; see VUK_UPPER for that).
 inline std::string fupper(std::string_view s) {

@@ -1,5 +1,7 @@
 // The folder headers together declare the whole exported interface; they must build in one
 // translation unit without clashes.
+#include <gtest/gtest.h>
+
 #include "datafiles/datafile_records.h"
 #include "host/vuk_host.h"
 #include "options/vuk_options.h"
@@ -7,8 +9,6 @@
 #include "runtime/vuk_runtime.h"
 #include "sqp/vuk_sqp.h"
 #include "tools/command_line.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
