@@ -11,7 +11,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "platform/sparse/sparse_sizing.h"
 #include "runtime/fstring.h"
 #include "runtime/message_router.h"
+#include "support/temp_dir.h"
 #include "tools/command_line.h"
 
 namespace {
@@ -52,13 +52,9 @@ class HostInitTest : public ::testing::Test {
     VUKPTR = Vukptr{};
     OPTDIM = Optdim{};
     OPTP13 = Optp13{};
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vuk_hostinit_" + std::to_string(rd()) + "_" + std::to_string(rd()));
     std::filesystem::create_directories(dir_ / "work");
     std::filesystem::create_directories(dir_ / "home");
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_ / "work");
+    cwd_.emplace(dir_ / "work");
     const char* vuk = getenv("VUK");
     if (vuk != nullptr) old_vuk_ = vuk;
     unsetenv("VUK");
@@ -67,9 +63,7 @@ class HostInitTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    std::filesystem::current_path(old_cwd_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    cwd_.reset();
     if (old_vuk_) {
       setenv("VUK", old_vuk_->c_str(), 1);
     } else {
@@ -87,8 +81,9 @@ class HostInitTest : public ::testing::Test {
     std::ofstream(dir / "vuk.ini") << text;
   }
 
-  std::filesystem::path dir_;
-  std::filesystem::path old_cwd_;
+  vuk::testing::ScopedTempDir dir_{"vuk_hostinit_"};
+  // Entered once the working directory below dir_ exists.
+  std::optional<vuk::testing::ScopedWorkingDir> cwd_;
   std::optional<std::string> old_vuk_;
 };
 

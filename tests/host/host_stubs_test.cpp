@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "options/option_records.h"
 #include "runtime/fstring.h"
 #include "support/captured_units.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -68,16 +68,8 @@ class HooksTest : public ::testing::Test {
     VUK_SETDEF();
     VUKEXE.embedded = vuk::kFalse;
     VUKPM3.print_frequency = 1;
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() /
-           ("vuk_hooks_" + std::to_string(rd()) + "_" + std::to_string(rd()));
-    fs::create_directories(dir_);
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-    VUK_SETDEF();
-  }
+  void TearDown() override { VUK_SETDEF(); }
   // Standard input from now on reads this text.
   void input(const std::string& text) {
     const fs::path file = dir_ / "stdin.txt";
@@ -89,7 +81,7 @@ class HooksTest : public ::testing::Test {
     for (const std::string& l : lines) out.emplace_back(vuk::frtrim(l));
     return out;
   }
-  fs::path dir_;
+  vuk::testing::ScopedTempDir dir_{"vuk_hooks_"};
 };
 
 const std::vector<std::string> kWakeUp = {"", "", " Finished cycle... Scheduler alerted.",

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +24,7 @@
 #include "runtime/file_layer.h"
 #include "runtime/file_options.h"
 #include "runtime/fstring.h"
+#include "support/temp_dir.h"
 #include "tools/command_line.h"
 
 namespace {
@@ -64,21 +65,20 @@ class ReportUnitsTest : public ::testing::Test {
     vuk::fblank(OPTFIL.path, kProblemPathLen);
     OPTFIL.length = 0;
     vuk::hostutil::clear_host_messages();
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() /
-           ("vuk_reports_" + std::to_string(rd()) + "_" + std::to_string(rd()));
+    // Made here rather than with the fixture, so that a test may start afresh with
+    // TearDown() and SetUp().
+    tmp_.emplace("vuk_reports_");
+    dir_ = tmp_->path();
     fs::create_directories(dir_ / "out");
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_);
+    cwd_.emplace(dir_);
   }
 
   void TearDown() override {
     for (i64 u :
          {OPTUIO.out_unit, OPTUIO.act_unit, OPTUIO.data_unit, OPTLUN.rpt_unit, OPTUIO.std_unit})
       ft::close(u);
-    fs::current_path(old_cwd_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    cwd_.reset();
+    tmp_.reset();
     VUK_SETDEF();
     VUKEXE.embedded = vuk::kFalse;
   }
@@ -154,8 +154,9 @@ class ReportUnitsTest : public ::testing::Test {
     return out;
   }
 
+  std::optional<vuk::testing::ScopedTempDir> tmp_;
+  std::optional<vuk::testing::ScopedWorkingDir> cwd_;
   fs::path dir_;
-  fs::path old_cwd_;
   std::string name_;
 };
 

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "sqp/filter_records.h"
 #include "sqp/sqp_loop.h"
 #include "support/captured_units.h"
+#include "support/temp_dir.h"
 
 namespace vuk::testing {
 
@@ -78,12 +78,6 @@ struct LoopStep {
 class RunEntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vuk_run_" + std::to_string(rd()) + "_" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
     VUK_SETDEF();
     OPTUSR = Optusr{};
     OPTFIX = Optfix{};
@@ -102,9 +96,6 @@ class RunEntryTest : public ::testing::Test {
   void TearDown() override {
     sqp::set_loop_hook(nullptr);
     VUK_CLOSERPT();
-    std::filesystem::current_path(old_cwd_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
     VUK_SETDEF();
   }
 
@@ -159,7 +150,7 @@ class RunEntryTest : public ::testing::Test {
   std::vector<sqp::LoopCall> calls_;
 
   LinearModel model_;
-  std::filesystem::path dir_;
+  ScopedTempDir dir_{"vuk_run_"};
 
  private:
   void scripted_loop(sqp::LoopCall& call) {
@@ -172,7 +163,7 @@ class RunEntryTest : public ::testing::Test {
     *call.irev = step.state;
   }
 
-  std::filesystem::path old_cwd_;
+  ScopedWorkingDir cwd_{dir_.path()};
 };
 
 // An ERROR box line as the host console shows it (from column 2 of the message line).

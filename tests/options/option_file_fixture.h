@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "support/captured_units.h"
+#include "support/temp_dir.h"
 
 namespace vuk::testing {
 
@@ -53,12 +53,6 @@ class OptionFileTest : public ::testing::Test {
     VUK_VUKCXN = VukVukcxn{};
     options::reset_model_lookup_cache();
     runtime::reset_file_options();
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vuk_inifile_" + std::to_string(rd()) + "_" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
     units_ =
         std::make_unique<CapturedUnits>(std::initializer_list<fortran::Unit>{kConsole, kReport});
     route_message("INIT");
@@ -67,9 +61,6 @@ class OptionFileTest : public ::testing::Test {
   void TearDown() override {
     fortran::close(kFileUnit);
     units_.reset();
-    std::filesystem::current_path(old_cwd_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
     VUK_SYM = VukSym{};
     VUKEXE.embedded = kFalse;
     VUK_SETDEF();
@@ -123,10 +114,10 @@ class OptionFileTest : public ::testing::Test {
     }
   }
 
-  std::filesystem::path dir_;
+  ScopedTempDir dir_{"vuk_inifile_"};
 
  private:
-  std::filesystem::path old_cwd_;
+  ScopedWorkingDir cwd_{dir_.path()};
   std::unique_ptr<CapturedUnits> units_;
 };
 

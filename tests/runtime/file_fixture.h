@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "runtime/unit_pool.h"
+#include "support/temp_dir.h"
 
 namespace vuk::testing {
 
@@ -36,12 +36,6 @@ class FileTest : public ::testing::Test {
     runtime::reset_file_options();
     runtime::reset_unit_pool();
     VUK_SYM.nsym = 0;
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vuk_files_" + std::to_string(rd()) + "_" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
     // Clears the message buffer, so that a message may use more than its first line.
     const vuk::i64 n = kMessageLines;
     VUK_WRITE("INIT", &VUK_WRITECMN.line[0][0], &n, 4, kMessageWidth);
@@ -51,9 +45,6 @@ class FileTest : public ::testing::Test {
     for (fortran::Unit u : kUnits) fortran::close(u);
     fortran::close(console_unit());
     VUK_SYM.nsym = 0;
-    std::filesystem::current_path(old_cwd_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
     VUK_SETDEF();
   }
 
@@ -92,7 +83,7 @@ class FileTest : public ::testing::Test {
   bool exists(const std::string& name) { return std::filesystem::exists(dir_ / name); }
   std::vector<std::string> entries() {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir_))
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
       names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -109,8 +100,8 @@ class FileTest : public ::testing::Test {
 
   static bool connected(fortran::Unit u) { return fortran::inquire_unit(u).opened; }
 
-  std::filesystem::path dir_;
-  std::filesystem::path old_cwd_;
+  ScopedTempDir dir_{"vuk_files_"};
+  ScopedWorkingDir cwd_{dir_.path()};
 };
 
 // A blank-padded field of n characters.

@@ -16,6 +16,7 @@
 
 #include "host/host_records.h"
 #include "options/option_records.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -29,12 +30,7 @@ class PromptsTest : public ::testing::Test {
     VUK_SETDEF();
     VUK_OPTMCH.computer_type = 12;
     VUKEXE.embedded = vuk::kFalse;
-    dir_ = fs::temp_directory_path() /
-           ("vuk_prompts_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Standard input from now on reads these lines (each ended by a line end).
   void answers(const std::vector<std::string>& lines) {
@@ -46,7 +42,7 @@ class PromptsTest : public ::testing::Test {
     ASSERT_NE(std::freopen(file.c_str(), "r", stdin), nullptr);
   }
 
-  fs::path dir_;
+  vuk::testing::ScopedTempDir dir_{"vuk_prompts_"};
 };
 
 // The question of VUK_INTANS as the console shows it.

@@ -6,21 +6,17 @@
 #include <fstream>
 #include <initializer_list>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/fortran/units.h"
+#include "support/temp_dir.h"
 
 namespace vuk::testing {
 
 class CapturedUnits {
  public:
   explicit CapturedUnits(std::initializer_list<fortran::Unit> units) {
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vuk_units_" + std::to_string(rd()) + "_" + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
     for (fortran::Unit u : units) {
       fortran::OpenSpec spec;
       spec.file = (dir_ / ("unit" + std::to_string(u) + ".txt")).string();
@@ -31,8 +27,6 @@ class CapturedUnits {
   }
   ~CapturedUnits() {
     for (const auto& [u, file] : files_) fortran::close(u);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
   CapturedUnits(const CapturedUnits&) = delete;
   CapturedUnits& operator=(const CapturedUnits&) = delete;
@@ -47,10 +41,10 @@ class CapturedUnits {
     return out;
   }
 
-  const std::filesystem::path& dir() const { return dir_; }
+  const std::filesystem::path& dir() const { return dir_.path(); }
 
  private:
-  std::filesystem::path dir_;
+  ScopedTempDir dir_{"vuk_units_"};
   std::map<fortran::Unit, std::string> files_;
 };
 
