@@ -174,6 +174,16 @@ void name_parse_error(std::string_view path) {
                            "  The input string is  : ", "", std::string(path)});
 }
 
+// A refused specification (KIND 2) or bound set-up (KIND 3) is told to the host as an ERROR
+// event, and the run ends.
+SetupResult specification_error(RunState& s, i64 kind, i64 status) {
+  char error_event[] = "ERROR  ";
+  VUKMSG(&OPTPM6.solution_case, &OPTPM2.solution_mode, error_event, &kind, &status, &s.spec_level,
+         7);
+  s.info = 0;
+  return SetupResult::kEnded;
+}
+
 void hessian_listing(const RunArguments& a) {
   send_message(
       "OUT", {"", " Hessian Initialization at Iteration " + fortran::fmt_i(OPTUSR.iteration, 4), "",
@@ -350,25 +360,12 @@ SetupResult set_up_run(const RunArguments& a, RunState& s) {
              kDescriptionLen, 1);
   VUK_RLXBND(&s.lower_count, &s.upper_count, a.iw_at(16), a.iw_at(17), a.rw_at(5), a.rw_at(6),
              a.cw_at(42), 1);
-  char error_event[] = "ERROR  ";
   VUK_SETSPC(a.n, a.m, a.problem_letters, a.spec_letters, a.iw_at(15), &OPTPM6.solution_case,
              &status, a.variable_map, 1, 1);
-  if (status < 0) {
-    i64 kind = 2;
-    VUKMSG(&OPTPM6.solution_case, &OPTPM2.solution_mode, error_event, &kind, &status, &s.spec_level,
-           7);
-    s.info = 0;
-    return SetupResult::kEnded;
-  }
+  if (status < 0) return specification_error(s, 2, status);
   VUK_SETBND(a.n, a.m, &s.lower_count, &s.upper_count, a.iw_at(16), a.iw_at(17), a.x, a.rw_at(5),
              a.rw_at(6), a.iw_at(15), a.cw_at(42), &s.spec_level, &status, 1);
-  if (status < 0) {
-    i64 kind = 3;
-    VUKMSG(&OPTPM6.solution_case, &OPTPM2.solution_mode, error_event, &kind, &status, &s.spec_level,
-           7);
-    s.info = 0;
-    return SetupResult::kEnded;
-  }
+  if (status < 0) return specification_error(s, 3, status);
 
   // Scales, the scaled gradient and the first Hessian diagonal.
   if (*a.start_flag == 0) {

@@ -108,7 +108,7 @@ extern "C" void GENFMT(char* fmt, i64* length, flen fmt_len) {
 
 extern "C" void VUK_PAUSE() {
   if (options::opt_int("EXE") != 0) return;
-  fortran::Unit unit = options::opt_int("STD");
+  fortran::Unit unit = console_unit();
   if (unit < 2) unit = fortran::kStderrUnit;
   fortran::write_record(unit, "");
   fortran::write_record(unit, "    Press ENTER to continue ... ");

@@ -16,26 +16,19 @@
 #include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "support/captured_units.h"
+#include "support/message_records.h"
 
 namespace {
 
 using vuk::i64;
+using vuk::testing::rec;
+using vuk::testing::recs;
 
 constexpr vuk::fortran::Unit kOut = 70;
 constexpr vuk::fortran::Unit kAct = 71;
 constexpr vuk::fortran::Unit kStd = 73;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// A record as the router writes it: columns 1 to 80, trailing blanks kept.
-std::string rec(const std::string& text) {
-  return vuk::fpad(text, 80);
-}
-std::vector<std::string> recs(const std::vector<std::string>& lines) {
-  std::vector<std::string> out;
-  for (const std::string& l : lines) out.push_back(rec(l));
-  return out;
-}
 
 // A small problem as the run set-up hands it over: letters one per variable, the identity
 // map unless a test changes it, one lower and one upper bound row per variable.

@@ -15,22 +15,16 @@
 #include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "support/captured_units.h"
+#include "support/message_records.h"
 
 namespace {
 
 using vuk::i64;
+using vuk::testing::rec;
+using vuk::testing::recs;
 
 constexpr vuk::fortran::Unit kOut = 70;
 constexpr vuk::fortran::Unit kStd = 73;
-
-std::string rec(const std::string& text) {
-  return vuk::fpad(text, 80);
-}
-std::vector<std::string> recs(const std::vector<std::string>& lines) {
-  std::vector<std::string> out;
-  for (const std::string& l : lines) out.push_back(rec(l));
-  return out;
-}
 
 // The ERROR box around the given text lines, as the units receive it.
 std::vector<std::string> error_box(const std::vector<std::string>& text) {

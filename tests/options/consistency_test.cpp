@@ -16,20 +16,17 @@
 #include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "support/captured_units.h"
+#include "support/message_records.h"
 
 namespace {
 
 using vuk::i64;
+using vuk::testing::rec;
 
 constexpr vuk::fortran::Unit kStd = 73;
 constexpr vuk::fortran::Unit kOut = 70;
 
 using Lines = std::vector<std::string>;
-
-// A message record as the router writes it: 80 columns.
-std::string rec(const std::string& text) {
-  return vuk::fpad(text, 80);
-}
 
 // An INFORMATION box with its text lines, each indented by 15 blanks.
 Lines box(const Lines& text) {

@@ -19,6 +19,7 @@
 #include "runtime/message_router.h"
 #include "runtime/strings.h"
 #include "support/captured_units.h"
+#include "support/message_records.h"
 
 namespace vuk::testing {
 
@@ -89,16 +90,5 @@ class ValueReaderTest : public ::testing::Test {
 
   std::unique_ptr<CapturedUnits> units_;
 };
-
-// A message line as it reaches a unit: 80 columns, trailing blanks kept.
-inline std::string rec(const std::string& text) {
-  return fpad(text, 80);
-}
-
-inline std::vector<std::string> recs(const std::vector<std::string>& lines) {
-  std::vector<std::string> out;
-  for (const auto& l : lines) out.push_back(rec(l));
-  return out;
-}
 
 }  // namespace vuk::testing

@@ -11,10 +11,14 @@
 #include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "support/captured_units.h"
+#include "support/message_records.h"
+#include "support/symbols.h"
 
 namespace {
 
 using vuk::i64;
+using vuk::testing::define_symbol;
+using vuk::testing::rec;
 
 constexpr vuk::fortran::Unit kStd = 73;
 constexpr vuk::fortran::Unit kOut = 70;
@@ -41,11 +45,6 @@ class ParserTest : public ::testing::Test {
 
   std::unique_ptr<vuk::testing::CapturedUnits> units_;
 };
-
-// A message line as the router writes it: 80 columns, trailing blanks kept.
-std::string rec(const std::string& text) {
-  return vuk::fpad(text, 80);
-}
 
 std::vector<std::string> field_box(const std::string& problem, const std::string& field) {
   return {rec(""),
@@ -245,16 +244,6 @@ TEST_F(ParserTest, OutOfRangePositionsDoNotCrash) {
 // ---------------------------------------------------------------------------------------
 // VUK_SYMBOL
 
-// Appends a symbol to the store as the option-file reader does.
-void add_symbol(const std::string& name, const std::string& value) {
-  const i64 n = VUK_SYM.nsym;
-  const i64 prev = n == 0 ? 0 : VUK_SYM.value_end[n - 1];
-  vuk::fassign(VUK_SYM.name[n], kSymbolNameLen, name);
-  std::memcpy(VUK_SYM.pool + prev, value.data(), value.size());
-  VUK_SYM.value_end[n] = prev + static_cast<i64>(value.size());
-  VUK_SYM.nsym = n + 1;
-}
-
 std::string substitute(const std::string& in, std::size_t out_len, i64& nerr) {
   std::string out(out_len, '?');
   VUK_SYMBOL(in.data(), out.data(), &nerr, in.size(), out.size());
@@ -270,12 +259,12 @@ class Substitution : public ParserTest, public ::testing::WithParamInterface<Sym
  protected:
   void SetUp() override {
     ParserTest::SetUp();
-    add_symbol("DATA", "OLD\\");
-    add_symbol("EMPTY", "");
-    add_symbol("DATA", "PLANTS\\");  // the newest definition wins
-    add_symbol(std::string(39, 'L'), "long");
-    add_symbol(std::string(40, 'M'), "never");
-    add_symbol("EXT", ".ruv");
+    define_symbol("DATA", "OLD\\");
+    define_symbol("EMPTY", "");
+    define_symbol("DATA", "PLANTS\\");  // the newest definition wins
+    define_symbol(std::string(39, 'L'), "long");
+    define_symbol(std::string(40, 'M'), "never");
+    define_symbol("EXT", ".ruv");
   }
 };
 
@@ -304,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SymbolCase{"", ""}));
 
 TEST_F(ParserTest, SymbolValueTooLongGivesTheBoxAndKeepsWhatFits) {
-  add_symbol("DATA", "PLANTS\\DATA\\");
+  define_symbol("DATA", "PLANTS\\DATA\\");
   i64 nerr = 5;
   const std::string in = "ab%DATA%x";
   EXPECT_EQ(substitute(in, 10, nerr), "ab        ");
@@ -333,7 +322,7 @@ TEST_F(ParserTest, PlainTextIsCutSilently) {
 }
 
 TEST_F(ParserTest, DamagedSymbolStoreIsReadSafely) {
-  add_symbol("A", "x");
+  define_symbol("A", "x");
   i64 nerr = 0;
   for (const i64 nsym : {i64{-3}, i64{100000}}) {
     VUK_SYM.nsym = nsym;

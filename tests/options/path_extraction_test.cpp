@@ -13,20 +13,12 @@
 #include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "support/captured_units.h"
+#include "support/symbols.h"
 
 namespace {
 
 using vuk::i64;
-
-// Appends a SET symbol to the store as the option file reader leaves it.
-void define_symbol(std::string_view name, std::string_view value) {
-  const i64 i = VUK_SYM.nsym;
-  const i64 start = i == 0 ? 0 : VUK_SYM.value_end[i - 1];
-  vuk::fassign(VUK_SYM.name[i], kSymbolNameLen, name);
-  std::memcpy(VUK_SYM.pool + start, value.data(), value.size());
-  VUK_SYM.value_end[i] = start + static_cast<i64>(value.size());
-  VUK_SYM.nsym = i + 1;
-}
+using vuk::testing::define_symbol;
 
 class PathExtractionTest : public ::testing::Test {
  protected:

@@ -22,6 +22,7 @@
 #include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "runtime/unit_pool.h"
+#include "support/symbols.h"
 #include "support/temp_dir.h"
 
 namespace vuk::testing {
@@ -87,15 +88,6 @@ class FileTest : public ::testing::Test {
       names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-  }
-
-  // Defines a SET symbol as an option file would.
-  void define_symbol(std::string_view name, std::string_view value) {
-    const vuk::i64 i = VUK_SYM.nsym++;
-    const vuk::i64 start = i == 0 ? 0 : VUK_SYM.value_end[i - 1];
-    fassign(VUK_SYM.name[i], kSymbolNameLen, name);
-    std::memcpy(VUK_SYM.pool + start, value.data(), value.size());
-    VUK_SYM.value_end[i] = start + static_cast<vuk::i64>(value.size());
   }
 
   static bool connected(fortran::Unit u) { return fortran::inquire_unit(u).opened; }

@@ -7,6 +7,7 @@
 namespace {
 
 using vuk::i64;
+using vuk::testing::define_symbol;
 using vuk::testing::field;
 namespace ft = vuk::fortran;
 

@@ -11,20 +11,17 @@
 #include "platform/hostutil/hekhis_write.h"
 #include "runtime/fstring.h"
 #include "support/captured_units.h"
+#include "support/message_records.h"
 
 namespace {
 
 using vuk::i64;
+using vuk::testing::rec;
 
 constexpr vuk::fortran::Unit kOut = 70;
 constexpr vuk::fortran::Unit kAct = 71;
 constexpr vuk::fortran::Unit kStd = 73;
 constexpr vuk::fortran::Unit kRpt = 80;
-
-// A message line of the buffer as written to a unit: columns 1 to 80, trailing blanks kept.
-std::string rec(const std::string& text) {
-  return vuk::fpad(text, 80);
-}
 
 bool buffer_is_free() {
   for (const auto& line : VUK_WRITECMN.line) {
