@@ -3,6 +3,9 @@
 // own (solution mode and case, model lists, obsolete and ignored keywords).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,12 @@ using options::real_slot;
 class OptionKeywordsTest : public OptionFileTest {
  protected:
   void fresh() { fresh_process(); }
+  // A fresh process after its first read (of an empty file), which has copied every live
+  // word into the case slots, so that a later read changes only what its lines name.
+  void started() {
+    fresh_process();
+    ASSERT_EQ(read_ini({}), 0);
+  }
   i64 read_line(const std::string& line) {
     write_ini({line});
     return read();
@@ -44,11 +53,68 @@ Word R(double* w) {
   return {nullptr, w};
 }
 
+// The records the vocabulary writes and the per-case slots, kept as bytes so that a read
+// can be checked to change exactly the words a keyword names and nothing else.
+class WordChanges {
+ public:
+  WordChanges() {
+    add("OPTPM2", OPTPM2), add("OPTPM4", OPTPM4), add("OPTPM5", OPTPM5), add("OPTPM6", OPTPM6);
+    add("OPTPM8", OPTPM8), add("OPTPM9", OPTPM9), add("OPTP11", OPTP11), add("OPTRPT", OPTRPT);
+    add("OPTSPS", OPTSPS), add("VUKPM3", VUKPM3), add("VUKPM7", VUKPM7), add("VUKP12", VUKP12);
+    add("VUKP14", VUKP14), add("VUKLS", VUKLS), add("VUKHSL", VUKHSL), add("VUKSCREEN", VUKSCREEN);
+    add("VUKNLR", VUKNLR), add("VUKDER", VUKDER), add("VUKBN1", VUKBN1), add("VUKBN2", VUKBN2);
+    add("VUKSEL", VUKSEL), add("VUKMVT", VUKMVT), add("VUKDBG", VUKDBG), add("VUKXSM", VUKXSM);
+    add("VUKSP1", VUKSP1), add("VUKINC", VUKINC), add("VUK_CLS", VUK_CLS), add("VUKAWS", VUKAWS);
+    add("VUKSQI", VUKSQI), add("VUKMAI", VUKMAI), add("VUKPML", VUKPML), add("VUKPRT", VUKPRT);
+    add("VUK_VUKRIF", VUK_VUKRIF), add("VUK_MA28ED", VUK_MA28ED), add("VUK_MA28HD", VUK_MA28HD);
+    add("VUKCAS", VUKCAS);
+  }
+
+  // "RECORD word n" of the word that holds P.
+  std::string word_of(const void* p) const {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (const Image& r : images_)
+      if (b >= r.data && b < r.data + r.bytes.size())
+        return r.name + " word " + std::to_string((b - r.data) / 8 + 1);
+    return "unknown word";
+  }
+  static std::string slot_word(bool integer, int n, int k) {
+    const int word = integer ? 72 + 42 * (n - 1) + k : 18 * (n - 1) + k;
+    return "VUKCAS word " + std::to_string(word);
+  }
+
+  // The words that differ from the image taken at construction.
+  std::set<std::string> changed() const {
+    std::set<std::string> out;
+    for (const Image& r : images_)
+      for (std::size_t w = 0; w * 8 < r.bytes.size(); ++w) {
+        const std::size_t n = std::min<std::size_t>(8, r.bytes.size() - w * 8);
+        if (std::memcmp(r.data + w * 8, r.bytes.data() + w * 8, n) != 0)
+          out.insert(r.name + " word " + std::to_string(w + 1));
+      }
+    return out;
+  }
+
+ private:
+  struct Image {
+    std::string name;
+    const unsigned char* data;
+    std::vector<unsigned char> bytes;
+  };
+  template <class R>
+  void add(const char* name, const R& record) {
+    const auto* data = reinterpret_cast<const unsigned char*>(&record);
+    images_.push_back({name, data, std::vector<unsigned char>(data, data + sizeof record)});
+  }
+  std::vector<Image> images_;
+};
+
 struct SlotRow {
   const char* line;
   Word live;
   int slot;  // integer slot when live is an integer, real slot otherwise
   double expected;
+  Word maximum{};  // the running maximum a Hessian-update keyword keeps beside its word
 };
 
 double slot_of(const SlotRow& row, int n) {
@@ -60,8 +126,8 @@ TEST_F(OptionKeywordsTest, KeywordsWithCaseSlots) {
       {"Maximum Iterations = 61", I(&VUKPM3.max_iterations), 1, 61},
       {"Minimum Iterations = 6", I(&VUKPM3.min_iterations), 28, 6},
       {"Print Frequency = 3", I(&VUKPM3.print_frequency), 2, 3},
-      {"SQP Hessian Updates = 7", I(&VUKPM3.sqp_updates), 11, 7},
-      {"QP Hessian Updates = 9", I(&VUKPM3.qp_updates), 12, 9},
+      {"SQP Hessian Updates = 7", I(&VUKPM3.sqp_updates), 11, 7, I(&VUKPM3.max_sqp_updates)},
+      {"QP Hessian Updates = 9", I(&VUKPM3.qp_updates), 12, 9, I(&VUKPM3.max_qp_updates)},
       {"Num Der Perturbation = 0.25", R(&VUKPM3.deriv_perturbation), 3, 0.25},
       {"Residual Convergence Tolerance = 0.125", R(&OPTPM5.residual_tol), 1, 0.125},
       {"Objective Convergence Tolerance = 0.5", R(&OPTPM5.objective_tol), 2, 0.5},
@@ -119,18 +185,34 @@ TEST_F(OptionKeywordsTest, KeywordsWithCaseSlots) {
   };
   for (const SlotRow& row : rows) {
     SCOPED_TRACE(row.line);
-    fresh();
+    const bool integer = row.live.integer != nullptr;
+    const auto live_word = [&](const WordChanges& w) {
+      return w.word_of(integer ? static_cast<const void*>(row.live.integer) : row.live.real);
+    };
+    const auto maximum_word = [&](const WordChanges& w) { return w.word_of(row.maximum.integer); };
+
+    started();
     const double before = row.live.get();
     ASSERT_NE(before, row.expected);  // the row must be able to show a change
+    WordChanges unqualified;
     EXPECT_EQ(read_line(row.line), 0);
     EXPECT_DOUBLE_EQ(row.live.get(), row.expected);
     for (int n = 1; n <= kSolutionCases; ++n) EXPECT_DOUBLE_EQ(slot_of(row, n), row.expected) << n;
+    std::set<std::string> want = {live_word(unqualified)};
+    for (int n = 1; n <= kSolutionCases; ++n)
+      want.insert(WordChanges::slot_word(integer, n, row.slot));
+    if (row.maximum.integer) want.insert(maximum_word(unqualified));
+    EXPECT_EQ(unqualified.changed(), want);
 
-    fresh();
+    started();
+    WordChanges case_only;
     EXPECT_EQ(read_line(qualified(row.line)), 0);
     EXPECT_EQ(row.live.get(), before);
     for (int n = 1; n <= kSolutionCases; ++n)
       EXPECT_DOUBLE_EQ(slot_of(row, n), n == 3 ? row.expected : before) << n;
+    want = {WordChanges::slot_word(integer, 3, row.slot)};
+    if (row.maximum.integer && row.expected > before) want.insert(maximum_word(case_only));
+    EXPECT_EQ(case_only.changed(), want);
   }
   EXPECT_TRUE(console().empty());
 }
@@ -192,13 +274,16 @@ TEST_F(OptionKeywordsTest, KeywordsWithoutCaseSlotsActInEitherPass) {
   };
   for (const WordRow& row : rows) {
     SCOPED_TRACE(row.line);
-    fresh();
-    ASSERT_NE(row.live.get(), row.expected);
-    EXPECT_EQ(read_line(row.line), 0);
-    EXPECT_DOUBLE_EQ(row.live.get(), row.expected);
-    fresh();
-    EXPECT_EQ(read_line(qualified(row.line)), 0);
-    EXPECT_DOUBLE_EQ(row.live.get(), row.expected);
+    for (const std::string& line : {std::string(row.line), qualified(row.line)}) {
+      started();
+      ASSERT_NE(row.live.get(), row.expected);
+      WordChanges words;
+      EXPECT_EQ(read_line(line), 0);
+      EXPECT_DOUBLE_EQ(row.live.get(), row.expected);
+      const void* live =
+          row.live.integer ? static_cast<const void*>(row.live.integer) : row.live.real;
+      EXPECT_EQ(words.changed(), std::set<std::string>{words.word_of(live)});
+    }
   }
   EXPECT_TRUE(console().empty());
 }
