@@ -8,6 +8,7 @@
 
 #include "option_file_fixture.h"
 #include "options/option_file_records.h"
+#include "options/option_parsers.h"
 #include "platform/hostutil/hekhis_write.h"
 #include "platform/sparse/vukprt.h"
 
@@ -382,6 +383,29 @@ TEST_F(OptionFileTest, ContinuedValuesAreSkippedWithTheirLineInTheOtherPass) {
   EXPECT_EQ(std::string(VUKMAI.inactive, 3), "*  ");
   EXPECT_EQ(VUKPM3.min_iterations, 3);
   EXPECT_EQ(integer_slot(2, 1), 80);
+}
+
+// SET lines as the option file gives them: the defined symbol serves file names, a later
+// definition replaces an earlier one and moves it last, a line for another operating system
+// defines nothing and says nothing, and an unknown system is an error.
+TEST_F(OptionFileTest, SetLinesOfTheFileDefineSymbolsForThisSystem) {
+  VUK_OPTMCH.os_code = 7;
+  EXPECT_EQ(read_ini({"SET DATA = 'OLD\\'", "SET WORK IN WNT = 'C:\\W'", "SET DATA = 'PLANTS\\'",
+                      "SET DATA IN UNIX = '/plants/'", "SET BIN IN LINUX = 'X'"}),
+            1);
+  ASSERT_EQ(VUK_SYM.nsym, 2);
+  EXPECT_EQ(frtrim(options::symbol_name(1)), "WORK");
+  EXPECT_EQ(frtrim(options::symbol_name(2)), "DATA");
+  const std::string in = "%data%plant.ruv";
+  std::string out(80, ' ');
+  i64 nerr = 0;
+  VUK_SYMBOL(in.data(), out.data(), &nerr, in.size(), out.size());
+  EXPECT_EQ(nerr, 0);
+  EXPECT_EQ(frtrim(out), "PLANTS\\plant.ruv");
+  const std::vector<std::string> lines = console();
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[5], "                 Invalid data identified on line      5");
+  EXPECT_EQ(lines[9], "                 Invalid operating system specified");
 }
 
 // ---- Bad input ---------------------------------------------------------------------------
