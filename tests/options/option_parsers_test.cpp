@@ -12,6 +12,7 @@
 #include "runtime/message_router.h"
 #include "support/captured_units.h"
 #include "support/message_records.h"
+#include "support/param_text.h"
 #include "support/symbols.h"
 
 namespace {
@@ -139,6 +140,10 @@ struct FieldCase {
   Positions expected;
 };
 
+void PrintTo(const FieldCase& c, std::ostream* os) {
+  *os << vuk::testing::param_text(c.line) << " from " << c.istart << " mode " << c.mode;
+}
+
 class FieldPositions : public ParserTest, public ::testing::WithParamInterface<FieldCase> {};
 
 TEST_P(FieldPositions, MatchWithoutMessage) {
@@ -254,6 +259,10 @@ struct SymbolCase {
   std::string in;
   std::string expected;
 };
+
+void PrintTo(const SymbolCase& c, std::ostream* os) {
+  *os << vuk::testing::param_text(c.in);
+}
 
 class Substitution : public ParserTest, public ::testing::WithParamInterface<SymbolCase> {
  protected:

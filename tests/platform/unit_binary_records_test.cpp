@@ -68,6 +68,10 @@ struct CorruptCase {
   std::string file;
 };
 
+void PrintTo(const CorruptCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
 class CorruptUnformatted : public UnitTest, public ::testing::WithParamInterface<CorruptCase> {};
 
 TEST_P(CorruptUnformatted, IsAnErrorNotACrash) {
@@ -89,8 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                            7)},
                       CorruptCase{"NegativeCount", std::string("\xff\xff\xff\xff"
                                                                "abc",
-                                                               7)}),
-    [](const auto& info) { return std::string(info.param.label); });
+                                                               7)}));
 
 TEST_F(UnitTest, BackspaceOverACorruptTrailerIsAnError) {
   dir.write("bad.bin", std::string("\3\0\0\0abc\x50\0\0\0", 11));

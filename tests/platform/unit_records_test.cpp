@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/fortran/units.h"
+#include "support/param_text.h"
 #include "unit_test_dir.h"
 
 namespace vuk::fortran {
@@ -82,6 +83,10 @@ struct IntegerCase {
   int status;
   std::optional<std::int64_t> value;  // empty: the value is left as it was (-7)
 };
+
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+  *os << vuk::testing::param_text(c.file);
+}
 
 class ListDirectedInteger : public UnitTest, public ::testing::WithParamInterface<IntegerCase> {};
 

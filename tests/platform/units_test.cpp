@@ -20,6 +20,10 @@ struct StatusCase {
   const char* content_after;  // file content after writing "new" (nullptr: no write)
 };
 
+void PrintTo(const StatusCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
 class OpenStatus : public UnitTest, public ::testing::WithParamInterface<StatusCase> {};
 
 TEST_P(OpenStatus, FollowsTheStatusRules) {
@@ -48,8 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"NewExisting", Status::New, true, kError, nullptr},
                       StatusCase{"UnknownMissing", Status::Unknown, false, kOk, "new\n"},
                       StatusCase{"UnknownExisting", Status::Unknown, true, kOk, "new\n"},
-                      StatusCase{"ReplaceExisting", Status::Replace, true, kOk, "new\n"}),
-    [](const auto& info) { return std::string(info.param.label); });
+                      StatusCase{"ReplaceExisting", Status::Replace, true, kOk, "new\n"}));
 
 TEST_F(UnitTest, AFirstWriteAfterReadingEndsTheFileThere) {
   dir.write("f.txt", "a\nb\nc\n");

@@ -12,6 +12,7 @@
 #include "runtime/fstring.h"
 #include "support/captured_units.h"
 #include "support/message_records.h"
+#include "support/param_text.h"
 
 namespace {
 
@@ -65,6 +66,10 @@ struct ChannelCase {
   std::vector<std::string> rpt_records;
 };
 
+void PrintTo(const ChannelCase& c, std::ostream* os) {
+  *os << vuk::testing::param_text(c.list);
+}
+
 const std::vector<std::string> kThree = {rec(" first"), rec(" second"), rec(" third")};
 
 class ChannelLists : public RouterTest, public ::testing::WithParamInterface<ChannelCase> {};
@@ -114,6 +119,33 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"Error in Logical Unit 'STD,OUT"},
                                   {},
                                   {}}));
+
+// Two unconnected channel units both write to standard output, where the order of the
+// records shows the order of the channels. A "+" line tells the units apart: the console
+// keeps its "+", the report replaces it by a blank.
+TEST_F(RouterTest, ChannelsAreWrittenInListOrder) {
+  VUKSCREEN.console = 1;
+  OPTUIO.std_unit = 60;
+  OPTUIO.out_unit = 61;
+  const std::vector<std::string> on_std = {rec(" one"), rec("+ two"), rec(" three")};
+  const std::vector<std::string> on_out = {rec(" one"), rec("  two"), rec(" three")};
+  const auto routed = [](const char* list) {
+    ::testing::internal::CaptureStdout();
+    vuk::send_message(list, {" one", "+ two", " three"});
+    vuk::fortran::flush_all();
+    std::vector<std::string> lines;
+    std::string text = ::testing::internal::GetCapturedStdout();
+    for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1))
+      lines.push_back(text.substr(0, end));
+    return lines;
+  };
+  EXPECT_EQ(routed("STD,OUT"), concat(on_std, on_out));
+  EXPECT_EQ(routed("std,out"), concat(on_std, on_out));
+  EXPECT_EQ(routed("OUT,STD"), concat(on_out, on_std));
+  // An unknown word: its line on STD, then on OUT, then the message on STD.
+  const std::string error = "Error in Logical Unit XYZ";
+  EXPECT_EQ(routed("xyz,OUT"), concat(concat({error, error}, on_std), on_out));
+}
 
 // ---------------------------------------------------------------------------------------
 // Which lines are written
@@ -193,6 +225,10 @@ struct ControlCase {
   std::vector<std::string> on_std;
   std::vector<std::string> on_out;
 };
+
+void PrintTo(const ControlCase& c, std::ostream* os) {
+  *os << vuk::testing::param_text(c.line) << " scr " << c.scr << " icmp " << c.icmp;
+}
 
 class ControlColumn : public RouterTest, public ::testing::WithParamInterface<ControlCase> {};
 
