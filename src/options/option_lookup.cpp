@@ -187,20 +187,24 @@ std::string model_directory() {
 }
 
 // The problem path over its text length (the length word minus 1), split by the splitter;
-// returns the path as the splitter left it and sets the separator position. The splitter
-// is given the whole field: confined to the old text length, a symbol that lengthens the
-// path would cut off its end. The length word then follows the rewritten text.
+// returns the path as the splitter left it and sets the separator position. Characters past
+// the text length are no part of the path (the report set-up ends it at its first blank).
+// The splitter works on a copy with room for the 80 characters it handles, so that a symbol
+// that lengthens the path does not cut off its end; only then does the rewritten text reach
+// past the old length, and the length word follows it.
 std::string_view split_problem_path(i64& ipos) {
   ipos = 0;
-  const i64 stored = std::clamp<i64>(OPTFIL.length - 1, 0, kProblemPathLen);
+  const flen stored = static_cast<flen>(std::clamp<i64>(OPTFIL.length - 1, 0, kProblemPathLen));
   if (stored == 0) return {};
+  std::string work = fpad(std::string_view(OPTFIL.path, stored), std::max(stored, kWorkWidth));
   i64 ierr = 0;
-  XTRACT(OPTFIL.path, &ipos, &ierr, sizeof OPTFIL.path);
-  const std::string_view path(OPTFIL.path, sizeof OPTFIL.path);
-  const flen n = ftext_len(path);
-  if (static_cast<i64>(n) != stored) OPTFIL.length = static_cast<i64>(n) + 1;
-  ipos = std::clamp<i64>(ipos, 0, static_cast<i64>(n));
-  return path.substr(0, n);
+  XTRACT(work.data(), &ipos, &ierr, work.size());
+  const flen n = std::min<flen>(ftext_len(work), kProblemPathLen);
+  const flen written = std::max(stored, n);
+  fassign(OPTFIL.path, written, std::string_view(work).substr(0, written));
+  if (n > stored) OPTFIL.length = static_cast<i64>(n) + 1;
+  ipos = std::clamp<i64>(ipos, 0, static_cast<i64>(written));
+  return std::string_view(OPTFIL.path, written);
 }
 
 std::string problem_file() {

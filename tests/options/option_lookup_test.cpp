@@ -398,6 +398,31 @@ TEST_F(ProblemPathTest, SymbolsAreSubstitutedInTheRecord) {
   EXPECT_EQ(trimmed_char("MCUR"), "TOWER");
 }
 
+// The report set-up ends the path at its first blank: the text after it is no part of the
+// path, and neither the lookups nor the record see it or change it.
+TEST_F(ProblemPathTest, PathEndsAtItsLengthWord) {
+  const std::string field = vuk::fpad("D:\\MY RUNS\\PLANT1", sizeof OPTFIL.path);
+  std::copy(field.begin(), field.end(), OPTFIL.path);
+  OPTFIL.length = 6;
+  EXPECT_EQ(trimmed_char("MCUR"), "MY");
+  EXPECT_EQ(trimmed_char("PDIR"), "D:\\");
+  EXPECT_EQ(std::string(OPTFIL.path, sizeof OPTFIL.path), field);
+  EXPECT_EQ(i64{OPTFIL.length}, 6);  // a copy: the packed word is misaligned
+
+  // A symbol that shortens the path leaves the length word as it was.
+  const std::string_view name = "D";
+  const std::string_view value = "e:";
+  vuk::fassign(VUK_SYM.name[0], kSymbolNameLen, name);
+  std::copy(value.begin(), value.end(), VUK_SYM.pool);
+  VUK_SYM.value_end[0] = static_cast<i64>(value.size());
+  VUK_SYM.nsym = 1;
+  set_path("%D%\\runs\\p1");
+  EXPECT_EQ(trimmed_char("PDIR"), "E:\\RUNS\\");
+  EXPECT_EQ(vuk::frtrim(std::string_view(OPTFIL.path, sizeof OPTFIL.path)), "e:\\runs\\p1");
+  EXPECT_EQ(i64{OPTFIL.length}, 12);
+  EXPECT_EQ(trimmed_char("MCUR"), "P1");
+}
+
 TEST_F(ProblemPathTest, EmptyOrOutOfRangeLengthWord) {
   // A blank path (length word 1) and a record still as at load give no parts.
   set_path("");
