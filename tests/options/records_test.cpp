@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "host/host_records.h"
+#include "options/option_lookup.h"
 #include "options/option_records.h"
 #include "platform/hostutil/traz_fles.h"
 #include "platform/sparse/vukprt.h"
+#include "reports/report_records.h"
 #include "sqp/sqp_records.h"
+#include "tools/command_line.h"
 
 namespace {
 
@@ -272,6 +275,32 @@ TEST(OptionDefaults, ModelActivityFlagsAreNotReset) {
   EXPECT_EQ(VUKMAI.inactive[0], '*');
   EXPECT_EQ(VUKMAI.inactive[1], ' ');
   EXPECT_EQ(VUKMAI.inactive[kMaxUnits - 1], '*');
+}
+
+// The records of the report stage and the command line, which other parts fill: the lookups
+// find each word where a host or those parts put it.
+TEST(RecordLayout, ReportStageAndCommandLineWordsAreWhereTheLookupsReadThem) {
+  const std::int64_t stage = -3;
+  std::memcpy(reinterpret_cast<char*>(&VUKINF) + W(1), &stage, sizeof stage);
+  EXPECT_EQ(VUK_INT("INFO", 4), -3);
+
+  const char* keys[] = {"SIL", "PBLD", "NOCL"};
+  for (int n = 1; n <= 3; ++n) {
+    const std::int64_t on = 10 + n;
+    std::memcpy(reinterpret_cast<char*>(&VUK_ARGI) + W(n), &on, sizeof on);
+    EXPECT_EQ(VUK_INT(keys[n - 1], 4), on) << keys[n - 1];
+  }
+
+  // Field 1 is the 60-character program name, field 2 the 40-character plant name after it.
+  std::memset(&VUK_ARGC, 'P', 60);
+  std::memcpy(reinterpret_cast<char*>(&VUK_ARGC) + 60, std::string(40, 'N').data(), 40);
+  std::string plant(50, '#');
+  VUK_CHAR(plant.data(), plant.size(), "PLTA", 4);
+  EXPECT_EQ(plant, std::string(40, 'N') + std::string(10, ' '));
+
+  VUKINF = {};
+  VUK_ARGI = {};
+  VUK_ARGC = {};
 }
 
 }  // namespace
