@@ -1,10 +1,21 @@
 #include "platform/fortran/system_clock.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <utility>
+
+#ifndef _WIN32
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+#endif
 
 namespace vuk::fortran {
 namespace {
@@ -46,6 +57,50 @@ bool is_clear_command(std::string_view command) {
   return true;
 }
 
+#ifndef _WIN32
+// The executable NAME in a directory of PATH; empty when there is none.
+std::string find_program(std::string_view name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return {};
+  const std::string_view dirs(path);
+  for (std::size_t from = 0; from <= dirs.size();) {
+    std::size_t to = dirs.find(':', from);
+    if (to == std::string_view::npos) to = dirs.size();
+    const std::string dir(dirs.substr(from, to - from));
+    const std::string file = (dir.empty() ? std::string(".") : dir) + "/" + std::string(name);
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0)
+      return file;
+    from = to + 1;
+  }
+  return {};
+}
+#endif
+
+// "CLS" clears the console. Where the system has no such command its "clear" program does
+// the job, and only on a terminal: output sent to a file or a pipe must not collect control
+// sequences, and a system without the program is left alone.
+int clear_console() {
+#ifdef _WIN32
+  std::fflush(nullptr);
+  return std::system("cls");
+#else
+  if (::isatty(STDOUT_FILENO) == 0) return 1;
+  const std::string program = find_program("clear");
+  if (program.empty()) return 1;
+  std::fflush(nullptr);
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return 1;
+  int status = 0;
+  pid_t done = 0;
+  do {
+    done = ::waitpid(pid, &status, 0);
+  } while (done < 0 && errno == EINTR);
+  return done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+#endif
+}
+
 }  // namespace
 
 DateTime now() {
@@ -67,14 +122,7 @@ std::optional<std::string> get_env(std::string_view name) {
 int system_command(std::string_view command) {
   const CommandRunner& runner = command_runner();
   if (runner) return runner(command);
-  if (is_clear_command(command)) {
-    // The console command "CLS" does not exist here: send the terminal's own
-    // cursor-home and clear-screen sequence, which a non-terminal simply stores.
-    std::fflush(nullptr);
-    std::fputs("\x1b[H\x1b[2J", stdout);
-    std::fflush(stdout);
-    return 0;
-  }
+  if (is_clear_command(command)) return clear_console();
   const std::string text(command);
   std::fflush(nullptr);
   return std::system(text.c_str());

@@ -32,7 +32,8 @@ void set_time_source(TimeSource source);
 std::optional<std::string> get_env(std::string_view name);
 
 // Runs a command of the operating system and returns its exit status. The command "CLS"
-// (clear the console) is carried out without a shell on systems that lack it.
+// (clear the console) runs the system's own clear command where the shell lacks "CLS": only
+// when standard output is a terminal and the program exists, else it does nothing.
 int system_command(std::string_view command);
 
 // Replaces the execution of system commands; an empty function restores it.

@@ -5,10 +5,14 @@
 // style re-executes the test binary) and reports back through its exit code.
 #include "runtime/clock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "platform/fortran/system_clock.h"
 #include "runtime/environment.h"
 #include "runtime/screen.h"
+#include "support/temp_dir.h"
 #include "tools/command_line.h"
 
 namespace {
@@ -220,14 +225,43 @@ TEST_F(ClockTest, ClearingTheScreenFollowsTheFirstCallsSettings) {
         << "ICMP " << c.icmp << " NOCL " << c.no_clear_first << "," << c.no_clear_later;
 }
 
-TEST_F(ClockTest, DefaultClearCommandSendsTheTerminalSequence) {
-  const auto body6 = [&] {
+// The system's own clear program, stood in for by a script that leaves a mark when it runs.
+// Cases: console a terminal or not, the program on the search path or not.
+struct SystemClearCase {
+  bool terminal;
+  bool program;
+  bool runs;
+};
+
+[[noreturn]] void run_system_clear_case(const SystemClearCase& c) {
+  const vuk::testing::ScopedTempDir dir("vuk_clear_");
+  const std::filesystem::path mark = dir / "cleared";
+  if (c.program) {
+    const std::filesystem::path script = dir / "clear";
+    std::ofstream(script) << "#!/bin/sh\necho cleared > '" << mark.string() << "'\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  }
+  ::setenv("PATH", dir.string().c_str(), 1);
+  if (c.terminal) {
+    // A pseudo-terminal as standard output.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) std::exit(2);
+    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    if (slave < 0 || ::dup2(slave, STDOUT_FILENO) < 0) std::exit(2);
+  } else {
     ::testing::internal::CaptureStdout();
-    VUK_CLRSCRN();
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    std::exit(out == "\x1b[H\x1b[2J" ? 0 : 1);
-  };
-  EXPECT_EXIT(body6(), ::testing::ExitedWithCode(0), "");
+  }
+  VUK_CLRSCRN();
+  const bool wrote = !c.terminal && !::testing::internal::GetCapturedStdout().empty();
+  std::exit(std::filesystem::exists(mark) == c.runs && !wrote ? 0 : 1);
+}
+
+TEST_F(ClockTest, DefaultClearRunsTheSystemsClearOnATerminalOnly) {
+  const SystemClearCase cases[] = {
+      {true, true, true}, {false, true, false}, {true, false, false}, {false, false, false}};
+  for (const SystemClearCase& c : cases)
+    EXPECT_EXIT(run_system_clear_case(c), ::testing::ExitedWithCode(0), "")
+        << "terminal " << c.terminal << " program " << c.program;
 }
 
 TEST_F(ClockTest, ReverseVideoOnlyOnCodesTwoAndThree) {
