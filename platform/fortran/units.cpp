@@ -43,6 +43,12 @@ int begin_sequential_write(Connection& c) {
       struct stat st {};
       if (pos >= 0 && ::fstat(::fileno(fp), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > pos)
         if (::ftruncate(::fileno(fp), pos) != 0) return kError;
+      // A last record without its line end (a file written by another program) is ended
+      // first, so that the new record does not run on from it.
+      char before = '\n';
+      if (c.form == Form::Formatted && pos > 0 && ::pread(::fileno(fp), &before, 1, pos - 1) == 1 &&
+          before != '\n' && std::fputc('\n', fp) == EOF)
+        return kError;
     }
   }
   c.last = LastOp::Write;

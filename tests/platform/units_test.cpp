@@ -71,6 +71,22 @@ TEST_F(UnitTest, AppendAccessWritesAfterTheLastRecord) {
   ASSERT_EQ(write_record(10, "c"), kOk);
   ASSERT_EQ(close(10), kOk);
   EXPECT_EQ(dir.read("log.txt"), "a\nb\nc\n");
+
+  // A last record without its line end is ended before the new one, whether the unit was
+  // opened for appending or read up to that record.
+  dir.write("log.txt", "a\nb");
+  ASSERT_EQ(open(10, spec("log.txt", Status::Unknown, Form::Formatted, Access::Append)), kOk);
+  ASSERT_EQ(write_record(10, "c"), kOk);
+  ASSERT_EQ(close(10), kOk);
+  EXPECT_EQ(dir.read("log.txt"), "a\nb\nc\n");
+  dir.write("log.txt", "a\nb");
+  ASSERT_EQ(open(10, spec("log.txt", Status::Old)), kOk);
+  std::string record;
+  ASSERT_EQ(read_record(10, record), kOk);
+  ASSERT_EQ(read_record(10, record), kOk);
+  ASSERT_EQ(write_record(10, "c"), kOk);
+  ASSERT_EQ(close(10), kOk);
+  EXPECT_EQ(dir.read("log.txt"), "a\nb\nc\n");
 }
 
 TEST_F(UnitTest, ReopeningAUnitClosesItsOldFileFirst) {

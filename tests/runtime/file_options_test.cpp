@@ -146,6 +146,12 @@ TEST_F(FileOptions, AppendWritesAfterTheLastRecord) {
   ASSERT_EQ(ft::write_record(10, "first"), ft::kOk);
   ASSERT_EQ(close(10, ""), 0);
   EXPECT_EQ(read_file("empty.dat"), "first\n");
+  // A file whose last line has no line end keeps that line as a record of its own.
+  write_file("plant.dat", "one\ntwo");
+  ASSERT_EQ(open(10, "ACCESS=APPEND"), 0);
+  ASSERT_EQ(ft::write_record(10, "three"), ft::kOk);
+  ASSERT_EQ(close(10, ""), 0);
+  EXPECT_EQ(read_file("plant.dat"), "one\ntwo\nthree\n");
 }
 
 std::vector<std::byte> bytes(std::string_view s) {
