@@ -200,18 +200,19 @@ void end_run(const RunArguments& a, RunState& s) {
     send_error_box("STD,OUT",
                    {"  Error return due to an ABORT from a user model    ", "  subroutine.", "",
                     "  Action : Check the system output file for details. "});
-    return;
+  } else {
+    const i64 t = OPTUSR.status;
+    const struct {
+      bool applies;
+      i64 status;
+    } rules[] = {{t == kQpEnded, -1},        {t == kQpError, -2},      {t == kLineSearch, -3},
+                 {t == kIterationLimit, -4}, {t == kAbort, -5},        {s.info == kWorkSpace, -6},
+                 {s.info == kUserAbort, -7}, {s.info == kBadSize, -8}, {t == kWorkSpace, -9},
+                 {t == kSingular, -10}};
+    for (const auto& rule : rules)
+      if (rule.applies) *a.status = rule.status;
   }
-  const i64 t = OPTUSR.status;
-  const struct {
-    bool applies;
-    i64 status;
-  } rules[] = {{t == kQpEnded, -1},        {t == kQpError, -2},      {t == kLineSearch, -3},
-               {t == kIterationLimit, -4}, {t == kAbort, -5},        {s.info == kWorkSpace, -6},
-               {s.info == kUserAbort, -7}, {s.info == kBadSize, -8}, {t == kWorkSpace, -9},
-               {t == kSingular, -10}};
-  for (const auto& rule : rules)
-    if (rule.applies) *a.status = rule.status;
+  // Every end flushes the reports, the abort too: the host reads them as soon as it returns.
   HEK_FLUSH_UNIT(&OPTUIO.out_unit);
   HEK_FLUSH_UNIT(&OPTUIO.act_unit);
 }

@@ -336,6 +336,25 @@ TEST_F(RunEntryTest, AUserAbortInTheReportGivesItsBox) {
                   box("  Action : Check the system output file for details.")}));
 }
 
+// The report files are flushed at every end of a run, so a host reads the whole report as
+// soon as the status is back; also after a user abort in the report.
+TEST_F(RunEntryTest, EveryEndFlushesTheReportFiles) {
+  for (i64 stage : {0, -1}) {
+    SCOPED_TRACE(stage);
+    script_ = {{0, 1, 1}};
+    resumes_.clear();
+    VUKINF.stage = stage;
+    HostRun run = make_run();
+    run.solve();
+    std::vector<std::string> lines;
+    std::ifstream in(dir_ / "small.qtslv");
+    for (std::string line; std::getline(in, line);)
+      lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(contains(lines, "                 subroutine."), stage < 0);
+  }
+}
+
 TEST_F(RunEntryTest, WithoutTheIterationTheLoopEndsWithAQpEnd) {
   sqp::set_loop_hook(nullptr);
   HostRun run = make_run();

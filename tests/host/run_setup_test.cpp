@@ -232,6 +232,47 @@ TEST_F(RunEntryTest, AFailedSpecificationCheckEndsTheFreshStartWithStatus10) {
   EXPECT_TRUE(resumes_.empty());
 }
 
+// More variables fixed by the case than degrees of freedom: the count check ends the fresh
+// start with its box, before any start value is moved or the loop is called.
+TEST_F(RunEntryTest, TooManyFixedVariablesEndTheRunWithTheirBox) {
+  example::Problem p = small_problem();
+  p.variables[1].problem = 'P';  // with X1 "N": three variables fixed in the OPTIMIZE case
+  p.variables[2].problem = 'N';
+  p.variables[2].value = -5.0;  // below its lower bound, but the run ends first
+  HostRun run = make_run(p);
+  run.size_work_arrays();
+  run.request = 42;
+  run.call();
+  EXPECT_EQ(run.status, 10);
+  EXPECT_EQ(run.request, 42);
+  EXPECT_DOUBLE_EQ(run.x[2], -5.0);
+  EXPECT_TRUE(resumes_.empty());
+  EXPECT_TRUE(contains_block(
+      console(),
+      {box("+---------------------- ERROR ----------------------+"), "",
+       box("  Error detected while in [VUK] system routine"),
+       box("  CHKNDF.  The number of variables to be fixed for"),
+       box("  this problem (    3) exceeds the number of"), box("  degrees of freedom (    2)."),
+       "", box("  Action : Make sure the total number of CONST and"),
+       box("  and MEAS (for the parameter/reconcile case) or CONST"),
+       box("  and PARAM (for the simulate/optimize case) variables"),
+       box("  is less or equal to N-M (degrees of freedom) in"),
+       box("  the RUV data.  Note : Degrees of freedom that have"),
+       box("  step bounds of ZERO are counted as fixed."), "",
+       box("+---------------------------------------------------+")}));
+  // More equations than variables leave fewer than no degrees of freedom: the same box.
+  example::Problem tall = small_problem();
+  tall.equations = {"BALANCE", "SPLIT", "MIX", "HEAT"};
+  tall.row_start = {1, 4, 4, 4, 4};
+  HostRun over = make_run(tall);
+  over.size_work_arrays();
+  hostutil::clear_host_messages();
+  over.call();
+  EXPECT_EQ(over.status, 10);
+  EXPECT_TRUE(contains(console(), box("  degrees of freedom (   -1).")));
+  EXPECT_TRUE(resumes_.empty());
+}
+
 TEST_F(RunEntryTest, AProblemPathWithAnUnknownSeparatorEndsTheRun) {
   example::Problem p = small_problem();
   p.name = "/data/small";
