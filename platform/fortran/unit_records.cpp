@@ -149,6 +149,17 @@ int rewind(Unit unit) {
   return kOk;
 }
 
+int skip_to_end(Unit unit) {
+  if (unit < 0) return kError;
+  Connection* c = detail::find(unit);
+  if (c == nullptr) return kOk;
+  if (c->access == Access::Direct) return kError;
+  if (::fseeko(c->file.get(), 0, SEEK_END) != 0) return kError;
+  c->last = LastOp::Position;
+  c->at_end = false;
+  return kOk;
+}
+
 int backspace(Unit unit) {
   if (unit < 0) return kError;
   Connection* c = detail::find(unit);

@@ -85,6 +85,8 @@ int read_integer(Unit unit, std::int64_t& value);
 // the next write follows the last record.
 int rewind(Unit unit);
 int backspace(Unit unit);
+// Positions a sequential unit after the last byte of its file, as an append open does.
+int skip_to_end(Unit unit);
 int flush(Unit unit);
 void flush_all();
 

@@ -170,13 +170,19 @@ i64 apply_open_field(std::string_view list, const Field& f, OpenOptions& o) {
   return 0;
 }
 
-// Moves a sequential unit behind its last record, so that the next write appends.
+// Moves a sequential unit behind its last record, so that the next write appends. Records
+// that cannot be read as text (an unformatted file, a file without read permission) must not
+// leave the unit where a write would cut the file short: it then goes to the end directly.
 void position_at_end(i64 unit) {
   std::string record;
   int status = ft::kOk;
   while ((status = ft::read_record(unit, record)) == ft::kOk) {
   }
-  if (status == ft::kEnd) ft::backspace(unit);
+  if (status == ft::kEnd) {
+    ft::backspace(unit);
+  } else {
+    ft::skip_to_end(unit);
+  }
 }
 
 // Platform code kept by VUK_OPEN from its first call.

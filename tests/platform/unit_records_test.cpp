@@ -160,6 +160,9 @@ TEST_F(UnitTest, PositioningUnconnectedOrDirectUnits) {
   EXPECT_EQ(backspace(81), kOk);
   EXPECT_EQ(rewind(12), kError);
   EXPECT_EQ(backspace(12), kError);
+  EXPECT_EQ(skip_to_end(81), kOk);
+  EXPECT_EQ(skip_to_end(12), kError);
+  EXPECT_EQ(skip_to_end(-2), kError);
   EXPECT_EQ(rewind(-2), kError);
   EXPECT_EQ(backspace(-2), kError);
   EXPECT_EQ(flush(-2), kError);

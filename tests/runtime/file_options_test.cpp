@@ -152,6 +152,13 @@ TEST_F(FileOptions, AppendWritesAfterTheLastRecord) {
   ASSERT_EQ(ft::write_record(10, "three"), ft::kOk);
   ASSERT_EQ(close(10, ""), 0);
   EXPECT_EQ(read_file("plant.dat"), "one\ntwo\nthree\n");
+  // Unformatted records are kept too: the new record follows the last one.
+  write_file("plant.dat", std::string("\1\0\0\0A\1\0\0\0", 9));
+  ASSERT_EQ(open(10, "FORM=UNFORMATTED, ACCESS=APPEND"), 0);
+  const std::byte b{'B'};
+  ASSERT_EQ(ft::write_unformatted(10, std::span(&b, 1)), ft::kOk);
+  ASSERT_EQ(close(10, ""), 0);
+  EXPECT_EQ(read_file("plant.dat"), std::string("\1\0\0\0A\1\0\0\0\1\0\0\0B\1\0\0\0", 18));
 }
 
 std::vector<std::byte> bytes(std::string_view s) {
