@@ -514,6 +514,39 @@ TEST_F(ModelListTest, UnknownModelIsReportedPerNameAndTheListGoesOn) {
   EXPECT_EQ(flags(), std::string("***\0\0", 5));
 }
 
+// The two boxes of a model list, whole: a name found neither as plant nor as model, and a
+// list without names.
+TEST_F(ModelListTest, ModelListBoxesLineByLine) {
+  const std::string in(17, ' ');
+  const auto box = [&](const std::string& field, const std::vector<std::string>& middle) {
+    std::vector<std::string> lines = {
+        "", "               +---------------------- ERROR ----------------------+", "",
+        in + "Error reading file \"vuk.ini\".", "", in + "Invalid data identified on line      2",
+        "",
+        // Only the first 80 columns of a record are written.
+        std::string(frtrim(fpad(in + "in field \"" + fpad(field, 80) + "\"", 80)))};
+    for (const std::string& l : middle) lines.push_back(l.empty() ? l : in + l);
+    for (const std::string& l :
+         {std::string(), in + "Action : Check the VUK manual for valid keyword data.",
+          std::string(),
+          std::string("               +---------------------------------------------------+")})
+      lines.push_back(l);
+    return lines;
+  };
+  EXPECT_EQ(read_ini({"! lists", "INAC MODE = NOSUCH"}), 1);
+  EXPECT_EQ(console(), box("INAC MODE = NOSUCH",
+                           {"", "Model name \"NOSUCH                          \" NOT found."}));
+  EXPECT_EQ(read_ini({"! lists", "ACTI MODE = ''"}), 1);
+  const std::vector<std::string> second =
+      box("ACTI MODE = ''",
+          {"", "Number of models must be between 1 and   6500", "Number of models =      0"});
+  const std::vector<std::string> all = console();
+  ASSERT_GE(all.size(), second.size());
+  EXPECT_EQ(
+      std::vector<std::string>(all.end() - static_cast<std::ptrdiff_t>(second.size()), all.end()),
+      second);
+}
+
 TEST_F(ModelListTest, EmptyListIsReportedWithItsCount) {
   EXPECT_EQ(read_ini({"INAC MODE = ''"}), 1);
   EXPECT_TRUE(console_has("                 Number of models must be between 1 and   6500"));
