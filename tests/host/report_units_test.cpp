@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -340,13 +341,24 @@ TEST_F(ReportUnitsTest, SparsityRunShowsItsBannerAndOpensNoReport) {
   vuk::fassign(VUK_ARGC.plant, sizeof VUK_ARGC.plant, "tower");
   capture_console();
   devout("", 1, 1);
-  const std::vector<std::string> lines = console();
-  ASSERT_GE(lines.size(), 13u);
-  EXPECT_EQ(lines[7],
-            framed(2, 80, {{"M O D E L   S P A R S I T Y   D E T E C T I O N   S Y S T E M", 12}}));
   // The sparsity banner shows the whole version text, with the console's build line.
-  EXPECT_EQ(lines[9], framed(2, 80, {{"Version", 35}, {"3.50 -0", 43}}));
-  EXPECT_EQ(lines[10], framed(2, 80, {{"Build", 36}, {"  1438", 42}}));
+  const std::vector<std::string> banner = {
+      "",
+      "",
+      kConsoleRule,
+      framed(2, 80),
+      framed(2, 80),
+      framed(2, 80, {{"VUK OPTIMIZATION SYSTEM", 29}}),
+      framed(2, 80),
+      framed(2, 80, {{"M O D E L   S P A R S I T Y   D E T E C T I O N   S Y S T E M", 12}}),
+      framed(2, 80),
+      framed(2, 80, {{"Version", 35}, {"3.50 -0", 43}}),
+      framed(2, 80, {{"Build", 36}, {"  1438", 42}}),
+      framed(2, 80),
+      kConsoleRule,
+      "",  // the empty line of the name step
+  };
+  EXPECT_EQ(console(), banner);
   EXPECT_FALSE(fs::exists(dir_ / "tower.out"));
 }
 
@@ -361,6 +373,76 @@ TEST_F(ReportUnitsTest, StandalonePromptsUntilANameIsGiven) {
   const std::vector<std::string> lines = console();
   const std::string invalid = "          Invalid model/plant name.  Re-enter name.";
   EXPECT_EQ(std::count(lines.begin(), lines.end(), invalid), 1);
+}
+
+// Where a stand-alone run takes its name from: vuk.dsp, the command line, or a prompt when
+// there is no name argument or, unless the silent switch is on, when a default name exists.
+// Standard input holds only the listed answers, so an unexpected prompt ends the process.
+TEST_F(ReportUnitsTest, StandaloneNameSources) {
+  struct Case {
+    const char* what;
+    std::string dsp;  // contents of vuk.dsp, written when with_dsp
+    bool with_dsp;
+    std::string argument;  // the name argument of the command line
+    i64 silent;
+    std::string default_name;
+    std::vector<std::string> answers;
+    std::string want_name;
+    std::string want_base;
+    bool prompted;
+  };
+  const std::vector<Case> cases = {
+      {"argument", "", false, "tower", 0, "", {}, "TOWER", "tower", false},
+      {"default name asks", "", false, "tower", 0, "MIXER", {""}, "MIXER", "mixer", true},
+      {"silent keeps the argument", "", false, "tower", 1, "MIXER", {}, "TOWER", "tower", false},
+      {"no argument asks even when silent", "", false, "", 1, "", {"feed"}, "FEED", "feed", true},
+      {"name file", "unit7\nrun7\n", true, "tower", 0, "", {}, "UNIT7", "run7", false},
+      {"name file of one line", "unit7\n", true, "tower", 0, "", {}, "UNIT7", "unit7", false},
+      {"empty name file", "", true, "tower", 0, "", {}, "TOWER", "tower", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    VUKPM3.print_frequency = 1;
+    vuk::fassign(VUK_ARGC.plant, sizeof VUK_ARGC.plant, c.argument);
+    VUK_ARGI.silent = c.silent;
+    vuk::fassign(VUKNAM.name, sizeof VUKNAM.name, c.default_name);
+    if (c.with_dsp) write_file(dir_ / "vuk.dsp", c.dsp);
+    answers(c.answers);
+    capture_console();
+    const i64 length = devout("", 1);
+    EXPECT_EQ(path_field(), c.want_name);
+    EXPECT_EQ(length, static_cast<i64>(c.want_base.size()) + 1);
+    EXPECT_TRUE(fs::exists(dir_ / (c.want_base + ".out")));
+    EXPECT_TRUE(fs::exists(dir_ / (c.want_base + ".act")));
+    const std::vector<std::string> lines = console();
+    const bool asked = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("Enter the model or plant name") != std::string::npos;
+    });
+    EXPECT_EQ(asked, c.prompted);
+    if (c.prompted && !c.default_name.empty()) {
+      const std::string shown = "[" + c.default_name + "]";
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find(shown) != std::string::npos;
+      }));
+    }
+  }
+}
+
+// A host that gives no output directory gets its reports in the working directory, not at
+// the root of the file system.
+TEST_F(ReportUnitsTest, HostWithoutOutputDirectoryReportsInTheWorkingDirectory) {
+  host_mode();
+  name_ = vuk::fpad("plant1", kProblemPathLen);
+  const i64 mode = 0, name_switch = 1, print = 1;
+  i64 length = 0;
+  const std::string blank(8, ' ');
+  DEVOUT(&mode, &name_switch, name_.data(), &length, &print, blank.data(), name_.size(),
+         blank.size());
+  EXPECT_EQ(length, 7);
+  EXPECT_EQ(records(dir_ / "plant1.qtslv", OPTUIO.out_unit), kHostSolutionBanner);
+  EXPECT_EQ(records(dir_ / "plant1.qtact", OPTUIO.act_unit), kHostActiveBanner);
 }
 
 TEST_F(ReportUnitsTest, VersionTextAndRecord) {
