@@ -74,6 +74,11 @@ bool refuse_sizes(const RunArguments& a) {
     return refuse(kBadSize, {"  Error return because the number of non-zeros",
                              "  is negative :", "", "        NZ = " + fortran::fmt_i(*a.nz, 10)});
   }
+  if (*a.nobj < 0) {
+    return refuse(kBadSize, {"  Error return because the number of objective",
+                             "  gradient entries is negative :", "",
+                             "        NOBJ = " + fortran::fmt_i(*a.nobj, 10)});
+  }
   return false;
 }
 

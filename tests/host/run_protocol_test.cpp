@@ -56,18 +56,19 @@ TEST_F(RunEntryTest, AFullTableOf6500UnitsIsAccepted) {
 // Sizes refused before a run starts, each with its box line.
 TEST_F(RunEntryTest, SizesWithoutVariablesEquationsOrUnitsAreRefused) {
   struct Case {
-    i64 n, m, nu, nz;
+    i64 n, m, nu, nz, nobj;
     const char* line;
     i64 termination;  // OPTUSR word 5 afterwards: 8 bad N or M, 6 work space
   };
   const Case cases[] = {
-      {0, 0, 1, 3, "  Error return because the problem has no variables", 8},  // N before M
-      {-2, 1, 1, 3, "  Error return because the problem has no variables", 8},
-      {3, 0, 1, 3, "  Error return because the problem has no equations", 8},
-      {3, -1, 1, 3, "  Error return because the problem has no equations", 8},
-      {3, 1, 0, 3, "  Error return because the problem has no units", 8},
-      {3, 1, 1, -1, "  Error return because the number of non-zeros", 8},
-      {3, 1, 6501, 3, "  KIRVA.DLL must be rebuilt with a new vukpar", 6},
+      {0, 0, 1, 3, 1, "  Error return because the problem has no variables", 8},  // N before M
+      {-2, 1, 1, 3, 1, "  Error return because the problem has no variables", 8},
+      {3, 0, 1, 3, 1, "  Error return because the problem has no equations", 8},
+      {3, -1, 1, 3, 1, "  Error return because the problem has no equations", 8},
+      {3, 1, 0, 3, 1, "  Error return because the problem has no units", 8},
+      {3, 1, 1, -1, 1, "  Error return because the number of non-zeros", 8},
+      {3, 1, 1, 3, -1, "        NOBJ =         -1", 8},
+      {3, 1, 6501, 3, 1, "  KIRVA.DLL must be rebuilt with a new vukpar", 6},
   };
   for (const Case& c : cases) {
     HostRun run = make_run();
@@ -78,6 +79,7 @@ TEST_F(RunEntryTest, SizesWithoutVariablesEquationsOrUnitsAreRefused) {
     run.m = c.m;
     run.nu = c.nu;
     run.nz = c.nz;
+    run.nobj = c.nobj;
     run.request = 42;
     run.call();
     EXPECT_EQ(run.status, -9) << c.line;
