@@ -196,6 +196,21 @@ TEST_F(PromptsTest, PauseWaitsForOneLine) {
   EXPECT_EQ(std::string(result, 4), "NEXT");
 }
 
+// A console unit below 2 is no console: the pause writes to the error unit instead.
+TEST_F(PromptsTest, PauseWithoutAConsoleUnitWritesToTheErrorUnit) {
+  for (const i64 unit : {0, 1}) {
+    OPTUIO.std_unit = unit;
+    answers({"ignored"});
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    VUK_PAUSE();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(err, "\n    Press ENTER to continue ... \n") << "unit " << unit;
+    EXPECT_EQ(out, "") << "unit " << unit;
+  }
+}
+
 TEST_F(PromptsTest, PauseWhenEmbeddedNeitherWritesNorReads) {
   VUKEXE.embedded = vuk::kTrue;
   answers({"first"});
