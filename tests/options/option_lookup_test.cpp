@@ -18,6 +18,7 @@
 #include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "sqp/sqp_records.h"
+#include "support/symbols.h"
 #include "tools/command_line.h"
 
 namespace {
@@ -383,12 +384,7 @@ TEST_F(ProblemPathTest, FileAndDirectoryParts) {
 }
 
 TEST_F(ProblemPathTest, SymbolsAreSubstitutedInTheRecord) {
-  const std::string_view name = "DATA";
-  const std::string_view value = "c:\\plants";
-  vuk::fassign(VUK_SYM.name[0], kSymbolNameLen, name);
-  std::copy(value.begin(), value.end(), VUK_SYM.pool);
-  VUK_SYM.value_end[0] = static_cast<i64>(value.size());
-  VUK_SYM.nsym = 1;
+  vuk::testing::define_symbol("DATA", "c:\\plants");
   set_path("%DATA%\\tower");
   EXPECT_EQ(trimmed_char("PDIR"), "C:\\PLANTS\\");
   // The lookup leaves the path with its symbol substituted, whole, and its length word
@@ -410,12 +406,7 @@ TEST_F(ProblemPathTest, PathEndsAtItsLengthWord) {
   EXPECT_EQ(i64{OPTFIL.length}, 6);  // a copy: the packed word is misaligned
 
   // A symbol that shortens the path leaves the length word as it was.
-  const std::string_view name = "D";
-  const std::string_view value = "e:";
-  vuk::fassign(VUK_SYM.name[0], kSymbolNameLen, name);
-  std::copy(value.begin(), value.end(), VUK_SYM.pool);
-  VUK_SYM.value_end[0] = static_cast<i64>(value.size());
-  VUK_SYM.nsym = 1;
+  vuk::testing::define_symbol("D", "e:");
   set_path("%D%\\runs\\p1");
   EXPECT_EQ(trimmed_char("PDIR"), "E:\\RUNS\\");
   EXPECT_EQ(vuk::frtrim(std::string_view(OPTFIL.path, sizeof OPTFIL.path)), "e:\\runs\\p1");
