@@ -16,6 +16,16 @@ SizingState& state() {
   return s;
 }
 
+// The call record serves tests; a host that sizes problem after problem must not make it
+// grow without bound, so only the latest calls are kept.
+constexpr std::size_t kCallsKept = 64;
+
+void record(const SizingCall& call) {
+  auto& calls = state().calls;
+  if (calls.size() >= kCallsKept) calls.erase(calls.begin());
+  calls.push_back(call);
+}
+
 }  // namespace
 
 const ProblemSize& problem_size() {
@@ -40,7 +50,7 @@ extern "C" void SP48_SET_PROBLEM_SIZE(const vuk::i64* a, const vuk::i64* b) {
   auto& s = vuk::sparse::state();
   s.size.rows_plus_one = *a;
   s.size.entries_plus_one = *b;
-  s.calls.push_back({vuk::sparse::SizingCall::Entry::kSetProblemSize, *a, *b});
+  vuk::sparse::record({vuk::sparse::SizingCall::Entry::kSetProblemSize, *a, *b});
 }
 
 extern "C" vuk::i64 USESPEXE() {
@@ -50,5 +60,5 @@ extern "C" vuk::i64 USESPEXE() {
 extern "C" void SP48_SETFACTORWORK(const vuk::i64* f) {
   auto& s = vuk::sparse::state();
   s.size.factor_work = *f;
-  s.calls.push_back({vuk::sparse::SizingCall::Entry::kSetFactorWork, *f, 0});
+  vuk::sparse::record({vuk::sparse::SizingCall::Entry::kSetFactorWork, *f, 0});
 }

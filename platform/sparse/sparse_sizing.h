@@ -42,7 +42,8 @@ struct SizingCall {
 // Makes USESPEXE answer 1 (true, the default) or 0, so that both sizing branches of the
 // callers can be exercised.
 void set_own_factor_work(bool own);
-// The calls of SP48_SET_PROBLEM_SIZE and SP48_SETFACTORWORK since the last reset.
+// The calls of SP48_SET_PROBLEM_SIZE and SP48_SETFACTORWORK since the last reset (the latest
+// 64 of them).
 const std::vector<SizingCall>& sizing_calls();
 // Back to the state at load: USESPEXE answers 1, no calls recorded, sizes 0.
 void reset_sizing_hooks();
