@@ -157,6 +157,9 @@ TEST(FormatGeneral, SwitchesBetweenFixedAndExponentForms) {
       {1234.5, 12, 5, 3, 0, " 1234.5     "},  // Ee: e+2 trailing blanks
       {0.01, 12, 5, 3, 0, "0.10000E-001"},
       {1.5, 10, 1, 0, 0, "    2.    "},
+      // 0.995 is stored just below the boundary 1 - 0.5E-2: the fixed form with s = 0, judged
+      // on the exact value (a run-time that compares in floating point writes " 1.0").
+      {0.995, 8, 2, 0, 0, "0.99    "},
       {1.5, 5, 1, 0, 0, "*****"},  // the whole field is starred, not just the F part
       {1.5, 3, 1, 0, 0, "***"},
   };
