@@ -144,6 +144,17 @@ class RunEntryTest : public ::testing::Test {
     return std::search(lines.begin(), lines.end(), expected.begin(), expected.end()) != lines.end();
   }
 
+  // A fresh start that a set-up check ends keeps STATUS 10 and the host's REQUEST, and never
+  // reaches the loop.
+  void expect_fresh_start_ended(HostRun& run) {
+    run.size_work_arrays();
+    run.request = 42;
+    run.call();
+    EXPECT_EQ(run.status, 10);
+    EXPECT_EQ(run.request, 42);
+    EXPECT_TRUE(resumes_.empty());
+  }
+
   // The loop's script: each call takes the next step; after the last, the loop converges.
   std::vector<LoopStep> script_;
   std::vector<i64> resumes_;  // the state word of every loop call, as the run entry passed it

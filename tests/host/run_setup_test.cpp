@@ -206,13 +206,8 @@ TEST_F(RunEntryTest, AFailedSpecificationCheckEndsTheFreshStartWithStatus10) {
   example::Problem p = small_problem();
   p.variables[1].spec = ' ';  // one declared variable short of the degrees of freedom
   HostRun run = make_run(p);
-  run.size_work_arrays();
-  run.request = 42;
-  run.call();
-  EXPECT_EQ(run.status, 10);
-  EXPECT_EQ(run.request, 42);
+  expect_fresh_start_ended(run);
   EXPECT_EQ(OPTUSR.status, 0);
-  EXPECT_TRUE(resumes_.empty());
 
   // The same check failing for a host that passed 1 while no run was active is untrapped.
   CapturedUnits units({fortran::kStderrUnit});
@@ -240,13 +235,8 @@ TEST_F(RunEntryTest, TooManyFixedVariablesEndTheRunWithTheirBox) {
   p.variables[2].problem = 'N';
   p.variables[2].value = -5.0;  // below its lower bound, but the run ends first
   HostRun run = make_run(p);
-  run.size_work_arrays();
-  run.request = 42;
-  run.call();
-  EXPECT_EQ(run.status, 10);
-  EXPECT_EQ(run.request, 42);
+  expect_fresh_start_ended(run);
   EXPECT_DOUBLE_EQ(run.x[2], -5.0);
-  EXPECT_TRUE(resumes_.empty());
   EXPECT_TRUE(contains_block(
       console(),
       {box("+---------------------- ERROR ----------------------+"), "",
@@ -265,12 +255,9 @@ TEST_F(RunEntryTest, TooManyFixedVariablesEndTheRunWithTheirBox) {
   tall.equations = {"BALANCE", "SPLIT", "MIX", "HEAT"};
   tall.row_start = {1, 4, 4, 4, 4};
   HostRun over = make_run(tall);
-  over.size_work_arrays();
   hostutil::clear_host_messages();
-  over.call();
-  EXPECT_EQ(over.status, 10);
+  expect_fresh_start_ended(over);
   EXPECT_TRUE(contains(console(), box("  degrees of freedom (   -1).")));
-  EXPECT_TRUE(resumes_.empty());
 }
 
 TEST_F(RunEntryTest, AProblemPathWithAnUnknownSeparatorEndsTheRun) {
