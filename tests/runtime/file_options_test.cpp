@@ -227,6 +227,9 @@ TEST_F(FileOptions, CloseKeepsOrDeletes) {
     EXPECT_EQ(exists("plant.dat"), c.kept);
     ft::close(10, true);
   }
+  // A unit nobody opened closes without error either way.
+  EXPECT_EQ(close(55, "STATUS=DELETE"), 0);
+  EXPECT_EQ(close(55, ""), 0);
 }
 
 TEST_F(FileOptions, CloseErrorsAreReportedPerItem) {
