@@ -104,6 +104,25 @@ off_t unformatted_record_start(int fd, off_t pos) {
   return start;
 }
 
+// The connection that a positioning statement moves; nullptr when there is none to move,
+// with status kOk for an unconnected unit and kError for a bad or direct-access unit.
+Connection* positionable(Unit unit, int& status) {
+  Connection* c = unit < 0 ? nullptr : detail::find(unit);
+  status = (unit < 0 || (c != nullptr && c->access == Access::Direct)) ? kError : kOk;
+  return status == kOk ? c : nullptr;
+}
+
+// Moves a sequential unit to the start (SEEK_SET) or the end (SEEK_END) of its file.
+int seek_to(Unit unit, int whence) {
+  int status = kOk;
+  Connection* c = positionable(unit, status);
+  if (c == nullptr) return status;
+  if (::fseeko(c->file.get(), 0, whence) != 0) return kError;
+  c->last = LastOp::Position;
+  c->at_end = false;
+  return kOk;
+}
+
 }  // namespace
 
 int write_record(Unit unit, std::string_view text) {
@@ -139,32 +158,17 @@ int read_integer(Unit unit, std::int64_t& value) {
 }
 
 int rewind(Unit unit) {
-  if (unit < 0) return kError;
-  Connection* c = detail::find(unit);
-  if (c == nullptr) return kOk;
-  if (c->access == Access::Direct) return kError;
-  if (::fseeko(c->file.get(), 0, SEEK_SET) != 0) return kError;
-  c->last = LastOp::Position;
-  c->at_end = false;
-  return kOk;
+  return seek_to(unit, SEEK_SET);
 }
 
 int skip_to_end(Unit unit) {
-  if (unit < 0) return kError;
-  Connection* c = detail::find(unit);
-  if (c == nullptr) return kOk;
-  if (c->access == Access::Direct) return kError;
-  if (::fseeko(c->file.get(), 0, SEEK_END) != 0) return kError;
-  c->last = LastOp::Position;
-  c->at_end = false;
-  return kOk;
+  return seek_to(unit, SEEK_END);
 }
 
 int backspace(Unit unit) {
-  if (unit < 0) return kError;
-  Connection* c = detail::find(unit);
-  if (c == nullptr) return kOk;
-  if (c->access == Access::Direct) return kError;
+  int status = kOk;
+  Connection* c = positionable(unit, status);
+  if (c == nullptr) return status;
   std::FILE* fp = c->file.get();
   // Seeking to the current position writes out pending output and drops read-ahead, so
   // that the descriptor's view and the stream's position agree.
