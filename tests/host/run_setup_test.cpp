@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "host/problem_label.h"
 #include "options/option_file_records.h"
@@ -89,6 +90,101 @@ TEST_F(RunEntryTest, RealParametersApplyOnlyWhenValidAndInRange) {
     run.solve();
     EXPECT_EQ(c.word(), c.expected);
     EXPECT_EQ(contains_block(console(), kInvalidReal), c.message);
+  }
+}
+
+// Every entry of both tables against its own option word: a value inside its accepted range
+// sets the word, the nearest value outside leaves the word as a run without the entry leaves
+// it, and neither gives a message. Words that the consistency pass clears unless a switch is
+// on are checked with the switch on.
+TEST_F(RunEntryTest, EveryParameterEntrySetsItsOwnWord) {
+  struct Entry {
+    bool real;
+    int entry;
+    double inside, outside;
+    std::function<double()> word;
+    std::pair<int, i64> switch_on = {0, 0};  // integer entry and value set with this one
+  };
+  const auto word_of = [](auto& w) { return std::function<double()>([&w] { return double(w); }); };
+  const Entry entries[] = {
+      {false, 1, 7, 0, word_of(VUKPM3.max_iterations)},
+      {false, 2, 1, 2, word_of(VUKP12.creep_mode)},
+      {false, 4, 3, -1, word_of(VUKPM3.min_iterations)},
+      {false, 5, 2, 4, word_of(OPTPM9.search_mode)},
+      {false, 6, 4, 5, word_of(VUKLS.algorithm)},
+      {false, 7, 2, 3, word_of(VUKPM7.ma48_job)},
+      {false, 8, 1, 2, word_of(OPTP11.eliminate_small)},
+      {false, 9, 1, 2, word_of(OPTPM6.save_jdf)},
+      {false, 10, 0, 2, word_of(VUKSCREEN.console)},
+      {false, 11, 9, -1, word_of(VUKPM3.sqp_updates)},
+      {false, 12, 17, -1, word_of(VUKPM7.refactor_frequency)},
+      {false, 13, 0, -1, word_of(VUKHSL.lu_work_factor)},
+      {false, 14, 0, -1, word_of(VUKPM3.active_set_factor)},
+      {false, 15, 6, -1, word_of(VUKHSL.pivot_search)},
+      {false, 16, 0, 2, word_of(OPTPM8.variable_scaling)},
+      {false, 18, 1, 2, word_of(VUKPRT.lu_print)},
+      {false, 19, 1, 2, word_of(OPTPM4.qp_print)},
+      {false, 20, 5, 6, word_of(VUKSCREEN.adv_conv_mode)},
+      {false, 21, 8, -1, word_of(VUKSCREEN.adv_conv_iterations)},
+      {false, 24, 1, 11, word_of(VUKPM7.qp_iteration_factor)},
+      {false, 25, 9, -1, word_of(VUKPM3.qp_updates)},
+      {false, 26, 1, 2, word_of(VUKSCREEN.micro_handling)},
+      {false, 27, 6, -1, word_of(VUKSCREEN.micro_max_calls)},
+      {false, 28, 2, 3, word_of(VUKPRT.analysis_strategy)},
+      {false, 30, 3, 0, word_of(VUKHSL.min_block)},
+      {false, 31, 3, 4, word_of(VUKPRT.singularity_level)},
+      {false, 32, 0, 3, word_of(VUKSCREEN.dependency_level)},
+      {false, 33, 1, 2, word_of(VUKHSL.trust_mode)},
+      {false, 34, 4, -1, word_of(VUKHSL.trust_fixed_its), {33, 1}},
+      {false, 35, 5, -1, word_of(VUKHSL.trust_ramp_its)},
+      {false, 36, 1, 2, word_of(VUKSCREEN.save_set_file)},
+      {false, 37, 1, 2, word_of(VUKSCREEN.initial_active_set)},
+      {false, 38, 1, 2, word_of(VUKSCREEN.report_active_set)},
+      {false, 39, 2, 3, word_of(VUKSCREEN.infeasibility_level)},
+      {false, 40, 0, 2, word_of(VUKHSL.icntl10)},
+      {false, 41, 0, 2, word_of(VUKHSL.icntl11)},
+      {false, 42, 1, 2, word_of(VUKFLTR.enabled)},
+      {true, 1, 0.0, -1.0E-9, word_of(OPTPM5.residual_tol)},
+      {true, 2, 0.0, -1.0E-9, word_of(OPTPM5.objective_tol)},
+      {true, 4, 1.0E-30, 0.0, word_of(VUK_MA28HD.drop_tol), {8, 1}},
+      {true, 5, 1.0, 0.999, word_of(VUKPRT.analysis_threshold)},
+      {true, 6, 0.0, -1.0E-9, word_of(VUKSCREEN.adv_objective_tol)},
+      {true, 7, 0.0, -1.0E-9, word_of(VUKSCREEN.adv_residual_tol)},
+      {true, 8, 1.0E-9, 2.0000001, word_of(VUKP14.hessian_scale)},
+      {true, 9, 0.0, -1.0E-9, word_of(VUKPM7.qp_tol)},
+      {true, 10, 0.0, -1.0E-9, word_of(VUKSCREEN.micro_tol)},
+      {true, 11, 1.0, 1.0000001, word_of(VUKHSL.full_density)},
+      {true, 12, 0.0, -1.0E-9, word_of(VUKHSL.pivot_threshold)},
+      {true, 13, 1.0, 1.0000001, word_of(VUKHSL.zero_pivot)},
+      {true, 14, 1.0E-6, 0.9E-6, word_of(VUKHSL.trust_size), {33, 1}},
+      {true, 15, 1.0, 1.0000001, word_of(VUKFLTR.gammat)},
+      {true, 16, 1.0, 1.0000001, word_of(VUKFLTR.gammaf)},
+      {true, 17, 1.0E-6, 0.9E-6, word_of(VUKFLTR.delta)},
+      {true, 18, 1.0, 0.999, word_of(VUKFLTR.stheta)},
+      {true, 19, 1.0, 0.999, word_of(VUKFLTR.sphi)},
+      {true, 20, 0.5, 0.5000001, word_of(VUKFLTR.etaphi)},
+      {true, 21, 1.0E-6, 0.9E-6, word_of(VUKFLTR.maxvln)},
+      {true, 22, 1.0E-6, 0.9E-6, word_of(VUKFLTR.minvln)},
+  };
+  const auto run_with = [&](const Entry& e, std::optional<double> value) {
+    VUK_SETDEF();
+    VUKFLTR = Vukfltr{};  // zero at load, like the drop tolerance
+    VUK_MA28HD = VukMa28hd{};
+    hostutil::clear_host_messages();
+    HostRun run = make_run();
+    if (e.switch_on.first > 0) run.iparam[e.switch_on.first - 1] = e.switch_on.second;
+    if (value && e.real) run.rparam[e.entry - 1] = *value;
+    if (value && !e.real) run.iparam[e.entry - 1] = static_cast<i64>(*value);
+    run.solve();
+    EXPECT_FALSE(contains_block(console(), e.real ? kInvalidReal : kInvalidInteger));
+    return e.word();
+  };
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(::testing::Message() << (e.real ? "RPARAM(" : "IPARAM(") << e.entry << ")");
+    const double without = run_with(e, std::nullopt);
+    EXPECT_NE(without, e.inside);
+    EXPECT_EQ(run_with(e, e.inside), e.inside);
+    EXPECT_EQ(run_with(e, e.outside), without);
   }
 }
 
