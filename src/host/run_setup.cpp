@@ -70,9 +70,20 @@ bool refuse_bad_structure(const RunArguments& a) {
     }
     return false;
   };
-  return refuse_index(col, ptr(1), ptr(m + 1) - 1, "a Jacobian column index", "Entry", "Column") ||
-         refuse_index(ig, 1, *a.nobj, "an objective variable index", "Entry", "Index") ||
-         refuse_index(map, 1, n, "the variable map position", "Variable", "Position");
+  if (refuse_index(col, ptr(1), ptr(m + 1) - 1, "a Jacobian column index", "Entry", "Column") ||
+      refuse_index(ig, 1, *a.nobj, "an objective variable index", "Entry", "Index") ||
+      refuse_index(map, 1, n, "the variable map position", "Variable", "Position"))
+    return true;
+  // A start value that is not a number is moved to a bound, but a bound that is not a number
+  // has no value to move to and would hold the variable nowhere.
+  Array1<const double> xl(a.xl), xu(a.xu);
+  for (i64 j = 1; j <= n; ++j) {
+    if (!std::isnan(xl(j)) && !std::isnan(xu(j))) continue;
+    send_refusal_box("STD,OUT", {"  Error return because a bound is not a number :", "",
+                                 "   Variable = " + fortran::fmt_i(j, 10)});
+    return true;
+  }
+  return false;
 }
 
 void write_label_box(std::string_view path) {

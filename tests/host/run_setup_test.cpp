@@ -428,7 +428,7 @@ TEST_F(RunEntryTest, NonFiniteStartValuesAndBoundsDoNotStopTheRun) {
   struct Case {
     double value, lower, upper;
   };
-  const Case cases[] = {{nan, 0.0, 10.0}, {inf, 0.0, 10.0}, {-inf, 0.0, 10.0}, {1.0, nan, nan},
+  const Case cases[] = {{nan, 0.0, 10.0}, {inf, 0.0, 10.0}, {-inf, 0.0, 10.0},
                         {1.0, -inf, inf}, {1.0, 5.0, 2.0},  {inf, -inf, inf}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.value << " " << c.lower << " " << c.upper);
@@ -439,6 +439,22 @@ TEST_F(RunEntryTest, NonFiniteStartValuesAndBoundsDoNotStopTheRun) {
     run.xl[2] = c.lower;
     run.xu[2] = c.upper;
     EXPECT_EQ(run.solve(), 0);
+  }
+}
+
+TEST_F(RunEntryTest, BoundsThatAreNotNumbersAreRefused) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& [lower, upper] : {std::pair{nan, 10.0}, std::pair{0.0, nan}}) {
+    SCOPED_TRACE(::testing::Message() << lower << " " << upper);
+    hostutil::clear_host_messages();
+    resumes_.clear();
+    HostRun run = make_run();
+    run.xl[1] = lower;
+    run.xu[1] = upper;
+    EXPECT_EQ(run.solve(), -9);
+    EXPECT_TRUE(resumes_.empty());
+    EXPECT_TRUE(contains_block(console(), {box("  Error return because a bound is not a number :"),
+                                           "", box("   Variable =          2")}));
   }
 }
 
