@@ -1,5 +1,24 @@
 // Basic types and conventions shared by every folder of the library.
+//
+// The first part is plain C, for the exported folder headers that a C or Fortran host
+// includes; the rest is the C++ side that the library's own code uses.
 #pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+// Limits shared by the records of several folders.
+#define VUK_MAX_UNITS 6500  // units (models) of one problem
+#define VUK_POOL_UNITS 9    // spare unit numbers LUN1..LUN9
+
+// A routine that never returns (it ends the process).
+#ifdef __cplusplus
+#define VUK_NORETURN [[noreturn]]
+#else
+#define VUK_NORETURN _Noreturn
+#endif
+
+#ifdef __cplusplus
 
 #include <cstddef>
 #include <cstdint>
@@ -36,3 +55,5 @@ class Array1 {
 };
 
 }  // namespace vuk
+
+#endif  // __cplusplus

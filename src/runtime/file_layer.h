@@ -11,30 +11,7 @@
 #include <string_view>
 
 #include "include/vuk_types.h"
-
-extern "C" {
-
-// Opens UNIT on FILE (%NAME% symbols expanded) for sequential access. P is not used.
-void OPNFIL(const vuk::i64* unit, const char* file, const vuk::i64* p, const char* status,
-            const vuk::i64* form, const char* action, vuk::i64* ierr, vuk::flen file_len,
-            vuk::flen status_len, vuk::flen action_len);
-
-// Opens UNIT on the first P + 5 characters of FILE for unformatted direct access with
-// records of RECL.
-void VUK_OPNDIR(const vuk::i64* unit, const char* file, const vuk::i64* p, const char* status,
-                const vuk::i64* recl, const char* action, vuk::i64* ierr, vuk::flen file_len,
-                vuk::flen status_len, vuk::flen action_len);
-
-// Closes UNIT; MODE "DEL" deletes its file. IERR is always 0.
-void CLSFIL(const vuk::i64* unit, const char* mode, vuk::i64* ierr, vuk::flen mode_len);
-
-// MODE 1: EXISTS := the file FILE exists; MODE 2: EXISTS := UNIT is connected.
-void INQFIL(const vuk::i64* unit, const char* file, const vuk::i64* p, vuk::i64* exists,
-            const vuk::i64* mode, vuk::i64* ierr, vuk::flen file_len);
-
-// Writes the extension EXT into NAME at position P (".EXT  ") and lower-cases NAME.
-void VUKFIL(char* name, const char* ext, const vuk::i64* p, vuk::flen name_len, vuk::flen ext_len);
-}
+#include "runtime/vuk_runtime.h"
 
 namespace vuk::runtime {
 

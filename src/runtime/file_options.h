@@ -10,32 +10,7 @@
 #include <string_view>
 
 #include "include/vuk_types.h"
-
-extern "C" {
-
-// FULLNAME := DIR NAME.EXT (no "." when EXT starts with a blank).
-void VUK_FILENAME(const char* dir, const char* name, const char* ext, char* fullname,
-                  vuk::flen dir_len, vuk::flen name_len, vuk::flen ext_len, vuk::flen fullname_len);
-
-void VUK_OPEN(const vuk::i64* unit, const char* dir, const char* name, const char* ext,
-              const char* options, vuk::i64* ierr, vuk::flen dir_len, vuk::flen name_len,
-              vuk::flen ext_len, vuk::flen options_len);
-
-void VUK_CLOSE(const vuk::i64* unit, const char* options, vuk::i64* ierr, vuk::flen options_len);
-
-// WHAT: "EXIST", "OPENED", "NUMBER" (sets UNIT), "ACCESS" or "FORM" (answer in TEXT).
-// IERR: 0, 1 unknown question, 2 platform code outside 1 to MXCM.
-void VUK_INQUIRE(vuk::i64* unit, const char* dir, const char* name, const char* ext,
-                 const char* what, char* text, vuk::i64* lresult, vuk::i64* ierr, vuk::flen dir_len,
-                 vuk::flen name_len, vuk::flen ext_len, vuk::flen what_len, vuk::flen text_len);
-
-// Checks a model data file extension; the answer is always false.
-vuk::i64 VUK_EXIST(const char* dir, const char* ext, vuk::flen dir_len, vuk::flen ext_len);
-
-// File-version helper: VERSION := 0 on platform code 9, unchanged elsewhere.
-void VUK_FILVER(const char* dir, const char* name, const char* ext, const vuk::i64* nkeep,
-                vuk::i64* version, vuk::flen dir_len, vuk::flen name_len, vuk::flen ext_len);
-}
+#include "runtime/vuk_runtime.h"
 
 namespace vuk::runtime {
 

@@ -5,23 +5,12 @@
 #include <string_view>
 
 #include "include/vuk_types.h"
+#include "runtime/vuk_runtime.h"
 
-inline constexpr int kMessageLines = 40;
-inline constexpr int kMessageWidth = 132;
+inline constexpr int kMessageLines = VUK_MESSAGE_LINES;
+inline constexpr int kMessageWidth = VUK_MESSAGE_WIDTH;
 
-struct VukWritecmn {
-  char line[kMessageLines][kMessageWidth];  // column 1 is the control character
-};
 static_assert(sizeof(VukWritecmn) == 40 * 132);
-
-extern "C" {
-extern VukWritecmn VUK_WRITECMN;
-
-void VUK_WRITE(const char* channels, char* lines, const vuk::i64* nlines, vuk::flen channels_len,
-               vuk::flen lines_len);
-void VUK_WRITESZ(const char* channels, char* lines, const vuk::i64* nlines, const vuk::i64* width,
-                 vuk::flen channels_len, vuk::flen lines_len);
-}
 
 namespace vuk {
 

@@ -5,15 +5,7 @@
 #include <string_view>
 
 #include "include/vuk_types.h"
-
-extern "C" {
-
-// 64-bit integer at the start of TEXT; saturates at the limits of the type.
-vuk::i64 VUK_ATOI(const char* text, vuk::flen text_len);
-// Double at the start of TEXT: sign * mantissa / divisor * 10**exponent, in that order.
-double VUK_ATOD(const char* text, vuk::flen text_len);
-
-}  // extern "C"
+#include "runtime/vuk_runtime.h"
 
 namespace vuk::runtime {
 

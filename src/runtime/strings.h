@@ -10,57 +10,7 @@
 #include <string_view>
 
 #include "include/vuk_types.h"
-
-extern "C" {
-
-// Character tests on the first character of C (false for an empty argument).
-vuk::i64 VUK_ISDIGIT(const char* c, vuk::flen c_len);
-vuk::i64 VUK_ISLETTER(const char* c, vuk::flen c_len);
-vuk::i64 VUK_ISUPPER(const char* c, vuk::flen c_len);
-vuk::i64 VUK_ISLOWER(const char* c, vuk::flen c_len);
-vuk::i64 VUK_ISALPHA(const char* c, vuk::flen c_len);  // digits included
-
-// First position at or after POS holding a character above the blank; 0 when none.
-vuk::i64 VUK_NEXTC(const char* s, const vuk::i64* pos, vuk::flen s_len);
-// First position at or after POS holding a blank or control character; 0 when none.
-vuk::i64 VUK_NEXTB(const char* s, const vuk::i64* pos, vuk::flen s_len);
-// Last position at or before min(POS, len) holding a blank or control character; 0 when none.
-vuk::i64 VUK_PREVB(const char* s, const vuk::i64* pos, vuk::flen s_len);
-// Position of the last character above the blank; 0 when none.
-vuk::i64 VUK_STRLENB(const char* s, vuk::flen s_len);
-// Last text position minus first text position plus 1; 0 for a string without text.
-vuk::i64 VUK_STRLEN(const char* s, vuk::flen s_len);
-// First position where SUB starts outside single-quoted text; 0 when none.
-vuk::i64 VUK_QINDEX(const char* s, const char* sub, vuk::flen s_len, vuk::flen sub_len);
-// Start of the last (possibly overlapping) occurrence of SUB within 1..VUK_STRLEN(S); 0 when none.
-vuk::i64 VUK_LINDEX(const char* s, const char* sub, vuk::flen s_len, vuk::flen sub_len);
-
-// Character functions: the result is blank-padded or cut to RESULT_LEN.
-void VUK_UPPER(char* result, vuk::flen result_len, const char* s, vuk::flen s_len);
-void VUK_LOWER(char* result, vuk::flen result_len, const char* s, vuk::flen s_len);
-void VUK_LTRIM(char* result, vuk::flen result_len, const char* s, vuk::flen s_len);
-void VUK_CONCAT(char* result, vuk::flen result_len, const char* a, const char* b, vuk::flen a_len,
-                vuk::flen b_len);
-
-// In place: removes the leading blanks of S(1:N), blank-filling the tail.
-void VUK_STRIM(const vuk::i64* n, char* s, vuk::flen s_len);
-// In place: between the first and last text characters, "." and NUL become "_".
-void VUK_DOT2BAR(char* s, vuk::flen s_len);
-
-// Splits (mode "S") WHOLE into LEFT and RIGHT at the separator SEP(1:1), or joins (mode "J")
-// LEFT, SEP and RIGHT into WHOLE. IERR is set to -1 on failure and otherwise left as given.
-void VUK_ELEMENT(char* whole, char* left, char* right, const char* sep, const char* mode,
-                 vuk::i64* ierr, vuk::flen whole_len, vuk::flen left_len, vuk::flen right_len,
-                 vuk::flen sep_len, vuk::flen mode_len);
-
-// Shell sort of INDEX(1..N) (1-based positions into KEY) so that the keys run from largest to
-// smallest. A key that is not a number sorts as the smallest. IERR is always set to 0.
-void VUK_SORT(const vuk::i64* n, vuk::i64* index, const double* key, vuk::i64* ierr);
-
-// Floating-point check hook: reads option "FPCK" and has no further effect. X is not used.
-void VUK_FLPCHK(const vuk::i64* x);
-
-}  // extern "C"
+#include "runtime/vuk_runtime.h"
 
 namespace vuk::runtime {
 

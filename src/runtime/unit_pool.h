@@ -4,25 +4,13 @@
 #include <cstddef>
 
 #include "include/vuk_types.h"
+#include "runtime/vuk_runtime.h"
 
-inline constexpr int kPoolUnits = 9;
+inline constexpr int kPoolUnits = VUK_POOL_UNITS;
 
-// In-use flags of the pool slots; slot k lends the unit of option LUNk.
-struct VuklunCom {
-  vuk::i64 in_use[kPoolUnits];  // words 1-9: logical, slot k in use
-  vuk::i64 unused[3];           // words 10-12
-};
 static_assert(offsetof(VuklunCom, in_use) == 0);
 static_assert(offsetof(VuklunCom, unused) == 9 * 8);
 static_assert(sizeof(VuklunCom) == 12 * 8);
-
-extern "C" {
-extern VuklunCom VUKLUN_COM;
-
-// MODE "G": LUN := a free pool unit (0 when all nine are lent). MODE "F": gives LUN back
-// and sets it to 0; a number that is not in the pool is left as it is.
-void VUKLUN(const char* mode, vuk::i64* lun, vuk::flen mode_len);
-}
 
 namespace vuk::runtime {
 
