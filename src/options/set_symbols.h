@@ -8,27 +8,7 @@
 
 #include "include/vuk_types.h"
 #include "options/symbol_store.h"
-
-extern "C" {
-
-// Integer function: the code 1 to 7 of an operating-system name ("VMS", "UNIX", "DOS",
-// "OS2", "CMS", "MVS", "WNT", any case); 0 for a blank name; -1 for a name longer than four
-// characters or not in the table.
-vuk::i64 VUK_OPSYS(const char* name, vuk::flen name_len);
-
-// Appends the value whose first item is LINE(VSTART:VEND) to BUF, right after the last
-// character of BUF above the blank. Items are separated by commas outside quotes; a line
-// that ends with a comma continues on the next non-comment line read from UNIT (none when
-// UNIT < 1), which then replaces LINE, with LEND, NLINE, VSTART and VEND updated. Items are
-// stored joined by commas, trailing blanks cut, apostrophes removed and %NAME% symbols
-// replaced. BUFLEN gets the last position of BUF after the append (untouched when no item
-// was stored). Every error raises NERR by 1 (end of file and unbalanced quotes are also
-// reported in an ERROR box on "STD,OUT"; an item that does not fit is not reported here).
-void VUK_READBUF(const vuk::i64* unit, char* line, vuk::i64* lend, vuk::i64* nline,
-                 vuk::i64* vstart, vuk::i64* vend, char* buf, vuk::i64* buflen, vuk::i64* nerr,
-                 vuk::flen line_len, vuk::flen buf_len);
-
-}  // extern "C"
+#include "options/vuk_options.h"
 
 namespace vuk::options {
 
