@@ -56,14 +56,15 @@ int get_line(std::FILE* fp, std::string& text) {
   return kOk;
 }
 
+// A comma, a blank or a slash ends a value; the slash also ends the whole read.
 bool ends_token(char ch) {
-  return ch == ',' || !is_text(ch);
+  return ch == ',' || ch == '/' || !is_text(ch);
 }
 
 // The first token of a record holding text, read as an integer.
 int parse_integer(std::string_view record, std::int64_t& value) {
   std::size_t pos = ffirst_text(record) - 1;
-  if (record[pos] == ',') return kOk;  // a null value
+  if (record[pos] == ',' || record[pos] == '/') return kOk;  // a null value, or the read ended
   std::size_t end = pos;
   while (end < record.size() && !ends_token(record[end])) ++end;
   std::string_view token = record.substr(pos, end - pos);

@@ -104,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"-3,4\n", kOk, -3}, IntegerCase{"+5 apples\n", kOk, 5},
                       IntegerCase{"9223372036854775807", kOk, INT64_MAX},
                       IntegerCase{",5\n", kOk, std::nullopt},  // a null value
+                      IntegerCase{"12/\n", kOk, 12},           // a slash ends the read
+                      IntegerCase{"/ 5\n", kOk, std::nullopt},
                       IntegerCase{"abc\n", kError, std::nullopt},
                       IntegerCase{"12abc\n", kError, std::nullopt},
                       IntegerCase{"1.5\n", kError, std::nullopt},
