@@ -2,6 +2,7 @@
 // validity test gives a message and is skipped; one outside its own accepted values is
 // skipped silently; any other entry sets its option word.
 #include <cmath>
+#include <limits>
 
 #include "host/run_arguments.h"
 #include "options/option_file_records.h"
@@ -99,8 +100,14 @@ void apply_integer(int entry, i64 v, const i64* iparam) {
     case 22:
       // The signed line-search count: the method's sign times the iterations of entry 23,
       // 5 iterations when entry 23 is 0.
-      if (in(v, -1, 1))
-        VUKP12.line_search_count = (v != 0 && iparam[22] == 0) ? v * 5 : v * iparam[22];
+      if (in(v, -1, 1)) {
+        const i64 its = iparam[22];
+        i64 count = 0;
+        // -1 times the most negative count does not fit: it saturates.
+        if (__builtin_mul_overflow(v, its == 0 ? 5 : its, &count))
+          count = std::numeric_limits<i64>::max();
+        VUKP12.line_search_count = count;
+      }
       break;
     case 23:
       break;  // read with entry 22

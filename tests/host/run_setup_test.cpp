@@ -9,6 +9,7 @@
 #include "options/option_file_records.h"
 #include "platform/sparse/vukprt.h"
 #include "run_fixture.h"
+#include "runtime/fstring.h"
 
 namespace vuk::testing {
 namespace {
@@ -41,6 +42,10 @@ TEST_F(RunEntryTest, IntegerParametersApplyOnlyInsideTheirRanges) {
       {{{22, 1}, {23, 7}}, [] { return VUKP12.line_search_count; }, 7, false},
       {{{22, 0}, {23, 7}}, [] { return VUKP12.line_search_count; }, 0, false},
       {{{22, 2}, {23, 7}}, [] { return VUKP12.line_search_count; }, line_search, false},
+      {{{22, -1}, {23, std::numeric_limits<i64>::min()}},
+       [] { return VUKP12.line_search_count; },
+       std::numeric_limits<i64>::max(),
+       false},
       {{{29, 1}}, [] { return VUK_MA28ED.block_triangular; }, -1, false},
       {{{24, 3}}, [] { return static_cast<i64>(VUKPM7.qp_iteration_factor * 10); }, 30, false},
       {{{17, -3}}, [] { return VUKPM3.print_frequency; }, -3, false},
@@ -295,6 +300,78 @@ TEST_F(RunEntryTest, ProblemRecordsOfTheSetUp) {
   EXPECT_EQ(std::string_view(VUK_VUKCXN.unit_name[0], 5), "SMALL");
   EXPECT_DOUBLE_EQ(OPTJAC.ratio[0], 1.0);
   EXPECT_EQ(OPTJAC.mode[0], 1);
+}
+
+// The row-length statistics take the shortest and the longest Jacobian row; they are set before
+// the degrees-of-freedom check, which this problem fails.
+TEST_F(RunEntryTest, RowLengthStatisticsTakeTheShortestAndLongestRow) {
+  example::Problem p = small_problem();
+  p.variables.push_back({"X4", "", 1.0, 0.0, 10.0, 'B', ' '});
+  p.equations = {"R1", "R2", "R3", "R4"};
+  p.row_start = {1, 4, 5, 9, 10};  // lengths 3, 1, 4, 1
+  p.columns = {1, 2, 3, 4, 1, 2, 3, 4, 2};
+  HostRun run = make_run(p);
+  run.solve();
+  EXPECT_EQ(OPTDAT.shortest_row, 1);
+  EXPECT_EQ(OPTDAT.longest_row, 4);
+  EXPECT_EQ(OPTDAT.m_plus_nz, 13);
+  EXPECT_DOUBLE_EQ(OPTDAT.density, 100.0 * 9 / (4 * 4));
+}
+
+// One unit holds the whole problem and takes its model directory from the problem path;
+// several units are copied from the host's tables, an empty one marked inactive. Words left by
+// an earlier run are reset.
+TEST_F(RunEntryTest, UnitTablesOfOneAndOfSeveralUnits) {
+  const auto stale = [] {
+    VUK_VUKCXN.per_unit[0] = VUK_VUKCXN.per_unit[1] = 99;
+    VUK_VUKCXN.status[0] = VUK_VUKCXN.status[1] = -7;
+    OPTJAC.mode[0] = OPTJAC.mode[1] = -1;
+    OPTJAC.ratio[0] = OPTJAC.ratio[1] = 0.25;
+    VUKMAI.inactive[0] = VUKMAI.inactive[1] = '?';
+  };
+  const auto text = [](const char* field, std::size_t len) {
+    return std::string(vuk::frtrim(std::string_view(field, len)));
+  };
+
+  stale();
+  example::Problem p = small_problem();
+  p.name = "PLANTS\\SMALL";
+  std::filesystem::create_directory(dir_ / "plants");  // the reports follow the whole path
+  HostRun one = make_run(p);
+  EXPECT_EQ(one.solve(), 0);
+  EXPECT_EQ(VUK_VUKCXN.nu, 1);
+  EXPECT_EQ(text(OPTSUB.directory[0], kUnitTextLen), "PLANTS\\");
+  EXPECT_EQ(text(VUK_VUKCXN.unit_name[0], kModelNameLen), "PLANTS\\SMALL");
+  EXPECT_EQ(
+      (std::vector<i64>{OPTMOD.variables[0], OPTMOD.equations[0], OPTMOD.first_variable[0],
+                        OPTMOD.first_equation[0], OPTMOD.first_nonzero[0], OPTMOD.first_variable[1],
+                        OPTMOD.first_equation[1], OPTMOD.first_nonzero[1]}),
+      (std::vector<i64>{3, 1, 1, 1, 1, 4, 2, 4}));
+  EXPECT_EQ((std::vector<i64>{VUK_VUKCXN.order[0], VUK_VUKCXN.order[1], VUK_VUKCXN.order[2],
+                              VUK_VUKCXN.status[0], VUK_VUKCXN.per_unit[0], OPTJAC.mode[0]}),
+            (std::vector<i64>{1, 1, 2, 1, 0, 1}));
+  EXPECT_DOUBLE_EQ(OPTJAC.ratio[0], 1.0);
+  EXPECT_EQ(VUKMAI.inactive[0], ' ');
+
+  stale();
+  p = small_problem();
+  p.units = {{"FEED", 3, 1, 1, 1, 1}, {"SPARE", 0, 0, 4, 2, 4}};
+  HostRun two = make_run(p);
+  EXPECT_EQ(two.solve(), 0);
+  EXPECT_EQ(VUK_VUKCXN.nu, 2);
+  EXPECT_EQ(text(VUK_VUKCXN.unit_name[0], kModelNameLen), "FEED");
+  EXPECT_EQ(text(VUK_VUKCXN.unit_name[1], kModelNameLen), "SPARE");
+  EXPECT_EQ(
+      (std::vector<i64>{OPTMOD.variables[1], OPTMOD.equations[1], OPTMOD.first_variable[1],
+                        OPTMOD.first_equation[1], OPTMOD.first_nonzero[1], OPTMOD.first_variable[2],
+                        OPTMOD.first_equation[2], OPTMOD.first_nonzero[2]}),
+      (std::vector<i64>{0, 0, 4, 2, 4, 4, 2, 4}));
+  EXPECT_EQ((std::vector<i64>{VUK_VUKCXN.order[0], VUK_VUKCXN.order[1], VUK_VUKCXN.order[2],
+                              VUK_VUKCXN.status[0], VUK_VUKCXN.status[1], VUK_VUKCXN.per_unit[0],
+                              VUK_VUKCXN.per_unit[1], OPTJAC.mode[0], OPTJAC.mode[1]}),
+            (std::vector<i64>{2, 1, 2, 1, 2, 0, 0, 1, 1}));
+  EXPECT_DOUBLE_EQ(OPTJAC.ratio[1], 1.0);
+  EXPECT_EQ(std::string(VUKMAI.inactive, 2), " *");
 }
 
 TEST_F(RunEntryTest, AFailedSpecificationCheckEndsTheFreshStartWithStatus10) {
