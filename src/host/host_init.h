@@ -3,41 +3,9 @@
 // the sizing of the host's three work arrays.
 #pragma once
 
+#include "host/vuk_host.h"
 #include "host/workspace_records.h"
 #include "include/vuk_types.h"
-
-extern "C" {
-
-// Once per process: marks the library as embedded, sets the defaults and reads the working
-// directory's option file "vuk.ini". Later calls return at once.
-void VUK_HEKINIT();
-
-// Sizes one problem: fills OPTP13, VUKPTR and OPTDIM and returns the required lengths of the
-// integer, real and character work arrays. The fourth argument is not read. At most the first
-// 32 characters of NAME (fewer when NAME_LEN is shorter) become the problem path. IPARAM(13)
-// and IPARAM(14) above 1 set the LU and active-set work-space factors.
-//
-// Sizes are not checked here (the run entry refuses them), but the formulas never overflow:
-// when any step leaves the 64-bit range, the positions saturate and LIW, LRW and LCW (and
-// OPTDIM) are all set to INT64_MAX, a length no host array can meet, so that the run entry
-// refuses the problem.
-void VUK_HEKSIZ(const vuk::i64* n, const vuk::i64* m, const vuk::i64* nz, const vuk::i64* unused,
-                const char* name, const vuk::i64* iparam, vuk::i64* liw, vuk::i64* lrw,
-                vuk::i64* lcw, vuk::flen name_len);
-
-// Sets a host-mode integer by name: "QLM..." or "ZKE..." (leading blanks and case ignored);
-// any other name is ignored.
-void VUK_SETINT(const char* name, const vuk::i64* value, vuk::flen name_len);
-
-// Initialisation of a stand-alone tool, repeated at every call: defaults, version record,
-// command line, then the home directory's and the working directory's "vuk.ini".
-void VUK_INIT();
-
-// Once per process for a user-built solver: as VUK_HEKINIT, but reads the home directory's
-// "vuk.ini" instead of the working directory's.
-void VUK_USRVUKINIT();
-
-}  // extern "C"
 
 namespace vuk::host {
 

@@ -2,16 +2,10 @@
 // the option-file reader as its title lines.
 #pragma once
 
+#include "host/vuk_host.h"
 #include "include/vuk_types.h"
 
-inline constexpr int kLabelLines = 5;
-inline constexpr int kLabelWidth = 80;
+inline constexpr int kLabelLines = VUK_LABEL_LINES;
+inline constexpr int kLabelWidth = VUK_LABEL_WIDTH;
 
-struct Optlbl {
-  char line[kLabelLines][kLabelWidth];  // fields 1-5
-};
 static_assert(sizeof(Optlbl) == 400);
-
-extern "C" {
-extern Optlbl OPTLBL;
-}

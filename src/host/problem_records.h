@@ -6,49 +6,11 @@
 
 #include <cstddef>
 
+#include "host/vuk_host.h"
 #include "include/vuk_types.h"
 
-inline constexpr int kProblemUnits = 6500;
-inline constexpr int kUnitTextLen = 80;
-
-// Number of equations.
-struct Vukmsc {
-  vuk::i64 m;  // 1: M
-};
-
-// Timing sums in seconds.
-struct VukOptime {
-  double model_time;         // 1: residual evaluation time
-  double jacobian_time;      // 2: Jacobian time (with the objective requests of its sequences)
-  double qp_time;            // 3: QP time
-  double start_clock;        // 4: clock reading at the start of the run
-  char dmd_path[80];         // 5 (words 5-14): path of a collocation model
-  vuk::i64 dmd_path_length;  // 15: its length plus 1
-  vuk::i64 unused16;         // 16
-};
-
-// Per-unit counts and start positions, 1-based by unit. The first-variable, first-equation
-// and first-non-zero entry NU + 1 points one past the last unit.
-struct Optmod {
-  vuk::i64 variables[kProblemUnits];       // words 1-6500
-  vuk::i64 equations[kProblemUnits];       // words 6501-13000
-  vuk::i64 first_variable[kProblemUnits];  // words 13001-19500
-  vuk::i64 first_equation[kProblemUnits];  // words 19501-26000
-  vuk::i64 first_nonzero[kProblemUnits];   // words 26001-32500
-};
-
-// Per-unit non-linearity state.
-struct Optjac {
-  double ratio[kProblemUnits];  // words 1-6500: actual-to-predicted change ratio
-  vuk::i64
-      mode[kProblemUnits];  // words 6501-13000: Jacobian 1 computed, 0 approximated, -1 skipped
-};
-
-// Per-unit model texts.
-struct Optsub {
-  char model_type[kProblemUnits][kUnitTextLen];  // "name,type" of each unit's model
-  char directory[kProblemUnits][kUnitTextLen];   // model directory of each unit
-};
+inline constexpr int kProblemUnits = VUK_MAX_UNITS;
+inline constexpr int kUnitTextLen = VUK_UNIT_TEXT_LEN;
 
 static_assert(offsetof(Vukmsc, m) == 0 && sizeof(Vukmsc) == 8);
 static_assert(offsetof(VukOptime, model_time) == 0 && offsetof(VukOptime, jacobian_time) == 8 &&
@@ -63,11 +25,3 @@ static_assert(offsetof(Optjac, ratio) == 0 && offsetof(Optjac, mode) == 6500 * 8
               sizeof(Optjac) == 13000 * 8);
 static_assert(offsetof(Optsub, model_type) == 0 && offsetof(Optsub, directory) == 6500 * 80 &&
               sizeof(Optsub) == 2 * 6500 * 80);
-
-extern "C" {
-extern Vukmsc VUKMSC;
-extern VukOptime VUK_OPTIME;
-extern Optmod OPTMOD;
-extern Optjac OPTJAC;
-extern Optsub OPTSUB;
-}

@@ -1,15 +1,494 @@
 // Exported routines and records of the host interface and problem set-up.
+//
+// Plain C (C11 and C++20), so that a C or Fortran host can include it: every routine takes
+// its arguments by reference, character lengths trail as size_t values, and every record is
+// a struct of fixed layout whose word n is the n-th 8-byte word, counted from 1.
 #pragma once
 
-#include "host/bound_checks.h"
-#include "host/host_init.h"
-#include "host/host_records.h"
-#include "host/host_stubs.h"
-#include "host/model_table.h"
-#include "host/problem_label.h"
-#include "host/problem_records.h"
-#include "host/report_units.h"
-#include "host/run_entry.h"
-#include "host/slack_records.h"
-#include "host/specifications.h"
-#include "host/workspace_records.h"
+#include <stddef.h>
+#include <stdint.h>
+
+#include "include/vuk_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Degrees of freedom and the start point against the bounds, before the SQP loop starts.
+// Character arrays hold one letter per element; their element lengths trail the other
+// arguments (1 for the letters and markers, 30 for the descriptions).
+
+// Marks the variables the solution case fixes ("*" in MARK), counts them into OPTFIX and
+// refuses bound types that need a problem letter "B" and a case with too few degrees of
+// freedom (STATUS := -1, left alone otherwise).
+void VUK_CHKNDF(const int64_t* n, const int64_t* m, const char* bt, const char* prb,
+                const char* spc, const double* sb, char* mark, const int64_t* solution_case,
+                int64_t* status, const int64_t* map, size_t bt_len, size_t prb_len, size_t spc_len,
+                size_t mark_len);
+
+// Moves start values outside their bounds to the bound (or opens a feasibility slack),
+// reports the moves and the active slacks. COUNT := the larger of the two move counts;
+// START := 0 when a value was moved.
+void VUK_CHKBND(const int64_t* nl, const int64_t* nub, const char* bt, char* prb, char* spc,
+                const int64_t* ilb, const int64_t* iub, double* x, double* bl, double* bu,
+                const char* desc, char* mark, const int64_t* nodof, int64_t* start,
+                const int64_t* map, int64_t* count, size_t bt_len, size_t prb_len, size_t spc_len,
+                size_t desc_len, size_t mark_len);
+
+// First lower and upper bound rows of variable J; 0 when it has none.
+void VUK_BNDIDX(const int64_t* nl, const int64_t* nub, const int64_t* ilb, const int64_t* iub,
+                const int64_t* j, int64_t* posl, int64_t* posu);
+
+// First slack s with |ISF(s)| = J; 0 when variable J has no slack.
+void VUK_SLKIDX(const int64_t* nslk, const int64_t* isf, const int64_t* j, int64_t* pos);
+
+// Frees the bounds of fixed variables, and every bound when no degree of freedom is left.
+void VUK_RLXBND(const int64_t* nl, const int64_t* nub, const int64_t* ilb, const int64_t* iub,
+                double* bl, double* bu, const char* mark, size_t mark_len);
+
+// Host sizing and initialisation: the once-per-process initialisations of an embedded
+// library, of a user-built solver and of the stand-alone tools, the host-mode integers, and
+// the sizing of the host's three work arrays.
+
+// Once per process: marks the library as embedded, sets the defaults and reads the working
+// directory's option file "vuk.ini". Later calls return at once.
+void VUK_HEKINIT(void);
+
+// Sizes one problem: fills OPTP13, VUKPTR and OPTDIM and returns the required lengths of the
+// integer, real and character work arrays. The fourth argument is not read. At most the first
+// 32 characters of NAME (fewer when NAME_LEN is shorter) become the problem path. IPARAM(13)
+// and IPARAM(14) above 1 set the LU and active-set work-space factors.
+//
+// Sizes are not checked here (the run entry refuses them), but the formulas never overflow:
+// when any step leaves the 64-bit range, the positions saturate and LIW, LRW and LCW (and
+// OPTDIM) are all set to INT64_MAX, a length no host array can meet, so that the run entry
+// refuses the problem.
+void VUK_HEKSIZ(const int64_t* n, const int64_t* m, const int64_t* nz, const int64_t* unused,
+                const char* name, const int64_t* iparam, int64_t* liw, int64_t* lrw, int64_t* lcw,
+                size_t name_len);
+
+// Sets a host-mode integer by name: "QLM..." or "ZKE..." (leading blanks and case ignored);
+// any other name is ignored.
+void VUK_SETINT(const char* name, const int64_t* value, size_t name_len);
+
+// Initialisation of a stand-alone tool, repeated at every call: defaults, version record,
+// command line, then the home directory's and the working directory's "vuk.ini".
+void VUK_INIT(void);
+
+// Once per process for a user-built solver: as VUK_HEKINIT, but reads the home directory's
+// "vuk.ini" instead of the working directory's.
+void VUK_USRVUKINIT(void);
+
+// Problem and host-state records of the host interface: problem path, run status, current
+// model, data-file check severity, embedded flag, problem sizes and the default model name.
+// Word n is the n-th 8-byte word, counted from 1; every record is zero at load.
+
+#define VUK_PROBLEM_PATH_LEN 255
+
+// Problem path. Laid out as a common block: the length word follows the 255 characters
+// directly, at byte 255, so the record is packed.
+#pragma pack(push, 1)
+typedef struct Optfil {
+  char path[VUK_PROBLEM_PATH_LEN];  // field 1: path, blank-padded
+  int64_t length;                   // field 2: text length of the path plus 1
+} Optfil;
+#pragma pack(pop)
+
+// Run status.
+typedef struct Optusr {
+  int64_t base;           // 1: 1 while a base point is evaluated (BASE)
+  int64_t mode;           // 2: copy of the solution mode (MODE)
+  int64_t iteration;      // 3: SQP iteration count (ITER)
+  int64_t solution_case;  // 4: solution case of the run (CASE)
+  int64_t status;         // 5: SQP termination code (STAT)
+  int64_t unused[3];      // 6-8
+} Optusr;
+
+// The current model, set per model by the evaluation layer.
+typedef struct Vukmod {
+  char type[8];   // field 1: model type
+  char file[80];  // field 2: model file
+  int64_t index;  // field 3: index of the current model (MNDX)
+  char name[32];  // field 4: current model name, plant and model joined by "$"
+} Vukmod;
+
+// Consistency-check severity of the model data files.
+typedef struct Optpbs {
+  int64_t severity;  // 1
+} Optpbs;
+
+// Marks the library as embedded in a host (logical: true is -1, tested on bit 0).
+typedef struct Vukexe {
+  int64_t embedded;  // 1
+} Vukexe;
+
+// Problem sizes.
+typedef struct Optdat {
+  int64_t n;             // 1: number of variables (NPLT)
+  int64_t nz;            // 2: Jacobian non-zeros
+  int64_t m_plus_nz;     // 3: M + NZ
+  int64_t shortest_row;  // 4: shortest Jacobian row length
+  int64_t longest_row;   // 5: longest Jacobian row length
+  int64_t unused6;       // 6: never written
+  double density;        // 7: Jacobian density in per cent
+  int64_t unused8;       // 8
+} Optdat;
+
+// Default model name; a host may fill it.
+typedef struct Vuknam {
+  char name[32];
+} Vuknam;
+
+extern Optfil OPTFIL;
+extern Optusr OPTUSR;
+extern Vukmod VUKMOD;
+extern Optpbs OPTPBS;
+extern Vukexe VUKEXE;
+extern Optdat OPTDAT;
+extern Vuknam VUKNAM;
+
+// Routines the owner of the model supplies (name search, work-array readers and writers,
+// markers, the model routine), the library's stand-ins for them, which end the process naming
+// the missing routine, and the on-line hooks of the sleep, wake-up and error events.
+
+// Writes "  ROUTINE <name> is not linked in with Q+/HALVIK" and "  FATAL ERROR -- STOPPING "
+// on unit 20 and stops the process.
+VUK_NORETURN void HEK_MISSING(const char* name, size_t name_len);
+
+// Host-supplied routines. In this library each ends the process through HEK_MISSING.
+
+// Position (>= 1) of NAME in the host's variable-name table, 0 or below when absent.
+// PREFIX_LEN: length of the model name plus one, or 0; SEARCH 1 looks at COUNT names from
+// FIRST (one model), 0 at the whole problem.
+int64_t VUK_VNSRCH(const int64_t* first, const char* name, const int64_t* count,
+                   const int64_t* prefix_len, const int64_t* search, size_t name_len);
+// Copy elements FIRST to LAST of the host's real, integer or character work array.
+void VUK_WINFO(double* values, const int64_t* first, const int64_t* last);
+void VUK_IWINFO(int64_t* values, const int64_t* first, const int64_t* last);
+void VUK_CWINFO(char* text, const int64_t* first, const int64_t* last, size_t text_len);
+// Stores VALUE at PAIR(1) of the host's real work array; PAIR(2) names the variable or element.
+void VUK_WSET(const int64_t* pair, const double* value);
+// Stores TEXT in the host's character work array from POSITION on.
+void VUK_CWSET(const int64_t* position, const char* text, size_t text_len);
+// Marks variable INDEX as the objective variable; SW is 1, or 0 in sparsity detection.
+void VUK_OBJMARK(const int64_t* index, const int64_t* sw);
+// No caller in this library passes arguments to these.
+void VUK_OPTMARK(void);
+void VUK_RECMARK(void);
+void VUKRSP(void);
+void VUK_USSIZE(void);
+
+// The model routine: residuals (MODE 2) or Jacobian (MODE 7) of unit KU, initialisation
+// (MODE 1) and report stages (3-5). A negative MODE returned aborts the evaluation.
+void VUKRES(const int64_t* n, const int64_t* mr, const int64_t* nvu, const int64_t* neu,
+            const int64_t* ngrp, const int64_t* ivu, const int64_t* ieu, const int64_t* izu,
+            const int64_t* iptr, const int64_t* jcol, const int64_t* igrp, const double* x,
+            double* r, double* a, const int64_t* ku, const int64_t* nu, const char* mname,
+            const char* mtype, int64_t* jflag, const char* mclass, int64_t* mode, size_t mname_len,
+            size_t mtype_len, size_t mclass_len);
+
+// On-line hooks.
+
+// Empty notification hooks.
+void MVDONL(void);
+void VUKSCH(const int64_t* solution_case, const int64_t* mode, const char* event,
+            const int64_t* kind, const int64_t* status, size_t event_len);
+void VUK_BASONL(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8,
+                void* a9, void* a10, void* a11, void* a12, void* a13, void* a14, void* a15,
+                void* a16, void* a17, void* a18, void* a19, void* a20, void* a21, void* a22,
+                void* a23, void* a24, void* a25, void* a26, void* a27, void* a28, void* a29,
+                void* a30, void* a31, void* a32, void* a33, void* a34, size_t l1, size_t l2,
+                size_t l3);
+
+// On-line sleep: clears the console, asks for <RETURN> on STD and waits for one line.
+void SLPONL(const int64_t* solution_case, const int64_t* mode, const int64_t* level);
+// On-line wake-up: tells STD the cycle is finished and reads the status (0 stop, 1 continue).
+void WKPONL(const int64_t* solution_case, int64_t* status);
+// Off-line sleep: clears the screen, asks for <RETURN> on STD and waits for one line.
+void VUK_SLPOFL(void);
+// Off-line wake-up: the same texts as WKPONL, on the OUT channel; reads the status.
+void VUK_WKPOFL(const int64_t* solution_case, int64_t* status);
+
+// The unit (model) table: the number of models, their order, per-model words, the model
+// names and the plant table that groups consecutive models. Zero at load; the run entry sets
+// the model part, a host may fill the plant part.
+
+#define VUK_MAX_PLANTS 500
+#define VUK_MODEL_NAME_LEN 32
+
+typedef struct VukVukcxn {
+  int64_t nu;                                         // word 1: number of models NU
+  int64_t order[VUK_MAX_UNITS + 1];                   // words 2-6502: positions 0..6500; 0 holds NU
+  int64_t per_unit[VUK_MAX_UNITS];                    // words 6503-13002: per-model offset word
+  int64_t status[VUK_MAX_UNITS];                      // words 13003-19502: negative = switched off
+  int64_t plant_count;                                // word 19503
+  int64_t unused;                                     // word 19504
+  int64_t plant_first[VUK_MAX_PLANTS];                // words 19505-20004: first model of a plant
+  int64_t plant_last[VUK_MAX_PLANTS];                 // words 20005-20504: last model of a plant
+  char unit_name[VUK_MAX_UNITS][VUK_MODEL_NAME_LEN];  // model names, entry k = model k
+  char plant_name[VUK_MAX_PLANTS][VUK_MODEL_NAME_LEN];  // plant names
+} VukVukcxn;
+
+extern VukVukcxn VUK_VUKCXN;
+
+// The problem label box: five lines of 80 characters written by the run set-up and handed to
+// the option-file reader as its title lines.
+
+#define VUK_LABEL_LINES 5
+#define VUK_LABEL_WIDTH 80
+
+typedef struct Optlbl {
+  char line[VUK_LABEL_LINES][VUK_LABEL_WIDTH];  // fields 1-5
+} Optlbl;
+
+extern Optlbl OPTLBL;
+
+// Problem records the run set-up fills from the host's arguments: the equation count, the
+// timing sums, the per-unit tables of counts and start positions, the per-unit non-linearity
+// state and the per-unit model texts. Word n is the n-th 8-byte word, counted from 1; every
+// record is zero at load.
+
+#define VUK_UNIT_TEXT_LEN 80
+
+// Number of equations.
+typedef struct Vukmsc {
+  int64_t m;  // 1: M
+} Vukmsc;
+
+// Timing sums in seconds.
+typedef struct VukOptime {
+  double model_time;        // 1: residual evaluation time
+  double jacobian_time;     // 2: Jacobian time (with the objective requests of its sequences)
+  double qp_time;           // 3: QP time
+  double start_clock;       // 4: clock reading at the start of the run
+  char dmd_path[80];        // 5 (words 5-14): path of a collocation model
+  int64_t dmd_path_length;  // 15: its length plus 1
+  int64_t unused16;         // 16
+} VukOptime;
+
+// Per-unit counts and start positions, 1-based by unit. The first-variable, first-equation
+// and first-non-zero entry NU + 1 points one past the last unit.
+typedef struct Optmod {
+  int64_t variables[VUK_MAX_UNITS];       // words 1-6500
+  int64_t equations[VUK_MAX_UNITS];       // words 6501-13000
+  int64_t first_variable[VUK_MAX_UNITS];  // words 13001-19500
+  int64_t first_equation[VUK_MAX_UNITS];  // words 19501-26000
+  int64_t first_nonzero[VUK_MAX_UNITS];   // words 26001-32500
+} Optmod;
+
+// Per-unit non-linearity state.
+typedef struct Optjac {
+  double ratio[VUK_MAX_UNITS];  // words 1-6500: actual-to-predicted change ratio
+  int64_t mode[VUK_MAX_UNITS];  // words 6501-13000: Jacobian 1 computed, 0 approximated, -1 skipped
+} Optjac;
+
+// Per-unit model texts.
+typedef struct Optsub {
+  char model_type[VUK_MAX_UNITS][VUK_UNIT_TEXT_LEN];  // "name,type" of each unit's model
+  char directory[VUK_MAX_UNITS][VUK_UNIT_TEXT_LEN];   // model directory of each unit
+} Optsub;
+
+extern Vukmsc VUKMSC;
+extern VukOptime VUK_OPTIME;
+extern Optmod OPTMOD;
+extern Optjac OPTJAC;
+extern Optsub OPTSUB;
+
+// Report units and banners: the problem name, the console banner, the report files and the
+// version record.
+
+// Version record: a 4-byte real followed directly by the other fields, as in a common block,
+// so the record is packed. Zero at load; filled by every call of VUK_VERSION.
+#pragma pack(push, 1)
+typedef struct Vukver {
+  float version;  // field 1: version number
+  int64_t year;   // field 2: release year
+  int64_t patch;  // field 3: patch number
+  char month[3];  // field 4: release month
+  char letter;    // field 5: release letter
+  int64_t build;  // field 6: build number
+} Vukver;
+#pragma pack(pop)
+
+// Name length DEVOUT returns when the host passed a blank problem path (or the name could
+// not be settled without a console prompt under a host). The problem name is then left
+// blank, no report file is opened, and the run entry ends the run with status -9 and its
+// invalid-name box. Under a host DEVOUT never prompts on the console.
+#define VUK_DEVOUT_NAME_REFUSED (-1)
+
+extern Vukver VUKVER;
+
+// Settles the problem name, writes the console banner and opens the report files.
+// mode: 0 solver run, 1 sparsity detection (banner only). name_switch: 1 settles the name.
+// name: at least 80 characters, in/out. name_length: out, the position of the first blank in
+// the settled name, or VUK_DEVOUT_NAME_REFUSED (see above). print_frequency: 0 writes no banner
+// and opens no OUT/ACT report. output_dir: the host's report directory, used whole.
+void DEVOUT(const int64_t* mode, const int64_t* name_switch, char* name, int64_t* name_length,
+            const int64_t* print_frequency, const char* output_dir, size_t name_len,
+            size_t output_dir_len);
+
+// Fills VUKVER and returns the version text ("3.50 -0"), cut or blank-padded to text_len.
+void VUK_VERSION(char* text, size_t text_len);
+
+// Closes the console unit between steps on the legacy online platform; otherwise nothing.
+void OPNMOD(const int64_t* unit, const int64_t* flag);
+
+// Closes the OUT and ACT report units, with a console line for each failed close.
+void VUK_CLOSERPT(void);
+
+// The run entry: the one routine through which a host runs a solve by reverse communication.
+
+// Each return asks the host for values at X (REQUEST 1 residuals, 9 Jacobian, 11 objective
+// value, 12 objective gradient, 13 objective Hessian diagonal) or ends the run (REQUEST 7 with
+// STATUS 0, or a negative STATUS). STATUS 20 starts a fresh run. Character arrays hold fixed
+// elements; their lengths trail, in the order of the character arguments.
+void VUK_HEKINT(const int64_t* n, const int64_t* m, const int64_t* nz, const int64_t* nobj,
+                const int64_t* solution_case, int64_t* start_flag, double* x, double* xl,
+                double* xu, int64_t* objective_vars, double* objective, double* gradient,
+                double* hessian, int64_t* jcol, int64_t* iptr, double* residuals, double* jacobian,
+                char* problem_letters, char* spec_letters, int64_t* variable_map,
+                int64_t* equation_map, char* descriptions, char* texts, char* variable_names,
+                const char* path, const int64_t* nu, const int64_t* unit_variables,
+                const int64_t* unit_equations, const int64_t* unit_first_variable,
+                const int64_t* unit_first_equation, const int64_t* unit_first_nonzero,
+                const char* unit_names, const int64_t* liw, const int64_t* lrw, const int64_t* lcw,
+                int64_t* iw, double* rw, char* cw, const int64_t* iparam, const double* rparam,
+                double* display_scale, int64_t* display_code, int64_t* request, int64_t* substep,
+                int64_t* status, int64_t* source_unit, const char* output_dir,
+                size_t problem_letters_len, size_t spec_letters_len, size_t descriptions_len,
+                size_t texts_len, size_t variable_names_len, size_t path_len, size_t unit_names_len,
+                size_t cw_len, size_t output_dir_len);
+
+// Fixed-variable count and the feasibility slack table.
+// Word n is the n-th 8-byte word, counted from 1; every record is zero at load.
+
+#define VUK_MAX_SLACKS 1500
+
+// Variables fixed by the solution case.
+typedef struct Optfix {
+  int64_t fixed_count;  // 1: number of fixed variables
+  int64_t no_freedom;   // 2: 1 when no degree of freedom is left, else 0
+  int64_t unused3;      // 3
+  int64_t unused4;      // 4
+} Optfix;
+
+// Feasibility slacks, filled by the model data file readers (empty under a host).
+typedef struct Vukslk {
+  double bound_value[VUK_MAX_SLACKS];  // 1-1500: bound value A(s) that slack s replaced
+  double marker[2 * VUK_MAX_SLACKS];   // 1501-4500: B(s) upper, B(NSLK + s) lower; 1.0E+6 open
+  double weight[VUK_MAX_SLACKS];       // 4501-6000: soft-bound weights
+  int64_t variable[VUK_MAX_SLACKS];    // 6001-7500: signed variable ISF(s), positive when active
+  int64_t count;                       // 7501: NSLK, the number of slacks
+} Vukslk;
+
+extern Optfix OPTFIX;
+extern Vukslk VUKSLK;
+
+// Independent variables from the problem and specification letters, the active bound rows
+// of fixed and declared variables, the set-up message hook and the specification names.
+
+// LIST(1..N-M) := -q for each variable q the case fixes or the specifications declare.
+// STATUS := -1 (with a box) when their number is not N - M, left alone otherwise.
+void VUK_SETSPC(const int64_t* n, const int64_t* m, const char* prb, const char* spc, int64_t* list,
+                const int64_t* solution_case, int64_t* status, const int64_t* map, size_t prb_len,
+                size_t spc_len);
+
+// Holds fixed variables at their start values and moves them, then the declared variables
+// with bound rows, to the front of LIST as bound rows (M + i lower, M + NL + i upper).
+// Recounts OPTFIX words 1 and 2; STATUS := -1 when too many variables are fixed.
+void VUK_SETBND(const int64_t* n, const int64_t* m, const int64_t* nl, const int64_t* nub,
+                const int64_t* ilb, const int64_t* iub, const double* x, double* bl, double* bu,
+                int64_t* list, const char* mark, const int64_t* level, int64_t* status,
+                size_t mark_len);
+
+// Passes a set-up event ("SLEEP  ", "WAKE-UP", "ERROR  ") to the on-line or off-line hooks.
+void VUKMSG(int64_t* solution_case, int64_t* mode, char* event, int64_t* kind, int64_t* status,
+            int64_t* level, size_t event_len);
+
+// MODE below 1: NAME := the specification name of the letters PRB, SPC for the RUV file
+// version. MODE 1 or more: PRB, SPC := the letters of the name NAME.
+void VUK_PRBSPC(char* name, char* prb, char* spc, const int64_t* mode, const int64_t* index,
+                size_t name_len, size_t prb_len, size_t spc_len);
+
+// Workspace records of the host interface: the start positions of every block in the host's
+// real (RW), integer (IW) and character (CW) work arrays, the required array lengths, the LU
+// and active-set work sizes and the two build-stamp integers. Word n is the n-th 8-byte word,
+// counted from 1; positions are 1-based; every record is zero at load.
+
+// Workspace pointer table. Words the sizing leaves alone (1, 7-10, 12, 14, 18-21, 28-30) are
+// kept for the host or a stand-alone build that owns the arrays.
+typedef struct Vukptr {
+  int64_t current_x;        // 1: RW, current values (host-owned)
+  int64_t start_x;          // 2: RW, start point as the host passed it
+  int64_t start_x_copy;     // 3: RW, second copy of the start point
+  int64_t step_bound;       // 4: RW, step bound per variable; 0 marks a fixed variable
+  int64_t lower;            // 5: RW, lower bounds
+  int64_t upper;            // 6: RW, upper bounds
+  int64_t host_lower;       // 7: RW, host-owned lower bounds
+  int64_t host_upper;       // 8: RW, host-owned upper bounds
+  int64_t host9;            // 9: host-owned
+  int64_t host10;           // 10: host-owned
+  int64_t multipliers;      // 11: RW, equation and bound-row multipliers
+  int64_t host12;           // 12: host-owned
+  int64_t sqp_real_work;    // 13: RW, real work area of the SQP loop
+  int64_t host14;           // 14: host-owned
+  int64_t free_list;        // 15: IW, independent (free) variables
+  int64_t lower_list;       // 16: IW, variable of each lower-bound row
+  int64_t upper_list;       // 17: IW, variable of each upper-bound row
+  int64_t variable_map;     // 18: IW, variable map (host-owned)
+  int64_t host19;           // 19: host-owned
+  int64_t host20;           // 20: host-owned
+  int64_t host21;           // 21: host-owned
+  int64_t iw_block22;       // 22: IW, M + NZ entries, not used by the run entry
+  int64_t iw_block23;       // 23: IW, M + 1 entries, not used by the run entry
+  int64_t sqp_iw_block;     // 24: IW, a per-variable block of the SQP loop
+  int64_t extra_row_pairs;  // 25: IW, 2 K entries (empty)
+  int64_t extra_rows;       // 26: IW, K entries (empty)
+  int64_t sqp_int_work;     // 27: IW, integer work area of the SQP loop
+  int64_t combined_names;   // 28: CW, 65 characters per variable (host-owned)
+  int64_t descriptions;     // 29: CW, 30 characters per variable (host-owned)
+  int64_t names;            // 30: CW, 65 characters per variable (host-owned)
+  int64_t bound_type;       // 31: CW, bound-type letter, "S" at set-up
+  int64_t problem_type;     // 32: CW, problem-type letter
+  int64_t letters33;        // 33: CW, per-variable letter block
+  int64_t letters34;        // 34: CW, per-variable letter block
+  int64_t letters35;        // 35: CW, per-variable letter block
+  int64_t letters36;        // 36: CW, per-variable letter block
+  int64_t specification;    // 37: CW, specification letter
+  int64_t letters38;        // 38: CW, per-variable letter block
+  int64_t letters39;        // 39: CW, per-variable letter block
+  int64_t letters40;        // 40: CW, per-variable letter block
+  int64_t sqp_char_work;    // 41: CW, 2 N1 characters for the SQP loop
+  int64_t fixed_mark;       // 42: CW, "*" when the variable is fixed
+  int64_t sqp_real_block1;  // 43: RW, a per-variable block of the SQP loop
+  int64_t sqp_real_block2;  // 44: RW, a per-variable block of the SQP loop
+} Vukptr;
+
+// Required work-array lengths.
+typedef struct Optdim {
+  int64_t lrw;  // 1: length of the real array
+  int64_t liw;  // 2: length of the integer array
+  int64_t lcw;  // 3: length of the character array
+} Optdim;
+
+// LU and active-set work sizes.
+typedef struct Optp13 {
+  int64_t lu_factor_work;      // 1: LU factor work
+  int64_t active_set_lu_work;  // 2: active-set LU work
+  int64_t active_set_work;     // 3: active-set work
+} Optp13;
+
+// Build stamp, read only by its record accessor.
+typedef struct Optbsm {
+  int64_t stamp1;  // 1: 60
+  int64_t stamp2;  // 2: 75890689 (hexadecimal 4860001)
+} Optbsm;
+
+extern Vukptr VUKPTR;
+extern Optdim OPTDIM;
+extern Optp13 OPTP13;
+extern Optbsm OPTBSM;
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

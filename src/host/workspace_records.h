@@ -6,76 +6,8 @@
 
 #include <cstddef>
 
+#include "host/vuk_host.h"
 #include "include/vuk_types.h"
-
-// Workspace pointer table. Words the sizing leaves alone (1, 7-10, 12, 14, 18-21, 28-30) are
-// kept for the host or a stand-alone build that owns the arrays.
-struct Vukptr {
-  vuk::i64 current_x;        // 1: RW, current values (host-owned)
-  vuk::i64 start_x;          // 2: RW, start point as the host passed it
-  vuk::i64 start_x_copy;     // 3: RW, second copy of the start point
-  vuk::i64 step_bound;       // 4: RW, step bound per variable; 0 marks a fixed variable
-  vuk::i64 lower;            // 5: RW, lower bounds
-  vuk::i64 upper;            // 6: RW, upper bounds
-  vuk::i64 host_lower;       // 7: RW, host-owned lower bounds
-  vuk::i64 host_upper;       // 8: RW, host-owned upper bounds
-  vuk::i64 host9;            // 9: host-owned
-  vuk::i64 host10;           // 10: host-owned
-  vuk::i64 multipliers;      // 11: RW, equation and bound-row multipliers
-  vuk::i64 host12;           // 12: host-owned
-  vuk::i64 sqp_real_work;    // 13: RW, real work area of the SQP loop
-  vuk::i64 host14;           // 14: host-owned
-  vuk::i64 free_list;        // 15: IW, independent (free) variables
-  vuk::i64 lower_list;       // 16: IW, variable of each lower-bound row
-  vuk::i64 upper_list;       // 17: IW, variable of each upper-bound row
-  vuk::i64 variable_map;     // 18: IW, variable map (host-owned)
-  vuk::i64 host19;           // 19: host-owned
-  vuk::i64 host20;           // 20: host-owned
-  vuk::i64 host21;           // 21: host-owned
-  vuk::i64 iw_block22;       // 22: IW, M + NZ entries, not used by the run entry
-  vuk::i64 iw_block23;       // 23: IW, M + 1 entries, not used by the run entry
-  vuk::i64 sqp_iw_block;     // 24: IW, a per-variable block of the SQP loop
-  vuk::i64 extra_row_pairs;  // 25: IW, 2 K entries (empty)
-  vuk::i64 extra_rows;       // 26: IW, K entries (empty)
-  vuk::i64 sqp_int_work;     // 27: IW, integer work area of the SQP loop
-  vuk::i64 combined_names;   // 28: CW, 65 characters per variable (host-owned)
-  vuk::i64 descriptions;     // 29: CW, 30 characters per variable (host-owned)
-  vuk::i64 names;            // 30: CW, 65 characters per variable (host-owned)
-  vuk::i64 bound_type;       // 31: CW, bound-type letter, "S" at set-up
-  vuk::i64 problem_type;     // 32: CW, problem-type letter
-  vuk::i64 letters33;        // 33: CW, per-variable letter block
-  vuk::i64 letters34;        // 34: CW, per-variable letter block
-  vuk::i64 letters35;        // 35: CW, per-variable letter block
-  vuk::i64 letters36;        // 36: CW, per-variable letter block
-  vuk::i64 specification;    // 37: CW, specification letter
-  vuk::i64 letters38;        // 38: CW, per-variable letter block
-  vuk::i64 letters39;        // 39: CW, per-variable letter block
-  vuk::i64 letters40;        // 40: CW, per-variable letter block
-  vuk::i64 sqp_char_work;    // 41: CW, 2 N1 characters for the SQP loop
-  vuk::i64 fixed_mark;       // 42: CW, "*" when the variable is fixed
-  vuk::i64 sqp_real_block1;  // 43: RW, a per-variable block of the SQP loop
-  vuk::i64 sqp_real_block2;  // 44: RW, a per-variable block of the SQP loop
-};
-
-// Required work-array lengths.
-struct Optdim {
-  vuk::i64 lrw;  // 1: length of the real array
-  vuk::i64 liw;  // 2: length of the integer array
-  vuk::i64 lcw;  // 3: length of the character array
-};
-
-// LU and active-set work sizes.
-struct Optp13 {
-  vuk::i64 lu_factor_work;      // 1: LU factor work
-  vuk::i64 active_set_lu_work;  // 2: active-set LU work
-  vuk::i64 active_set_work;     // 3: active-set work
-};
-
-// Build stamp, read only by its record accessor.
-struct Optbsm {
-  vuk::i64 stamp1;  // 1: 60
-  vuk::i64 stamp2;  // 2: 75890689 (hexadecimal 4860001)
-};
 
 static_assert(offsetof(Vukptr, current_x) == 0 && offsetof(Vukptr, start_x) == 8 &&
               offsetof(Vukptr, start_x_copy) == 16 && offsetof(Vukptr, step_bound) == 24 &&
@@ -99,13 +31,6 @@ static_assert(offsetof(Optp13, lu_factor_work) == 0 && offsetof(Optp13, active_s
               offsetof(Optp13, active_set_work) == 16 && sizeof(Optp13) == 24);
 static_assert(offsetof(Optbsm, stamp1) == 0 && offsetof(Optbsm, stamp2) == 8 &&
               sizeof(Optbsm) == 16);
-
-extern "C" {
-extern Vukptr VUKPTR;
-extern Optdim OPTDIM;
-extern Optp13 OPTP13;
-extern Optbsm OPTBSM;
-}
 
 namespace vuk::host {
 
