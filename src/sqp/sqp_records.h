@@ -3,15 +3,7 @@
 
 #include <cstddef>
 
-// Convergence functions of the latest SQP iteration (zero at load).
-struct Vukcvg {
-  double objective_conv;  // 1: objective convergence function (OBJC)
-  double residual_conv;   // 2: residual convergence function (RESC)
-};
+#include "sqp/vuk_sqp.h"
 
 static_assert(offsetof(Vukcvg, objective_conv) == 0 && offsetof(Vukcvg, residual_conv) == 8 &&
               sizeof(Vukcvg) == 16);
-
-extern "C" {
-extern Vukcvg VUKCVG;
-}

@@ -1,7 +1,85 @@
 // Exported routines and records of the SQP iteration.
+//
+// Plain C (C11 and C++20), so that a C or Fortran host can include it: every routine takes
+// its arguments by reference, character lengths trail as size_t values, and every record is
+// a struct of fixed layout whose word n is the n-th 8-byte word, counted from 1.
 #pragma once
 
-#include "sqp/filter_records.h"
-#include "sqp/scaling.h"
-#include "sqp/sqp_loop.h"
-#include "sqp/sqp_records.h"
+#include <stddef.h>
+#include <stdint.h>
+
+#include "include/vuk_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Parameters of the filter line search. Zero at load; only the host's parameter tables set
+// them (a host that passes none leaves them 0).
+
+typedef struct Vukfltr {
+  double gammat;    // 1: GAMMAT
+  double gammaf;    // 2: GAMMAF
+  double delta;     // 3: DELTA
+  double stheta;    // 4: STHETA
+  double sphi;      // 5: SPHI
+  double etaphi;    // 6: ETAPHI
+  double maxvln;    // 7: MAXVLN
+  double minvln;    // 8: MINVLN
+  int64_t enabled;  // 9: filter line search switch
+} Vukfltr;
+
+extern Vukfltr VUKFLTR;
+
+// Scaled variables: the scale factors and the conversion of X, the matching column scaling
+// of the Jacobian, and the values of the bound rows.
+
+// MODE 1: S(i) := |X(i)| + 1 (1 when variable scaling is off); 2: X := X / S; 3: X := X * S;
+// any other mode does nothing.
+void SCALE(const int64_t* n, double* x, double* s, const int64_t* mode);
+
+// For every entry of rows 1..M of a compressed-row Jacobian: MODE 1 A(k) := A(k) * S(JCOL(k));
+// MODE 2 A(k) := A(k) / S(JCOL(k)); any other mode does nothing.
+void SCALEJ(const int64_t* m, const int64_t* jcol, const int64_t* iptr, const double* s, double* a,
+            const int64_t* mode);
+
+// OUT(k) := X(IBL(k)) - BL(k) for k = 1..NBL, then OUT(NBL + k) := BU(k) - X(IBU(k)).
+void BNDRES(const int64_t* nbl, const int64_t* nbu, const double* x, const double* bl,
+            const double* bu, const int64_t* ibl, const int64_t* ibu, double* out);
+
+// The SQP loop, driven by reverse communication: each call runs from a resume state (IREV in)
+// to the next request for host values or to the end of the solve (IREV out).
+
+// Arguments by position; character arguments carry their element lengths after the last
+// argument, in order (bound types, problem letters, specification letters, descriptions,
+// equation names, the character work block, unit flags, variable names, step-bound marks).
+void VUKSQP(const int64_t* n, const int64_t* m, const int64_t* k, double* x, double* bl, double* bu,
+            int64_t* ibl, int64_t* ibu, int64_t* nbl, int64_t* nbu, char* bound_type,
+            char* problem_letter, char* spec_letter, int64_t* free_list, int64_t* extra_rows,
+            double* f, double* g, double* r, double* lambda, double* a, int64_t* jcol,
+            int64_t* iptr, int64_t* ig, const int64_t* nobj, int64_t* unused25, int64_t* unused26,
+            const int64_t* m_plus_nz, const int64_t* reduced_size,
+            const int64_t* jacobian_frequency, int64_t* info, const int64_t* start_flag,
+            char* descriptions, char* equation_names, char* char_work, const int64_t* lw, double* w,
+            const int64_t* liw, int64_t* iw, double* xl, double* xu, double* step_bound,
+            double* start_x, double* x_out, int64_t* variable_map, int64_t* equation_map,
+            char* unit_flags, char* variable_names, char* step_mark, double* qp_block1,
+            double* qp_block2, double* alpha, double* display_scale, int64_t* display_code,
+            int64_t* irev, int64_t* source_unit, size_t bound_type_len, size_t problem_letter_len,
+            size_t spec_letter_len, size_t descriptions_len, size_t equation_names_len,
+            size_t char_work_len, size_t unit_flags_len, size_t variable_names_len,
+            size_t step_mark_len);
+
+// Records of the SQP loop that other parts of the library read.
+
+// Convergence functions of the latest SQP iteration (zero at load).
+typedef struct Vukcvg {
+  double objective_conv;  // 1: objective convergence function (OBJC)
+  double residual_conv;   // 2: residual convergence function (RESC)
+} Vukcvg;
+
+extern Vukcvg VUKCVG;
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
