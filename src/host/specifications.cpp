@@ -1,5 +1,6 @@
 #include "host/specifications.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -196,6 +197,9 @@ void VUK_SETBND(const i64* n, const i64* m, const i64* nl, const i64* nub, const
   const Array1<double> lower(bl), upper(bu);
   const Array1<i64> free_list(list);
   const i64 freedom = *n - *m;
+  // The list holds N + 1 entries: with more degrees of freedom than variables (M below 0)
+  // the searches stop at entry N.
+  const i64 last = std::min(freedom, *n);
 
   i64& fixed = OPTFIX.fixed_count;
   fixed = 0;
@@ -203,7 +207,7 @@ void VUK_SETBND(const i64* n, const i64* m, const i64* nl, const i64* nub, const
     const i64 j = lows(i);
     if (j < 1 || marks(j) != '*') continue;
     lower(i) = start(j);
-    vuk::host::move_to_front(free_list, fixed, freedom, j, *m + i);
+    vuk::host::move_to_front(free_list, fixed, last, j, *m + i);
   }
   for (i64 i = 1; i <= *nub; ++i) {
     const i64 j = ups(i);
@@ -220,12 +224,12 @@ void VUK_SETBND(const i64* n, const i64* m, const i64* nl, const i64* nub, const
   i64 front = fixed;
   for (i64 i = 1; i <= *nl; ++i) {
     const i64 j = lows(i);
-    if (j >= 1 && marks(j) != '*') vuk::host::move_to_front(free_list, front, freedom, j, *m + i);
+    if (j >= 1 && marks(j) != '*') vuk::host::move_to_front(free_list, front, last, j, *m + i);
   }
   for (i64 i = 1; i <= *nub; ++i) {
     const i64 j = ups(i);
     if (j >= 1 && marks(j) != '*')
-      vuk::host::move_to_front(free_list, front, freedom, j, *m + *nl + i);
+      vuk::host::move_to_front(free_list, front, last, j, *m + *nl + i);
   }
 }
 

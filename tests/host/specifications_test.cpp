@@ -189,6 +189,18 @@ TEST_F(Specifications, AllFreedomFixed) {
   EXPECT_EQ(OPTFIX.no_freedom, 1);
 }
 
+// More degrees of freedom than variables (M below 0): the searches stay inside the N + 1
+// entries of the list, even where entries beyond it would match.
+TEST_F(Specifications, BoundRowsNeverSearchPastTheList) {
+  BoundRows b;
+  b.m = -3;
+  b.list = {-2, -3, 0, 0, 0, /* beyond the list: */ -1, -4};
+  EXPECT_EQ(b.run(0), 0);
+  EXPECT_EQ(std::vector<i64>(b.list.begin() + 5, b.list.end()), (std::vector<i64>{-1, -4}));
+  EXPECT_EQ(OPTFIX.fixed_count, 0);  // fixed variable 1 is not in the list
+  EXPECT_EQ(b.bl[0], 5.0);           // but is held at its start value
+}
+
 TEST_F(Specifications, MoreEquationsThanVariablesGivesTheBox) {
   BoundRows b;
   b.n = 1;
