@@ -269,8 +269,11 @@ extern "C" void VUK_WRITESZ(const char* channels, char* lines, const vuk::i64* n
   static RouterOptions kept = read_options();
   RouterOptions o = kept;
   o.scr = vuk::options::opt_int("SCR");
+  // Columns past the declared line length hold nothing; a wider width only adds blanks, so
+  // it is cut there rather than building texts of any size a caller may pass.
+  const vuk::i64 widest = static_cast<vuk::i64>(std::max<vuk::flen>(lines_len, kTextWidth));
   write_message(vuk::fview(channels, channels_len), lines, *nlines, lines_len, o,
-                Layout{*width, true});
+                Layout{std::min(*width, widest), true});
 }
 
 namespace vuk {

@@ -339,6 +339,12 @@ TEST_F(HostRouterTest, WideLinesUseTheGivenWidth) {
   const i64 one = 1;
   VUK_WRITESZ("STD", &VUK_WRITECMN.line[0][0], &nlines, &one, 3, kMessageWidth);
   EXPECT_EQ(host(), (std::vector<std::string>{"\n"}));
+  // A width past the declared line length ends with the line.
+  vuk::hostutil::clear_host_messages();
+  vuk::message_line(1, " x");
+  const i64 huge = i64{1} << 60;
+  VUK_WRITESZ("STD", &VUK_WRITECMN.line[0][0], &nlines, &huge, 3, kMessageWidth);
+  EXPECT_EQ(host(), (std::vector<std::string>{vuk::fpad("x", kMessageWidth - 1) + "\n"}));
 }
 
 }  // namespace
