@@ -324,11 +324,13 @@ TEST_F(OptionFileTest, FileIsClosedAfterReading) {
 
 TEST_F(OptionFileTest, CommentsQuotesAndExtraValues) {
   EXPECT_EQ(read_ini({"  ! a comment line", "PML Init File = 'C:\\Data!x\\Init.pml' ! comment",
-                      "Max Iter = 70, 90", "Min Iter = 4 ! 5"}),
+                      "Max Iter = 70, 90", "Min Iter = 4 ! 5",
+                      "Advanced Convergence Objective Tolerance Sixth Word = 0.5"}),
             0);
   EXPECT_EQ(frtrim(fview(VUKPML.file, 80)), "C:\\Data!x\\Init.pml");
   EXPECT_EQ(VUKPM3.max_iterations, 70);
   EXPECT_EQ(VUKPM3.min_iterations, 4);
+  EXPECT_EQ(VUKSCREEN.adv_objective_tol, 0.5);  // words after the fifth are not tested
 }
 
 TEST_F(OptionFileTest, SecondPassCountsLinesFromTheTop) {
