@@ -258,12 +258,6 @@ void initialise_hessian(const RunArguments& a, RunState& s, bool reinitialise) {
 }
 
 SetupResult set_up_run(const RunArguments& a, RunState& s) {
-  if (refuse_bad_structure(a)) {
-    OPTUSR.status = 0;
-    *a.status = -9;
-    s.active = false;
-    return SetupResult::kRefused;
-  }
   const i64 n = *a.n, m = *a.m, nz = *a.nz, nu = *a.nu;
 
   // Records of the run.
@@ -293,13 +287,9 @@ SetupResult set_up_run(const RunArguments& a, RunState& s) {
   if (a.iparam[12] > 1) VUKHSL.lu_work_factor = a.iparam[12];
   if (a.iparam[13] > 1) VUKPM3.active_set_factor = a.iparam[13];
   s.lower_count = s.upper_count = n;
-  size_work_arrays(n, m, nz);
-  OPTDAT.m_plus_nz = m + nz;
-  s.reduced_size = n + 1 - m;
-  s.real_area = OPTDIM.lrw - VUKPTR.sqp_real_work;
-  s.integer_area = OPTDIM.liw - VUKPTR.sqp_int_work;
-
-  if (*a.lrw < OPTDIM.lrw || *a.liw < OPTDIM.liw || *a.lcw < OPTDIM.lcw) {
+  // A layout that leaves the 64-bit range fits no array, whatever lengths the host claims.
+  const bool overflow = size_work_arrays(n, m, nz).overflow;
+  if (overflow || *a.lrw < OPTDIM.lrw || *a.liw < OPTDIM.liw || *a.lcw < OPTDIM.lcw) {
     auto length_line = [](std::string_view name, i64 given, i64 needed) {
       return "        " + std::string(name) + " = " + fortran::fmt_i(given, 10) +
              " must be at least " + fortran::fmt_i(needed, 10);
@@ -310,6 +300,18 @@ SetupResult set_up_run(const RunArguments& a, RunState& s) {
          "  the problem :                            ", "", length_line("LRW", *a.lrw, OPTDIM.lrw),
          length_line("LIW", *a.liw, OPTDIM.liw), length_line("LCW", *a.lcw, OPTDIM.lcw)});
     OPTUSR.status = 6;  // work space
+    *a.status = -9;
+    s.active = false;
+    return SetupResult::kRefused;
+  }
+  // The layout fitted, so these sums stay in range.
+  OPTDAT.m_plus_nz = m + nz;
+  s.reduced_size = n + 1 - m;
+  s.real_area = OPTDIM.lrw - VUKPTR.sqp_real_work;
+  s.integer_area = OPTDIM.liw - VUKPTR.sqp_int_work;
+
+  // Only sizes the host allocated for reach this check, which reads the problem arrays.
+  if (refuse_bad_structure(a)) {
     *a.status = -9;
     s.active = false;
     return SetupResult::kRefused;

@@ -291,13 +291,16 @@ TEST_F(HostInitTest, HostInitialisationReadsTheWorkingDirectoryFileOnly) {
   EXPECT_EQ(VUKPM3.min_iterations, 0);
 }
 
-TEST_F(HostInitTest, UserSolverInitialisationSkipsTheWorkingDirectoryFile) {
+TEST_F(HostInitTest, UserSolverInitialisationReadsTheHomeFileOnly) {
   write_ini(dir_ / "work", "MAX ITER = 123\n");
+  write_ini(dir_ / "home", "MIN ITER = 7\n");
+  setenv("VUK", (dir_ / "home").c_str(), 1);
   VUK_USRVUKINIT();
   EXPECT_TRUE(vuk::is_true(VUKEXE.embedded));
   EXPECT_EQ(OPTBSM.stamp2, 75890689);
   EXPECT_EQ(OPTPBS.severity, 1);
   EXPECT_EQ(VUKPM3.max_iterations, 50);
+  EXPECT_EQ(VUKPM3.min_iterations, 7);
   VUKPM3.max_iterations = 5;
   VUK_USRVUKINIT();
   EXPECT_EQ(VUKPM3.max_iterations, 5);

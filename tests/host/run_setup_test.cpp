@@ -499,6 +499,38 @@ TEST_F(RunEntryTest, MalformedJacobianStructureIsRefused) {
   EXPECT_TRUE(resumes_.empty());
 }
 
+// Sizes far beyond the arrays the host allocated are refused by the work-array check before
+// anything is read through them, also where the layout leaves the 64-bit range.
+TEST_F(RunEntryTest, SizesBeyondTheAllocatedArraysAreRefusedBeforeTheyAreRead) {
+  constexpr i64 kMax = std::numeric_limits<i64>::max();
+  struct Case {
+    i64 n, m, nz;
+  };
+  for (const Case& c : {Case{1'000'000'000, 1, 3}, Case{kMax, 1, 3}, Case{3, kMax, 3},
+                        Case{3, 1, kMax}, Case{kMax, kMax, kMax}}) {
+    SCOPED_TRACE(::testing::Message() << c.n << " " << c.m << " " << c.nz);
+    hostutil::clear_host_messages();
+    HostRun run = make_run();
+    run.size_work_arrays();
+    run.n = c.n;
+    run.m = c.m;
+    run.nz = c.nz;
+    run.call();
+    EXPECT_EQ(run.status, -9);
+    EXPECT_TRUE(contains(console(), box("  Error return due to insufficient dimensioning for")));
+    // Even a host that claims the largest arrays is refused a layout that does not fit.
+    if (c.n == kMax || c.m == kMax || c.nz == kMax) {
+      hostutil::clear_host_messages();
+      run.lrw = run.liw = run.lcw = kMax;
+      run.status = 20;
+      run.call();
+      EXPECT_EQ(run.status, -9);
+      EXPECT_TRUE(contains(console(), box("  Error return due to insufficient dimensioning for")));
+    }
+  }
+  EXPECT_TRUE(resumes_.empty());
+}
+
 TEST_F(RunEntryTest, NonFiniteStartValuesAndBoundsDoNotStopTheRun) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
