@@ -217,7 +217,11 @@ void end_run(const RunArguments& a, RunState& s) {
     for (const auto& rule : rules)
       if (rule.applies) *a.status = rule.status;
   }
-  // Every end flushes the reports, the abort too: the host reads them as soon as it returns.
+}
+
+// Every end and every refusal flushes the reports, so that the host reads the whole report,
+// with the message that ended the run, as soon as the call returns.
+void flush_reports() {
   HEK_FLUSH_UNIT(&OPTUIO.out_unit);
   HEK_FLUSH_UNIT(&OPTUIO.act_unit);
 }
@@ -228,6 +232,7 @@ void leave(const RunArguments& a, RunState& s) {
     fortran::write_record(fortran::kStderrUnit, "Warning - Untrapped Error Exit from VUK");
     *a.status = -99;
   }
+  flush_reports();
 }
 
 }  // namespace
@@ -314,13 +319,17 @@ extern "C" void VUK_HEKINT(
                        output_dir_len};
   RunState& s = g_run;
   clear_message_buffer();
-  if (refuse_sizes(a)) return;
+  if (refuse_sizes(a)) {
+    flush_reports();
+    return;
+  }
 
   bool call = false;
   if (*status == 20 || !s.active) {
     if (*status == 20) *status = 10;
     switch (set_up_run(a, s)) {
       case SetupResult::kRefused:
+        flush_reports();
         return;
       case SetupResult::kEnded:
         // A failed set-up must never read as a converged run: a host that passed 0 while no

@@ -433,6 +433,19 @@ TEST_F(RunEntryTest, TooManyFixedVariablesEndTheRunWithTheirBox) {
   EXPECT_TRUE(contains(console(), box("  degrees of freedom (   -1).")));
 }
 
+// A set-up check that ends the run leaves its box in the solver report the host reads as soon
+// as the call returns: the report is flushed at this end as at every other.
+TEST_F(RunEntryTest, ASetUpCheckThatEndsTheRunLeavesItsBoxInTheReport) {
+  example::Problem p = small_problem();
+  p.variables[1].problem = 'P';
+  p.variables[2].problem = 'N';
+  HostRun run = make_run(p);
+  expect_fresh_start_ended(run);
+  std::ifstream in(dir_ / "small.qtslv");  // read as the host reads it, without a flush
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("  CHKNDF.  The number of variables to be fixed for"), std::string::npos);
+}
+
 TEST_F(RunEntryTest, AProblemPathWithAnUnknownSeparatorEndsTheRun) {
   example::Problem p = small_problem();
   p.name = "/data/small";
