@@ -267,6 +267,23 @@ TEST_F(RunEntryTest, HessianReinitialisationUsesTheHostDiagonalInEveryMode) {
   EXPECT_DOUBLE_EQ(diagonal[2], 1.0);
 }
 
+// Status 20 abandons a run in progress: a new set-up, and the loop starts again from state 1.
+TEST_F(RunEntryTest, AFreshStartAbandonsARunInProgress) {
+  script_ = {{-20}, {-10}, {0, 1}};
+  HostRun run = make_run();
+  run.size_work_arrays();
+  run.call();
+  ASSERT_EQ(run.request, 9);
+  run.x[0] = 4.0;  // the host moved on to another start point
+  run.status = 20;
+  run.call();
+  EXPECT_EQ(resumes_, (std::vector<i64>{1, 1}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.request, 1);
+  EXPECT_EQ(run.substep, 1);
+  EXPECT_DOUBLE_EQ(run.rw[static_cast<std::size_t>(VUKPTR.start_x - 1)], 4.0);  // copied again
+}
+
 TEST_F(RunEntryTest, StaleSubstepDoesNotSkipTheFirstEvaluation) {
   script_ = {{-10}, {0, 1}};
   HostRun run = make_run();
