@@ -126,6 +126,23 @@ TEST_F(FileOptions, BlankListOpensAFormattedSequentialFile) {
   EXPECT_TRUE(exists("plant.dat"));
 }
 
+// The default status comes from the platform code of the first VUK_OPEN call: NEW on code 1,
+// UNKNOWN elsewhere. A direct open on code 7 shows the difference, as only there does NEW
+// make a fresh file.
+TEST_F(FileOptions, DefaultStatusFollowsThePlatformCodeOfTheFirstOpen) {
+  for (const i64 first_code : {7, 1}) {
+    SCOPED_TRACE(first_code);
+    platform(first_code);
+    EXPECT_EQ(open(10, ""), 0);  // the call that keeps the code
+    ft::close(10, true);
+    VUK_OPTMCH.computer_type = 7;  // seen by the direct open, not by VUK_OPEN's default
+    write_file("plant.dat", "12345678");
+    ASSERT_EQ(open(10, "ACCESS=DIRECT, RECL=1"), 0);
+    ASSERT_EQ(close(10, ""), 0);
+    EXPECT_EQ(read_file("plant.dat"), first_code == 1 ? "" : "12345678");
+  }
+}
+
 TEST_F(FileOptions, ReadOnlyOpenOfAnExistingFileInLowerCase) {
   EXPECT_EQ(open(10, "status=old,   readonly"), 1);  // no such file yet
   write_file("plant.dat", "line\n");
