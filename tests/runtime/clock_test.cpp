@@ -19,6 +19,7 @@
 #include "options/option_records.h"
 #include "platform/fortran/system_clock.h"
 #include "runtime/environment.h"
+#include "runtime/fstring.h"
 #include "runtime/screen.h"
 #include "support/temp_dir.h"
 #include "tools/command_line.h"
@@ -202,15 +203,15 @@ struct ClearCase {
   SYSCLR();
   const std::string out = ::testing::internal::GetCapturedStdout();
 
-  int escapes = 0;
-  for (std::size_t p = out.find("\x1b[H\x1b[2J"); p != std::string::npos;
-       p = out.find("\x1b[H\x1b[2J", p + 1))
-    ++escapes;
+  // Each escape clear is one console line: a blank control column, cursor home and clear
+  // screen, written to column 80.
+  std::string escapes;
+  if (!c.by_command)
+    for (int k = 0; k < c.clears_expected; ++k) escapes += vuk::fpad(" \x1b[H\x1b[2J", 80) + "\n";
   int cls = 0;
   for (const std::string& cmd : commands) cls += cmd == "CLS" ? 1 : 100;
-  const bool ok = c.by_command ? (cls == c.clears_expected && escapes == 0)
-                               : (escapes == c.clears_expected && commands.empty());
-  if (!ok) std::fprintf(stderr, "escapes %d commands %zu\n", escapes, commands.size());
+  const bool ok = out == escapes && (c.by_command ? cls == c.clears_expected : commands.empty());
+  if (!ok) std::fprintf(stderr, "output %zu bytes, commands %zu\n", out.size(), commands.size());
   std::exit(ok ? 0 : 1);
 }
 
@@ -270,10 +271,9 @@ TEST_F(ClockTest, ReverseVideoOnlyOnCodesTwoAndThree) {
     ::testing::internal::CaptureStdout();
     SYSGRH();
     const std::string out = ::testing::internal::GetCapturedStdout();
-    if (icmp == 2 || icmp == 3)
-      EXPECT_NE(out.find("\x1b[7m"), std::string::npos) << "ICMP " << icmp;
-    else
-      EXPECT_EQ(out, "") << "ICMP " << icmp;
+    // One console line: a blank control column, then the reverse-video sequence.
+    const std::string want = icmp == 2 || icmp == 3 ? vuk::fpad(" \x1b[7m", 80) + "\n" : "";
+    EXPECT_EQ(out, want) << "ICMP " << icmp;
   }
 }
 
