@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -176,6 +177,30 @@ TEST_F(ClockTest, ClockKeepsThePlatformCodeOfItsFirstReading) {
     exit_comparing(t, 86400.0);
   };
   EXPECT_EXIT(body5(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ClockTest, ClockKeepsTheMonthOfTheLastReadingThatNamedOne) {
+  // A date whose month is not in the month table takes the month of the previous reading;
+  // before any reading named one, that month is 0.
+  const auto body6 = [&] {
+    set_time({1990, 3, 1, 0, 0, 0, 0});
+    const Optmth months = OPTMTH;
+    const auto days_from_base = [](i64 day, i64 month, i64 year) {
+      return (VUK_JULIAN(&day, &month, &year) - 2447883.0) * 86400.0;
+    };
+    double t = -1.0;
+    std::memset(&OPTMTH, 'x', sizeof OPTMTH);
+    VUK_CLOCK(&t);
+    if (t != days_from_base(1, 0, 1990)) std::exit(2);
+    OPTMTH = months;
+    VUK_CLOCK(&t);
+    if (t != days_from_base(1, 3, 1990)) std::exit(3);
+    std::memset(&OPTMTH, 'x', sizeof OPTMTH);
+    set_time({1990, 7, 1, 0, 0, 0, 0});
+    VUK_CLOCK(&t);
+    exit_comparing(t, days_from_base(1, 3, 1990));
+  };
+  EXPECT_EXIT(body6(), ::testing::ExitedWithCode(0), "");
 }
 
 // Runs the screen clearing in a fresh process and exits 0 when it did what was expected.
