@@ -23,8 +23,12 @@ void clear_host_messages() {
 
 }  // namespace vuk::hostutil
 
-// The window shows what it is given; this host keeps the lines for whoever asks.
+// The window shows what it is given; this host keeps the latest lines for whoever asks, so a
+// long run does not grow the list without bound.
 extern "C" void HEKHIS_WRITE(const char* text, std::size_t text_len) {
-  vuk::hostutil::messages().emplace_back(text == nullptr ? std::string_view()
-                                                         : std::string_view(text, text_len));
+  auto& list = vuk::hostutil::messages();
+  if (list.size() >= 2 * vuk::hostutil::kKeptHostMessages) {
+    list.erase(list.begin(), list.begin() + vuk::hostutil::kKeptHostMessages);
+  }
+  list.emplace_back(text == nullptr ? std::string_view() : std::string_view(text, text_len));
 }

@@ -9,7 +9,11 @@ extern "C" void HEKHIS_WRITE(const char* text, std::size_t text_len);
 
 namespace vuk::hostutil {
 
-// Every text handed to the host so far, whole (line-end characters included), in order.
+// At least this many of the latest texts are kept.
+inline constexpr std::size_t kKeptHostMessages = 4096;
+
+// The texts handed to the host so far (at least the latest kKeptHostMessages), whole, with
+// their line-end characters, in order.
 const std::vector<std::string>& host_messages();
 void clear_host_messages();
 

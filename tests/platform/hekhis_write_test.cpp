@@ -1,4 +1,4 @@
-// The host message window stand-in keeps every text it is handed.
+// The host message window stand-in keeps the latest texts it is handed.
 #include "platform/hostutil/hekhis_write.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,21 @@ TEST(HostMessages, KeepsEachTextWholeWithinItsLength) {
   EXPECT_EQ(host_messages(), (std::vector<std::string>{line, "abc\r\n", ""}));
   clear_host_messages();
   EXPECT_TRUE(host_messages().empty());
+}
+
+TEST(HostMessages, ALongRunKeepsTheLatestTextsOnly) {
+  clear_host_messages();
+  const std::size_t total = 3 * kKeptHostMessages;
+  for (std::size_t k = 1; k <= total; ++k) {
+    const std::string text = std::to_string(k);
+    HEKHIS_WRITE(text.data(), text.size());
+  }
+  const auto& kept = host_messages();
+  ASSERT_GE(kept.size(), kKeptHostMessages);
+  ASSERT_LE(kept.size(), 2 * kKeptHostMessages);
+  EXPECT_EQ(kept.back(), std::to_string(total));
+  EXPECT_EQ(kept.front(), std::to_string(total - kept.size() + 1));
+  clear_host_messages();
 }
 
 }  // namespace
