@@ -366,6 +366,20 @@ SetupResult set_up_run(const RunArguments& a, RunState& s) {
   VUK_CHKNDF(a.n, a.m, a.cw_at(31), a.problem_letters, a.spec_letters, a.rw_at(4), a.cw_at(42),
              &OPTPM6.solution_case, &status, a.variable_map, 1, 1, 1, 1);
   if (status < 0) return SetupResult::kEnded;
+  // A fixed variable is held at its start value, which is never moved: it must be a number.
+  {
+    Array1<const double> x(a.x);
+    Array1<const char> marks(a.cw_at(42));
+    for (i64 j = 1; j <= *a.n; ++j) {
+      if (marks(j) != '*' || !std::isnan(x(j))) continue;
+      send_refusal_box("STD,OUT", {"  Error return because the start value of a fixed",
+                                   "  variable is not a number :", "",
+                                   "   Variable = " + fortran::fmt_i(j, 10)});
+      *a.status = -9;
+      s.active = false;
+      return SetupResult::kRefused;
+    }
+  }
   search_mode_repair(a);
   VUK_CHKBND(&s.lower_count, &s.upper_count, a.cw_at(31), a.problem_letters, a.spec_letters,
              a.iw_at(16), a.iw_at(17), a.x, a.rw_at(5), a.rw_at(6), a.descriptions, a.cw_at(42),

@@ -580,5 +580,26 @@ TEST_F(RunEntryTest, BoundsThatAreNotNumbersAreRefused) {
   }
 }
 
+// A fixed variable is held at its start value and never moved, so a start value that is not a
+// number would become both of its bounds: the set-up refuses it. A free variable's start value
+// that is not a number is moved to a bound as usual.
+TEST_F(RunEntryTest, AFixedVariableWhoseStartIsNotANumberIsRefused) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  HostRun run = make_run();
+  run.x[0] = nan;  // X1 is fixed in the OPTIMIZE case
+  EXPECT_EQ(run.solve(), -9);
+  EXPECT_TRUE(resumes_.empty());
+  EXPECT_TRUE(contains_block(
+      console(), {box("  Error return because the start value of a fixed"),
+                  box("  variable is not a number :"), "", box("   Variable =          1")}));
+
+  hostutil::clear_host_messages();
+  HostRun free_start = make_run();
+  free_start.x[2] = nan;  // X3 is free
+  free_start.solve();
+  EXPECT_FALSE(resumes_.empty());
+  EXPECT_FALSE(std::isnan(free_start.x[2]));
+}
+
 }  // namespace
 }  // namespace vuk::testing
