@@ -1,6 +1,7 @@
 // Option-string parsers (keyword words, "key (qualifier) = value" fields) and %NAME%
 // substitution of SET symbols. The parsers return positions into the caller's text and
 // never copy it; problems are reported in a message box and counted in the caller's NERR.
+// Every routine here is exported; the declarations are in options/vuk_options.h.
 #pragma once
 
 #include "include/vuk_types.h"
