@@ -489,6 +489,82 @@ extern Optdim OPTDIM;
 extern Optp13 OPTP13;
 extern Optbsm OPTBSM;
 
+// Record accessors for a host that cannot address the records directly: each GET copies the
+// record's members into its arguments, each SET copies its arguments into the members, in
+// the argument order shown (which differs from the member order for VUKMOD and VUKSQI).
+// Nothing is checked or converted, except that a character member is cut or blank-padded to
+// the length the caller passed, and the embedded flag travels as a 32-bit logical.
+
+void VUK_GETOPTUIO(int64_t* out_unit, int64_t* std_unit, int64_t* data_unit, int64_t* act_unit);
+void VUK_SETOPTUIO(const int64_t* out_unit, const int64_t* std_unit, const int64_t* data_unit,
+                   const int64_t* act_unit);
+
+// The build stamp has no SET routine.
+void VUK_GETOPTBSM(int64_t* stamp1, int64_t* stamp2);
+
+void VUK_GETOPTUSR(int64_t* base, int64_t* mode, int64_t* iteration, int64_t* solution_case,
+                   int64_t* status);
+void VUK_SETOPTUSR(const int64_t* base, const int64_t* mode, const int64_t* iteration,
+                   const int64_t* solution_case, const int64_t* status);
+
+// GET returns the low 32 bits of the flag; SET widens the 32-bit value with its sign.
+void VUK_GETVUKEXE(int32_t* embedded);
+void VUK_SETVUKEXE(const int32_t* embedded);
+
+void VUK_GETOPTLUN(int64_t* lun1, int64_t* lun2, int64_t* lun3, int64_t* lun4, int64_t* lun5,
+                   int64_t* lun6, int64_t* lun7, int64_t* lun8, int64_t* lun9, int64_t* rpt_unit,
+                   int64_t* prop_unit, int64_t* cfg_unit, int64_t* kvl_unit, int64_t* pcl_unit);
+void VUK_SETOPTLUN(const int64_t* lun1, const int64_t* lun2, const int64_t* lun3,
+                   const int64_t* lun4, const int64_t* lun5, const int64_t* lun6,
+                   const int64_t* lun7, const int64_t* lun8, const int64_t* lun9,
+                   const int64_t* rpt_unit, const int64_t* prop_unit, const int64_t* cfg_unit,
+                   const int64_t* kvl_unit, const int64_t* pcl_unit);
+
+void VUK_GETVUKOB1(int64_t* sense, int64_t* source, int64_t* objective_var, int64_t* label_var,
+                   int64_t* sense_reconcile, int64_t* sense_optimize, int64_t* bounded_listing);
+void VUK_SETVUKOB1(const int64_t* sense, const int64_t* source, const int64_t* objective_var,
+                   const int64_t* label_var, const int64_t* sense_reconcile,
+                   const int64_t* sense_optimize, const int64_t* bounded_listing);
+
+// Model index, model file (80 characters), model name (32) and model type (8).
+void VUK_GETVUKMOD(int64_t* index, char* file, char* name, char* type, size_t file_len,
+                   size_t name_len, size_t type_len);
+void VUK_SETVUKMOD(const int64_t* index, const char* file, const char* name, const char* type,
+                   size_t file_len, size_t name_len, size_t type_len);
+
+void VUK_GETOPTPM6(int64_t* solution_case, int64_t* save_ruv, int64_t* save_jdf);
+void VUK_SETOPTPM6(const int64_t* solution_case, const int64_t* save_ruv, const int64_t* save_jdf);
+
+void VUK_GETOPTPBS(int64_t* severity);
+void VUK_SETOPTPBS(const int64_t* severity);
+
+// The length word and the first 80 characters of the problem path; SET blanks the path
+// beyond character 80.
+void VUK_GETOPTFIL(int64_t* length, char* path, size_t path_len);
+void VUK_SETOPTFIL(const int64_t* length, const char* path, size_t path_len);
+
+// SQP-mode initialisation switch, minimum and maximum variable value.
+void VUK_GETVUKSQI(int64_t* sqp_init, double* min_value, double* max_value);
+void VUK_SETVUKSQI(const int64_t* sqp_init, const double* min_value, const double* max_value);
+
+// Display-unit conversion. A unit code packs a quantity and a unit within it: with
+// a = |code|, quantity = a / 256 - 2048 and unit = a mod 256; a positive code converts an
+// absolute value (offsets apply), a negative one a difference (factor only); code 0, or a
+// code whose quantity is 0, converts nothing. SOURCE_UNIT 1 means the value is in base units,
+// any other value names the unit (of the same quantity) it is in. The unit text is an array
+// of four fields of TEXT_LEN characters, filled by the host's unit-of-measure service.
+
+// OUT := VALUE converted to the display unit of CODE.
+void VUK_CONVERT(const int64_t* code, const double* value, double* out, char* text,
+                 const int64_t* source_unit, size_t text_len);
+
+// With SWITCH 1: each of X, LB, UB and STEP times SCALE, converted with CODE (the step as a
+// difference). Any other SWITCH copies the four values unchanged.
+void VUK_XSCQLM(const double* x, const double* lb, const double* ub, const double* step,
+                double* x_out, double* lb_out, double* ub_out, double* step_out,
+                const double* scale, const int64_t* code, const int64_t* sw,
+                const int64_t* source_unit);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif
