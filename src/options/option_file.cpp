@@ -14,6 +14,7 @@
 #include "options/option_lookup.h"
 #include "options/option_parsers.h"
 #include "options/option_records.h"
+#include "options/option_template.h"
 #include "options/set_symbols.h"
 #include "platform/fortran/units.h"
 #include "platform/sparse/vukprt.h"
@@ -355,14 +356,18 @@ void reset_option_file_state() {
 
 extern "C" {
 
-void VUK_INIFIL(const char* dir, const char* name, const char* /*titles*/, const void* /*reserved*/,
+void VUK_INIFIL(const char* dir, const char* name, const char* titles, const void* /*reserved*/,
                 const vuk::i64* option, vuk::i64* nerr, vuk::flen dir_len, vuk::flen name_len,
-                vuk::flen /*titles_len*/) {
+                vuk::flen titles_len) {
   using namespace vuk::options;
   switch (*option) {
-    case 0:
-      // Writing the keyword template of the plant parameter file is not provided yet.
+    case 0: {
+      // The template shows the third title line; TITLES_LEN is the length of one line.
+      const std::string_view title =
+          titles == nullptr ? std::string_view() : vuk::fview(titles + 2 * titles_len, titles_len);
+      write_option_template(vuk::fview(dir, dir_len), vuk::fview(name, name_len), title, *nerr);
       return;
+    }
     case 1:
     case 2:
       read(vuk::fview(dir, dir_len), vuk::fview(name, name_len), *option, *nerr);

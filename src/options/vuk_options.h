@@ -70,9 +70,11 @@ void VUK_PLTIDX(const char* name, const int64_t* kind, int64_t* ifirst, int64_t*
 // into the option records, the per-case slots and the symbol store.
 
 // Reads (OPTION 1: DIR+NAME+".zez", 2: DIR+NAME+".ini") or writes (OPTION 0: the keyword
-// template) an option file. TITLES holds 80-character lines; RESERVED is not read. NERR
-// returns the number of errors reported by this call (-1: a missing ZEZ file outside host
-// mode, or a template that could not be created).
+// template DIR+NAME+".ZEZ", left connected to the data-file unit) an option file. TITLES holds
+// title lines of TITLES_LEN characters each, at least three for the template, which shows
+// line 3; RESERVED is not read. NERR returns the number of errors reported by a read (-1: a
+// missing ZEZ file outside host mode, or a template that could not be created; a template
+// that was written leaves it as it was).
 void VUK_INIFIL(const char* dir, const char* name, const char* titles, const void* reserved,
                 const int64_t* option, int64_t* nerr, size_t dir_len, size_t name_len,
                 size_t titles_len);
