@@ -222,7 +222,8 @@ TEST_F(RecordAccessorsTest, ProblemPathKeepsEightyCharactersAndBlanksTheRest) {
   VUK_SETOPTFIL(&length, plant.data(), plant.size());
   const std::string stored(OPTFIL.path, sizeof OPTFIL.path);
   EXPECT_EQ(stored, vuk::fpad("PLANT1", 255));
-  EXPECT_EQ(OPTFIL.length, 7);
+  const i64 stored_length = OPTFIL.length;  // the record is packed: read it by value
+  EXPECT_EQ(stored_length, 7);
 
   i64 got_length = 0;
   std::string got(80, '?');
