@@ -209,6 +209,77 @@ void VUK_SLPOFL(void);
 // Off-line wake-up: the same texts as WKPONL, on the OUT channel; reads the status.
 void VUK_WKPOFL(const int64_t* solution_case, int64_t* status);
 
+// Attribute queries: a variable named by text, "[model_]variable[.suffix]", resolved against
+// the model table and the host's name table. The suffix selects what is returned: VAL, LB,
+// UB, SB, CHG, INI, SWT and SHP in VALUE; DES, NAM, CDS, BND, PRB, SPC, POB, OOB, PRT, SPE and
+// ACT in TEXT (80 characters); ILB, IUB and IUC in IVALUE. CODE keeps its value when the query
+// has no suffix or an unknown one, and then decides the attribute. The "." and the suffix are
+// blanked in QUERY. STATUS: 0 found, 1 no name, 2 model not found, 3 variable not found,
+// 4 model switched off. Returns the variable's index; -1 for statuses 1 to 3, -2 for a
+// switched-off model and -5 for a soft-bound weight that does not exist.
+int64_t VUK_GETATTR(char* query, int64_t* code, char* suffix, double* value, char* text,
+                    int64_t* ivalue, int64_t* status, size_t query_len, size_t suffix_len,
+                    size_t text_len);
+
+// Variable access for user models of a stand-alone build, through the host-supplied routines
+// above. The routines that change the model refuse to work under a host (with an ERROR box),
+// and every setter stores nothing, with an ERROR box, when the variable index that its query
+// gives lies outside 1 to N.
+
+// Current value of the variable of QUERY.
+void VUK_SETVALUE(const double* value, const char* query, size_t query_len);
+// VALUES(1..N) into the current values from the variable of QUERY on.
+void VUK_SETARRAY(const double* values, const char* query, const int64_t* n, size_t query_len);
+// The first 30 characters of TEXT as the description, when QUERY asks for DES (or has no
+// suffix and the previous call asked for DES).
+void VUK_SETCHAR(const char* text, const char* query, size_t text_len, size_t query_len);
+// Problem-type and specification letters from a specification class ("CALC", "CONST",
+// "MEAS", "PARAM", "OPTIM", "RECON", "DEC...").
+void VUK_SETSPEC(const char* spec_class, const char* query, size_t spec_class_len,
+                 size_t query_len);
+// Bound type "HARD" or "RELAXED". Internal: not exported from the shared library.
+void VUK_SETBOUNDTYPE(const char* query, const char* type, size_t query_len, size_t type_len);
+
+// Global index of VARIABLE in MODEL. VUK_XINDEX ends the process when the model or the
+// variable is unknown; VUK_XNDX returns -1 instead.
+int64_t VUK_XINDEX(const char* model, const char* variable, size_t model_len,
+                   size_t variable_len);
+int64_t VUK_XNDX(const char* model, const char* variable, size_t model_len, size_t variable_len);
+// Index of the objective variable (MODEL may be blank), marked through VUK_OBJMARK when found.
+int64_t VUK_XOBJIDX(const char* model, const char* variable, size_t model_len,
+                    size_t variable_len);
+// LENGTH := length of the "MODEL_" prefix with which VARIABLE begins, -1 when none.
+void VUK_MDLVARNM(int64_t* length, const char* variable, size_t variable_len);
+// Entry I of the variable map; 0 (with a box) for an index outside 1 to N.
+int64_t VUK_IXMAP(const int64_t* i);
+// 1 when MODEL is switched on, 0 when off, -1 when unknown or under a host.
+int64_t VUK_MDLINQ(const char* model, size_t model_len);
+// Objective sense from "MIN..." or "MAX..."; STATUS := -1 (with a box) for any other text.
+void VUK_OBJTYPE(const char* text, int64_t* status, size_t text_len);
+
+// Internal helpers of the evaluation layer and the active-set start.
+
+// NAME := the 63-character name of variable I from the host's character work array.
+void VUK_GETVNAME(char* name, const int64_t* i, size_t name_len);
+// Effective upper (lower) bound of variable MAP(K) for the active-set start, in internal units;
+// FINITE := 1 when the bound, in display units, is finite.
+void VUK_GETUPPER(const int64_t* k, const int64_t* map, const char* bound_type, const double* x,
+                  const double* bound_values, const double* step, const double* scale,
+                  const int64_t* unit_code, const int64_t* nslack, const int64_t* display,
+                  int64_t* finite, double* bound, const int64_t* source_unit,
+                  size_t bound_type_len);
+void VUK_GETLOWER(const int64_t* k, const int64_t* map, const char* bound_type, const double* x,
+                  const double* bound_values, const double* step, const double* scale,
+                  const int64_t* unit_code, const int64_t* nslack, const int64_t* display,
+                  int64_t* finite, double* bound, const int64_t* source_unit,
+                  size_t bound_type_len);
+// STATUS := 0, with a line for each, when an equation has no non-zeros or, failing that, a
+// variable that is not declared constant appears in no equation.
+void VUK_SPSCHK(const int64_t* n, const int64_t* m, const int64_t* equation_start,
+                const int64_t* variable_start, const char* problem_type, const char* descriptions,
+                const char* equation_names, int64_t* status, size_t problem_type_len,
+                size_t descriptions_len, size_t equation_names_len);
+
 // The unit (model) table: the number of models, their order, per-model words, the model
 // names and the plant table that groups consecutive models. Zero at load; the run entry sets
 // the model part, a host may fill the plant part.

@@ -2,3 +2,4 @@
 #include "sqp/sqp_records.h"
 
 Vukcvg VUKCVG;
+Optpt4 OPTPT4;

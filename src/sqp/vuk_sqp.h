@@ -80,6 +80,23 @@ typedef struct Vukcvg {
 
 extern Vukcvg VUKCVG;
 
+// Start positions (1-based) of the loop's vectors in its real work area W and of the
+// active-constraint list in its integer work area (zero at load).
+typedef struct Optpt4 {
+  int64_t lagrangian_after_step;      // 1: Lagrangian gradient formed right after a step
+  int64_t lagrangian_after_jacobian;  // 2: Lagrangian gradient formed after a new Jacobian
+  int64_t hessian_times_d;            // 3: B*d, the Hessian approximation times d
+  int64_t direction;                  // 4: search direction d
+  int64_t secant_y;                   // 5: damped secant vector y
+  int64_t step_point;                 // 6: point vector of the step routines
+  int64_t step_constraints;           // 7: constraint values of the step routines
+  int64_t active_list;                // 8: active-constraint list, in the integer work area
+  int64_t unused9;                    // 9
+  int64_t scale_factors;              // 10: variable scale factors
+} Optpt4;
+
+extern Optpt4 OPTPT4;
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif
