@@ -96,8 +96,8 @@ bool index_in_range(std::string_view routine, std::string_view query, const Quer
   if (r.index >= 1 && (n < 1 || r.index + count - 1 <= n)) return true;
   if (r.status == 0 || r.status == 4) {
     std::string range = "  Variable index " + fortran::fmt_i(r.index, 6);
-    range += " is outside 1 to " + (n < 1 ? std::string("N") : fortran::list_int(n));
-    if (count > 1) range += " for " + fortran::list_int(count) + " values";
+    range += " is outside 1 to " + (n < 1 ? std::string("N") : std::to_string(n));
+    if (count > 1) range += " for " + std::to_string(count) + " values";
     route_box("STD,ERR", kNarrowBoxAt6,
               {"  Subroutine " + std::string(routine) + " stores nothing.",
                "  " + std::string(routine) + " called for variable " + std::string(frtrim(query)),
@@ -117,8 +117,10 @@ struct Lookup {
   LookupCache& cache;
 };
 
-i64 fail_lookup(const Lookup& how, std::vector<std::string> text) {
-  if (how.stops) text.emplace_back("  Program will STOP!     ");
+// Writes the report; the stopping form ends its text with a line of its own unless
+// STOP_IN_TEXT says the text already tells it.
+i64 fail_lookup(const Lookup& how, std::vector<std::string> text, bool stop_in_text = false) {
+  if (how.stops && !stop_in_text) text.emplace_back("  Program will STOP!     ");
   write_box({options::opt_int("STD"), options::opt_int("OUT")}, kNarrowBoxAt16, text);
   if (how.stops) fortran::stop();
   return -1;
@@ -158,8 +160,10 @@ i64 lookup(const Lookup& how, std::string_view model, std::string_view variable)
       }
       if (k == 0) {
         return fail_lookup(
-            how, {"  Model name " + quoted(model) + " NOT found in a call to        ",
-                  how.stops ? "  " + call + "  Program will STOP!     " : fpad("  " + call, 51)});
+            how,
+            {"  Model name " + quoted(model) + " NOT found in a call to        ",
+             how.stops ? "  " + call + "  Program will STOP!     " : fpad("  " + call, 51)},
+            true);
       }
       c.first = first_variable(k);
       c.count = first_variable(k + 1) - first_variable(k);

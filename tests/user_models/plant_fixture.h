@@ -145,7 +145,8 @@ class PlantTest : public ::testing::Test {
 
 // An ERROR box as its lines reach a unit through the message router (cut at 80 columns),
 // trailing blanks removed: narrow (52 columns) or wide (53), from column COLUMN.
-inline std::vector<std::string> box(int column, bool wide, const std::vector<std::string>& text) {
+inline std::vector<std::string> box(int column, bool wide, const std::vector<std::string>& text,
+                                    std::size_t width = 80) {
   const std::string in(static_cast<std::size_t>(column - 1), ' ');
   std::vector<std::string> out = {
       "",
@@ -153,11 +154,17 @@ inline std::vector<std::string> box(int column, bool wide, const std::vector<std
                  : "+---------------------- ERROR ---------------------+"),
       ""};
   for (const std::string& l : text)
-    out.push_back(l.empty() ? "" : std::string(frtrim((in + l).substr(0, 80))));
+    out.push_back(l.empty() ? "" : std::string(frtrim((in + l).substr(0, width))));
   out.push_back("");
   out.push_back(in + (wide ? "+---------------------------------------------------+"
                            : "+--------------------------------------------------+"));
   return out;
+}
+
+// The same box written directly on a unit, not through the router: no line is cut.
+inline std::vector<std::string> direct_box(int column, bool wide,
+                                           const std::vector<std::string>& text) {
+  return box(column, wide, text, std::string::npos);
 }
 
 }  // namespace vuk::testing
