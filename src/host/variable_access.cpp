@@ -71,10 +71,11 @@ struct QueryResult {
   i64 status = 0;
 };
 
-// Runs QUERY, cut to 64 characters, through the attribute query with the routine's CODE.
-QueryResult run_query(std::string_view query, i64& code, std::string* text = nullptr,
-                      i64* ivalue = nullptr) {
-  std::string buf = fpad(query, kQueryLen);
+// Runs QUERY, cut to a buffer of LEN characters, through the attribute query with the
+// routine's CODE.
+QueryResult run_query(std::string_view query, i64& code, i64* ivalue = nullptr,
+                      flen len = kQueryLen) {
+  std::string buf = fpad(query, len);
   char suffix[3];
   double value = 0.0;
   char out[80];
@@ -82,7 +83,6 @@ QueryResult run_query(std::string_view query, i64& code, std::string* text = nul
   QueryResult r;
   r.index = VUK_GETATTR(buf.data(), &code, suffix, &value, out, &iv, &r.status, buf.size(),
                         sizeof suffix, sizeof out);
-  if (text != nullptr) text->assign(out, sizeof out);
   if (ivalue != nullptr) *ivalue = iv;
   return r;
 }
@@ -386,7 +386,7 @@ i64 VUK_XOBJIDX(const char* model, const char* variable, flen model_len, flen va
                                 ? var + ".IUC"
                                 : std::string(m.substr(0, ftext_len(m))) + "_" + var + ".IUC";
   i64 index = 0;
-  const vh::QueryResult r = vh::run_query(fpad(query, 80), vh::codes.objective, nullptr, &index);
+  const vh::QueryResult r = vh::run_query(query, vh::codes.objective, &index, 80);
   // Only a variable the query found is marked; a failed query has no index to mark.
   if (r.status == 0 && r.index >= 1) {
     const i64 sw = options::opt_int("SPAR") == 1 ? 0 : 1;

@@ -333,9 +333,14 @@ TEST_F(VariableAccess, TheObjectiveVariableIsMarkedWhenFound) {
             (std::vector<std::pair<i64, i64>>{{5, 1}, {3, 1}, {6, 0}}));
   EXPECT_TRUE(records(kStd).empty());
   EXPECT_TRUE(records(kOut).empty());
+  // The query of a long name is not cut at the setters' 64 characters.
+  const std::string long_name(62, 'C');
+  fake_host().names[5] = "A_B_" + long_name;
+  EXPECT_EQ(xobjidx("A_B", long_name), 6);
+  EXPECT_EQ(fake_host().objective_marks.size(), 4u);
   // A variable the query cannot find is not marked.
   EXPECT_EQ(xobjidx("FEED", "X"), -1);
-  EXPECT_EQ(fake_host().objective_marks.size(), 3u);
+  EXPECT_EQ(fake_host().objective_marks.size(), 4u);
 }
 
 TEST_F(VariableAccess, TheObjectiveIndexTellsWhenItIsCalledAtAnotherStage) {
