@@ -242,12 +242,10 @@ void VUK_SETBOUNDTYPE(const char* query, const char* type, size_t query_len, siz
 
 // Global index of VARIABLE in MODEL. VUK_XINDEX ends the process when the model or the
 // variable is unknown; VUK_XNDX returns -1 instead.
-int64_t VUK_XINDEX(const char* model, const char* variable, size_t model_len,
-                   size_t variable_len);
+int64_t VUK_XINDEX(const char* model, const char* variable, size_t model_len, size_t variable_len);
 int64_t VUK_XNDX(const char* model, const char* variable, size_t model_len, size_t variable_len);
 // Index of the objective variable (MODEL may be blank), marked through VUK_OBJMARK when found.
-int64_t VUK_XOBJIDX(const char* model, const char* variable, size_t model_len,
-                    size_t variable_len);
+int64_t VUK_XOBJIDX(const char* model, const char* variable, size_t model_len, size_t variable_len);
 // LENGTH := length of the "MODEL_" prefix with which VARIABLE begins, -1 when none.
 void VUK_MDLVARNM(int64_t* length, const char* variable, size_t variable_len);
 // Entry I of the variable map; 0 (with a box) for an index outside 1 to N.
