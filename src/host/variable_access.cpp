@@ -154,7 +154,7 @@ i64 lookup(const Lookup& how, std::string_view model, std::string_view variable)
         if (ftext_len(upper) > kModelLen) {
           return fail_lookup(how, {"  Model name " + quoted(model) + " exceeds " +
                                        fortran::fmt_i(kModelLen, 2) + " characters in a",
-                                   fpad("  call to " + call, 51)});
+                                   "  call to " + call + std::string(17, ' ')});
         }
         k = find_model(fpad(upper, kModelLen));
       }
@@ -162,7 +162,8 @@ i64 lookup(const Lookup& how, std::string_view model, std::string_view variable)
         return fail_lookup(
             how,
             {"  Model name " + quoted(model) + " NOT found in a call to        ",
-             how.stops ? "  " + call + "  Program will STOP!     " : fpad("  " + call, 51)},
+             // The returning form has blanks where the stopping form tells of the stop.
+             "  " + call + (how.stops ? "  Program will STOP!     " : std::string(25, ' '))},
             true);
       }
       c.first = first_variable(k);

@@ -295,6 +295,32 @@ TEST_F(VariableAccess, FailedLookupsAreReportedOnTheConsoleAndTheReport) {
   }
 }
 
+TEST_F(VariableAccess, TheReturningLookupsReportLinesKeepTheirTrailingBlanks) {
+  // The second text line of each report, as written: the blanks after the routine's name
+  // follow the stopping form's, without its stop text.
+  struct Case {
+    std::string model, variable, line;
+  };
+  const std::vector<Case> cases = {
+      {std::string(33, 'M'), "T1", "  call to VUK function VUK_XNDX.                 "},
+      {"NOPE", "T1", "  VUK function VUK_XNDX.                         "},
+      {"TOWER", "X1", "  NOT found in model TOWER            "},
+  };
+  const std::string column16(15, ' ');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    units_.reset();
+    units_ = std::make_unique<vuk::testing::CapturedUnits>(
+        std::initializer_list<vuk::fortran::Unit>{kOut, kStd});
+    EXPECT_EQ(xndx(c.model, c.variable), -1);
+    for (const vuk::fortran::Unit u : {kStd, kOut}) {
+      const std::vector<std::string> lines = records(u);
+      ASSERT_GE(lines.size(), 5u);
+      EXPECT_EQ(lines[4], column16 + c.line);
+    }
+  }
+}
+
 TEST_F(VariableAccess, TheStoppingLookupSaysSoBeforeItStops) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // The console and the report go to standard error here, where the death test reads them.
