@@ -230,15 +230,14 @@ extern "C" i64 VUK_GETATTR(char* query, i64* code, char* suffix, double* value, 
   const std::string_view whole = fview(query, query_len);
   i64 end = static_cast<i64>(flast_text(whole));
   const i64 dot = end < 1 ? 0 : runtime::qindex(whole, ".");
+  std::string sfx3;
   if (dot > 0) {
     const std::string sfx =
         fupper(runtime::ltrim(runtime::positions(whole, dot + 1, std::min(end, dot + 3))));
-    const std::string sfx3 = fpad(sfx, 3);
+    sfx3 = fpad(sfx, 3);
     fassign(suffix, suffix_len, sfx3);
     fblank(query + (dot - 1), static_cast<flen>(end - dot + 1));
     end = dot - 1;
-    for (flen c = 0; c < host::kSuffixes.size(); ++c)
-      if (fequal(sfx3, host::kSuffixes[c])) *code = static_cast<i64>(c) + 1;
   }
   const std::string_view q = whole.substr(0, static_cast<flen>(std::max<i64>(end, 0)));
   const i64 p = static_cast<i64>(ffirst_text(q));
@@ -247,6 +246,10 @@ extern "C" i64 VUK_GETATTR(char* query, i64* code, char* suffix, double* value, 
     host::no_name_box();
     return host::kNotFound;
   }
+  // A suffix without a name leaves the code as it was.
+  if (dot > 0)
+    for (flen c = 0; c < host::kSuffixes.size(); ++c)
+      if (fequal(sfx3, host::kSuffixes[c])) *code = static_cast<i64>(c) + 1;
 
   const i64 nm = host::model_count();
   std::string model;

@@ -104,15 +104,17 @@ TEST_F(AttributeQuery, FailuresGiveTheirStatusAndBox) {
     std::string query;
     i64 result, status;
     std::vector<std::string> box;
+    i64 code;  // afterwards, 7 passed in: a suffix without a name sets none
   };
   const std::vector<std::string> no_name = box(
       16, false, {"  No variable name specified in a call to ", "  VUK subroutine VUK_GETATTR."});
   const std::vector<Case> cases = {
-      {".VAL", -1, 1, no_name},
-      {"", -1, 1, no_name},
-      {"TOWER_X9.VAL", -1, 3, variable_not_found(0, "X9", "TOWER")},
+      {".VAL", -1, 1, no_name, 7},
+      {"  .DES", -1, 1, no_name, 7},
+      {"", -1, 1, no_name, 7},
+      {"TOWER_X9.VAL", -1, 3, variable_not_found(0, "X9", "TOWER"), 1},
       // NOPE is no model: the whole text is a variable of the first model
-      {"NOPE_T1", -1, 3, variable_not_found(0, "NOPE_T1", "TOWER")},
+      {"NOPE_T1", -1, 3, variable_not_found(0, "NOPE_T1", "TOWER"), 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
@@ -125,6 +127,7 @@ TEST_F(AttributeQuery, FailuresGiveTheirStatusAndBox) {
     EXPECT_EQ(a.value, 0.0);
     EXPECT_EQ(a.text, "");
     EXPECT_EQ(a.ivalue, 9999);
+    EXPECT_EQ(a.code, c.code);
     EXPECT_EQ(trimmed(kStd), c.box);
     EXPECT_EQ(trimmed(kOut), c.box);
   }
