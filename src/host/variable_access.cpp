@@ -341,7 +341,8 @@ __attribute__((visibility("hidden"))) void VUK_SETBOUNDTYPE(const char* query, c
   } else {
     vh::route_box("STD,ERR", vh::kNarrowBoxAt6,
                   {"  Subroutine VUK_SETBOUNDTYPE                       ",
-                   "  Bound type " + type4 + " for variable  " + std::string(frtrim(q)),
+                   "  Bound type " + fpad(fupper(fview(type, type_len)), 4) + " for variable  " +
+                       std::string(frtrim(q)),
                    "  is invalid.  Valid types are HARD and RELAXED.    "});
     return;
   }

@@ -123,6 +123,13 @@ TEST_F(VariableAccess, BoundTypesHardAndRelaxed) {
             box(6, false,
                 {"  Subroutine VUK_SETBOUNDTYPE", "  Bound type SOFT for variable  FEED_T1",
                  "  is invalid.  Valid types are HARD and RELAXED."}));
+
+  // The box shows the type as given, leading blanks and all.
+  units_.reset();
+  units_ = std::make_unique<vuk::testing::CapturedUnits>(
+      std::initializer_list<vuk::fortran::Unit>{kOut, kStd});
+  set_bound_type("FEED_T1", "  fo");
+  EXPECT_EQ(trimmed(kStd)[4], "       Bound type   FO for variable  FEED_T1");
 }
 
 TEST_F(VariableAccess, ChangingRoutinesRefuseToWorkUnderAHost) {
