@@ -233,6 +233,22 @@ TEST_F(OptionTemplateTest, ReadBackOfEachSolutionModeGivesModeAndFileFlags) {
   EXPECT_TRUE(console().empty());
 }
 
+// " Optimize" and " Simulate" carry a leading blank in their field; each case word must still
+// select its own case when the file is read over a different one.
+TEST_F(OptionTemplateTest, ReadBackOfEachSolutionCaseGivesThatCase) {
+  for (const i64 solution_case : {0, 1, 2, 3}) {
+    SCOPED_TRACE(solution_case);
+    fresh_process();
+    OPTPM6.solution_case = solution_case;
+    EXPECT_EQ(write_template(), 7);
+    fresh_process();
+    OPTPM6.solution_case = solution_case == 1 ? 0 : 1;
+    EXPECT_EQ(read(1, " ", "plant"), 0);
+    EXPECT_EQ(OPTPM6.solution_case, solution_case);
+  }
+  EXPECT_TRUE(console().empty());
+}
+
 // ---- An existing file, and files that cannot be created -----------------------------------
 
 TEST_F(OptionTemplateTest, ExistingFileIsReplacedWhateverTheCaseOfItsName) {
