@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "host/host_records.h"
+#include "host/vuk_host.h"
 #include "options/option_records.h"
 #include "runtime/fstring.h"
 #include "support/captured_units.h"
@@ -59,6 +61,35 @@ TEST(HostStubsDeathTest, EachStubNamesItselfOnUnit20AndStops) {
     EXPECT_EXIT(s.call(), ::testing::ExitedWithCode(0),
                 "^  ROUTINE " + s.name +
                     " is not linked in with Q\\+/HALVIK\n  FATAL ERROR -- STOPPING \n$");
+  }
+}
+
+// With only the stand-ins linked, an attribute query on a plant's model table reaches the
+// variable search and ends the process there, whatever it asks for; it never returns a result.
+TEST(HostStubsDeathTest, AnAttributeQueryStopsInTheVariableSearch) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto query_attribute = [](const std::string& q) {
+    VUK_SETDEF();
+    // One model, as a run set-up leaves the table.
+    VUK_VUKCXN.nu = VUK_VUKCXN.order[0] = 1;
+    VUK_VUKCXN.order[1] = VUK_VUKCXN.status[0] = 1;
+    vuk::fassign(VUK_VUKCXN.unit_name[0], VUK_MODEL_NAME_LEN, "FEED");
+    OPTMOD.first_variable[0] = 1;
+    OPTMOD.first_variable[1] = 4;
+    std::string query = q + std::string(40, ' ');
+    char suffix[8];
+    char text[80];
+    double value = 0.0;
+    i64 code = 1, ivalue = 0, status = 0;
+    VUK_GETATTR(query.data(), &code, suffix, &value, text, &ivalue, &status, query.size(),
+                sizeof suffix, sizeof text);
+    std::exit(3);  // a result came back
+  };
+  for (const std::string q : {"FEED_X1.VAL", "X1", "tank_level.DES"}) {
+    SCOPED_TRACE(q);
+    EXPECT_EXIT(query_attribute(q), ::testing::ExitedWithCode(0),
+                "^  ROUTINE VUK_VNSRCH is not linked in with Q\\+/HALVIK\n  FATAL ERROR -- "
+                "STOPPING \n$");
   }
 }
 
