@@ -1,5 +1,3 @@
-#include "host/bound_checks.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -10,6 +8,7 @@
 #include "host/model_table.h"
 #include "host/problem_records.h"
 #include "host/slack_records.h"
+#include "host/vuk_host.h"
 #include "options/option_records.h"
 #include "platform/fortran/format.h"
 #include "runtime/message_router.h"

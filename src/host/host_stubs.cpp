@@ -1,10 +1,9 @@
 // Stand-ins for the routines the owner of the model supplies. They are weak definitions, so a
 // plant solver or a host that links its own versions replaces them without a clash; called
 // here, each ends the process naming itself.
-#include "host/host_stubs.h"
-
 #include <string>
 
+#include "host/vuk_host.h"
 #include "platform/fortran/stop.h"
 #include "platform/fortran/units.h"
 #include "runtime/fstring.h"

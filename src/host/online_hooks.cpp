@@ -4,12 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "host/host_stubs.h"
+#include "host/vuk_host.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
 #include "runtime/message_router.h"
-#include "runtime/prompts.h"
-#include "runtime/screen.h"
+#include "runtime/vuk_runtime.h"
 
 namespace ft = vuk::fortran;
 using vuk::flen;

@@ -18,8 +18,8 @@
 #include "runtime/file_options.h"
 #include "runtime/fstring.h"
 #include "runtime/message_router.h"
-#include "runtime/prompts.h"
 #include "runtime/strings.h"
+#include "runtime/vuk_runtime.h"
 #include "tools/command_line.h"
 
 namespace ft = vuk::fortran;

@@ -16,10 +16,10 @@
 #include "platform/fortran/units.h"
 #include "platform/hostutil/report_files.h"
 #include "reports/report_records.h"
-#include "runtime/clock.h"
 #include "runtime/fstring.h"
 #include "runtime/message_box.h"
 #include "runtime/message_router.h"
+#include "runtime/vuk_runtime.h"
 #include "sqp/sqp_loop.h"
 
 namespace vuk::host {

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "host/bound_checks.h"
 #include "host/host_init.h"
 #include "host/host_records.h"
 #include "host/model_table.h"
@@ -13,19 +12,19 @@
 #include "host/report_units.h"
 #include "host/run_arguments.h"
 #include "host/slack_records.h"
-#include "host/specifications.h"
-#include "options/consistency.h"
+#include "host/vuk_host.h"
 #include "options/option_file.h"
 #include "options/option_lookup.h"
 #include "options/option_records.h"
 #include "options/path_extraction.h"
+#include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "platform/sparse/vukprt.h"
-#include "runtime/clock.h"
 #include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "runtime/strings.h"
-#include "sqp/scaling.h"
+#include "runtime/vuk_runtime.h"
+#include "sqp/vuk_sqp.h"
 
 namespace vuk::host {
 

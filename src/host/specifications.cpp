@@ -1,14 +1,12 @@
-#include "host/specifications.h"
-
 #include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "host/error_box.h"
-#include "host/host_stubs.h"
 #include "host/letter_array.h"
 #include "host/slack_records.h"
+#include "host/vuk_host.h"
 #include "options/option_records.h"
 #include "platform/fortran/format.h"
 #include "runtime/message_router.h"

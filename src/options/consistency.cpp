@@ -1,7 +1,5 @@
 // Consistency pass over the options. The rules run in a fixed order, each on the values the
 // earlier ones left.
-#include "options/consistency.h"
-
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -12,6 +10,7 @@
 #include "options/external_mode.h"
 #include "options/option_file_records.h"
 #include "options/option_records.h"
+#include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "runtime/message_box.h"
 

@@ -20,8 +20,8 @@
 #include "platform/sparse/vukprt.h"
 #include "runtime/file_options.h"
 #include "runtime/fstring.h"
-#include "runtime/prompts.h"
 #include "runtime/strings.h"
+#include "runtime/vuk_runtime.h"
 
 namespace vuk::options {
 namespace {

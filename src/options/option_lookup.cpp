@@ -12,10 +12,10 @@
 #include "options/path_extraction.h"
 #include "platform/hostutil/traz_fles.h"
 #include "reports/report_records.h"
-#include "runtime/environment.h"
 #include "runtime/fstring.h"
 #include "runtime/numbers.h"
 #include "runtime/strings.h"
+#include "runtime/vuk_runtime.h"
 #include "sqp/sqp_records.h"
 #include "tools/command_line.h"
 

@@ -1,5 +1,3 @@
-#include "runtime/clock.h"
-
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -10,6 +8,7 @@
 #include "platform/fortran/system_clock.h"
 #include "runtime/fstring.h"
 #include "runtime/numbers.h"
+#include "runtime/vuk_runtime.h"
 
 namespace vuk::runtime {
 namespace {

@@ -1,9 +1,8 @@
-#include "runtime/environment.h"
-
 #include <string>
 
 #include "platform/fortran/system_clock.h"
 #include "runtime/fstring.h"
+#include "runtime/vuk_runtime.h"
 
 extern "C" void VUK_GETENV(char* result, vuk::flen result_len, const char* name,
                            vuk::flen name_len) {

@@ -1,5 +1,3 @@
-#include "runtime/prompts.h"
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "runtime/fstring.h"
 #include "runtime/numbers.h"
 #include "runtime/strings.h"
+#include "runtime/vuk_runtime.h"
 
 namespace vuk::runtime {
 namespace {

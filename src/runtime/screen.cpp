@@ -1,10 +1,9 @@
-#include "runtime/screen.h"
-
 #include <optional>
 
 #include "options/option_lookup.h"
 #include "platform/fortran/system_clock.h"
 #include "runtime/message_router.h"
+#include "runtime/vuk_runtime.h"
 
 namespace vuk::runtime {
 namespace {

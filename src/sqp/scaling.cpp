@@ -1,9 +1,8 @@
 // Scale factors, scaled variables, Jacobian column scaling and bound-row values.
-#include "sqp/scaling.h"
-
 #include <cmath>
 
 #include "options/option_records.h"
+#include "sqp/vuk_sqp.h"
 
 using vuk::Array1;
 using vuk::i64;

@@ -1,5 +1,3 @@
-#include "host/bound_checks.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +10,7 @@
 #include "host/model_table.h"
 #include "host/problem_records.h"
 #include "host/slack_records.h"
+#include "host/vuk_host.h"
 #include "options/option_records.h"
 #include "runtime/fstring.h"
 #include "runtime/message_router.h"

@@ -1,6 +1,5 @@
 // The stand-ins for host-supplied routines end the process naming themselves; the cycle
 // hooks hold their console conversations.
-#include "host/host_stubs.h"
 
 #include <gtest/gtest.h>
 

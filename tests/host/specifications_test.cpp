@@ -1,5 +1,3 @@
-#include "host/specifications.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +9,7 @@
 
 #include "host/host_records.h"
 #include "host/slack_records.h"
+#include "host/vuk_host.h"
 #include "options/option_records.h"
 #include "runtime/fstring.h"
 #include "runtime/message_router.h"

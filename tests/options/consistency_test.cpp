@@ -1,5 +1,3 @@
-#include "options/consistency.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +11,7 @@
 #include "options/external_mode.h"
 #include "options/option_file_records.h"
 #include "options/option_records.h"
+#include "options/vuk_options.h"
 #include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "support/captured_units.h"

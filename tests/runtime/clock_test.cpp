@@ -3,8 +3,6 @@
 // The clock and the screen clearing keep the platform code of their first call for the whole
 // process, so every check of them runs in a fresh process (a death test in the "threadsafe"
 // style re-executes the test binary) and reports back through its exit code.
-#include "runtime/clock.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,9 +17,8 @@
 
 #include "options/option_records.h"
 #include "platform/fortran/system_clock.h"
-#include "runtime/environment.h"
 #include "runtime/fstring.h"
-#include "runtime/screen.h"
+#include "runtime/vuk_runtime.h"
 #include "support/temp_dir.h"
 #include "tools/command_line.h"
 

@@ -2,8 +2,6 @@
 //
 // Answers come from standard input, reopened on a file of prepared lines; the question goes
 // to the console unit, which is not connected and so writes to standard output.
-#include "runtime/prompts.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 
 #include "host/host_records.h"
 #include "options/option_records.h"
+#include "runtime/vuk_runtime.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,11 +1,10 @@
 // Scale factors and scaled variables, Jacobian column scaling and bound-row values.
-#include "sqp/scaling.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "options/option_records.h"
+#include "sqp/vuk_sqp.h"
 
 namespace {
 
