@@ -1,0 +1,208 @@
+// Side-by-side driver: factorises, refactorises and solves the same plant-like matrices with
+// the library's sparse LU, KLU and UMFPACK, checks every solve's residual and prints the
+// times, fill and growth with size in one report.
+//
+//   bench_lu [--max-n N]    N: largest plant size (1000, 10000, 100000 or 1000000, the default)
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "lu_adapters.h"
+#include "lu_report.h"
+#include "plant_matrices.h"
+
+namespace vuk::bench {
+namespace {
+
+constexpr std::uint64_t kSeed = 20240611;
+constexpr int kMostAttempts = 6;
+
+// Repetitions of one measurement: enough for SECONDS of samples, within LEAST and MOST.
+struct Repetitions {
+  double seconds;
+  int least, most;
+};
+
+Repetitions repetitions_for(std::int64_t n) {
+  if (n >= 1000000) return {0.0, 3, 3};
+  if (n >= 100000) return {1.0, 3, 15};
+  return {0.3, 5, 201};
+}
+
+// Median time of RUN over repetitions, each after an untimed PREPARE; one warm-up call first
+// sets the number of repetitions. NaN when a call fails.
+template <class Prepare, class Run>
+Timing measure(const Repetitions& r, Prepare prepare, Run run) {
+  using clock = std::chrono::steady_clock;
+  const auto timed = [&]() {
+    prepare();
+    const auto start = clock::now();
+    const bool ok = run();
+    const std::chrono::duration<double, std::milli> ms = clock::now() - start;
+    return ok ? ms.count() : NAN;
+  };
+  const double first = timed();
+  if (std::isnan(first)) return {};
+  const int count = std::clamp(static_cast<int>(std::ceil(r.seconds * 1e3 / std::max(first, 1e-6))),
+                               r.least, r.most);
+  std::vector<double> samples;
+  samples.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    samples.push_back(timed());
+    if (std::isnan(samples.back())) return {};
+  }
+  std::sort(samples.begin(), samples.end());
+  const std::size_t mid = samples.size() / 2;
+  const double median =
+      samples.size() % 2 == 1 ? samples[mid] : 0.5 * (samples[mid - 1] + samples[mid]);
+  return {median, count};
+}
+
+// A right-hand side and the infinity norms of the residual check, for one value set.
+struct System {
+  std::vector<double> b, bt;  // A x0 and A' x0 for a fixed x0
+  double norm, norm_t;        // ||A||, ||A'|| (largest row and column sums)
+
+  System(const PlantMatrix& m, std::span<const double> values)
+      : b(static_cast<std::size_t>(m.n), 0.0), bt(static_cast<std::size_t>(m.n), 0.0) {
+    std::vector<double> rows(b.size(), 0.0), cols(b.size(), 0.0);
+    for (std::size_t e = 0; e < values.size(); ++e) {
+      const auto i = static_cast<std::size_t>(m.row[e]), j = static_cast<std::size_t>(m.col[e]);
+      b[i] += values[e] * exact(j);
+      bt[j] += values[e] * exact(i);
+      rows[i] += std::fabs(values[e]);
+      cols[j] += std::fabs(values[e]);
+    }
+    norm = *std::max_element(rows.begin(), rows.end());
+    norm_t = *std::max_element(cols.begin(), cols.end());
+  }
+  static double exact(std::size_t i) { return 1.0 + 0.25 * static_cast<double>(i % 7); }
+};
+
+double infinity_norm(std::span<const double> v) {
+  double largest = 0.0;
+  for (const double x : v) largest = std::max(largest, std::fabs(x));
+  return largest;
+}
+
+// ||A x - b|| / (||A|| ||x|| + ||b||) in the infinity norm; NaN answers stay NaN.
+double relative_residual(const PlantMatrix& m, std::span<const double> values, const System& s,
+                         bool transposed, std::span<const double> x) {
+  std::vector<double> r(transposed ? s.bt : s.b);
+  for (std::size_t e = 0; e < values.size(); ++e) {
+    const auto i = static_cast<std::size_t>(m.row[e]), j = static_cast<std::size_t>(m.col[e]);
+    if (transposed) {
+      r[j] -= values[e] * x[i];
+    } else {
+      r[i] -= values[e] * x[j];
+    }
+  }
+  double largest = 0.0;
+  for (const double v : r) largest = std::isnan(v) ? v : std::max(largest, std::fabs(v));
+  const double scale =
+      (transposed ? s.norm_t : s.norm) * infinity_norm(x) + infinity_norm(transposed ? s.bt : s.b);
+  return largest / scale;
+}
+
+// Fresh factorisation, both solves on its factors, the refactorisation on changed values and
+// both solves on those factors. The solves are timed on the fresh factors.
+LibraryRun run_library(SparseLu& lu, const PlantMatrix& m, const System& fresh,
+                       const System& changed) {
+  LibraryRun out;
+  const Repetitions reps = repetitions_for(m.n);
+  const auto finish = [&]() {
+    out.failure = lu.failure;
+    out.remarks = lu.remarks;
+    return out;
+  };
+  out.time[kFactor] = measure(
+      reps, [&] { lu.prepare_factor(m.values); }, [&] { return lu.factor(); });
+  if (std::isnan(out.time[kFactor].ms)) return finish();
+  out.fill = lu.factor_entries();
+
+  for (const bool transposed : {false, true}) {
+    const Phase phase = transposed ? kSolveTransposed : kSolve;
+    out.time[phase] = measure(
+        reps, [&] { lu.prepare_solve(transposed ? fresh.bt : fresh.b); },
+        [&] { return lu.solve(transposed); });
+    if (std::isnan(out.time[phase].ms)) return finish();
+    out.residual[phase - kSolve] = relative_residual(m, m.values, fresh, transposed, lu.solution());
+  }
+
+  out.time[kRefactor] = measure(
+      reps, [&] { lu.prepare_refactor(m.changed_values); }, [&] { return lu.refactor(); });
+  if (std::isnan(out.time[kRefactor].ms)) return finish();
+  for (const bool transposed : {false, true}) {
+    lu.prepare_solve(transposed ? changed.bt : changed.b);
+    if (!lu.solve(transposed)) return finish();
+    out.residual[2 + (transposed ? 1 : 0)] =
+        relative_residual(m, m.changed_values, changed, transposed, lu.solution());
+  }
+  return finish();
+}
+
+MatrixRun run_matrix(const PlantMatrix& m, CompressedColumns& columns, bool plant, int attempts) {
+  MatrixRun run{m.name, m.n, m.entries(), plant, attempts, {}};
+  const System fresh(m, m.values), changed(m, m.changed_values);
+  for (const Library library : {kVuk, kKlu, kUmfpack}) {
+    std::fprintf(stderr, "  %s ...\n", kLibraries[library]);
+    std::unique_ptr<SparseLu> lu = library == kVuk   ? make_vuk_lu(m)
+                                   : library == kKlu ? make_klu(columns)
+                                                     : make_umfpack(columns);
+    run.library[library] = run_library(*lu, m, fresh, changed);
+  }
+  return run;
+}
+
+int usage(const char* program) {
+  std::fprintf(stderr, "usage: %s [--max-n N]   (plant sizes 1e3 to 1e6 up to N)\n", program);
+  return 2;
+}
+
+}  // namespace
+}  // namespace vuk::bench
+
+int main(int argc, char** argv) {
+  using namespace vuk::bench;
+  std::int64_t max_n = 1000000;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--max-n") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      max_n = std::strtoll(argv[++i], &end, 10);
+      if (*end != '\0' || max_n < 1) return usage(argv[0]);
+    } else {
+      return usage(argv[0]);
+    }
+  }
+
+  std::vector<MatrixRun> runs;
+  for (const PlantMatrix& m : tank_bases()) {
+    std::fprintf(stderr, "%s\n", m.name.c_str());
+    CompressedColumns columns(m);
+    runs.push_back(run_matrix(m, columns, false, 1));
+  }
+  for (const std::int64_t n : {1000, 10000, 100000, 1000000}) {
+    if (n > max_n) break;
+    for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+      const PlantMatrix m = plant_matrix(n, kSeed, attempt);
+      CompressedColumns columns(m);
+      const bool nonsingular = klu_finds_nonsingular(columns, m.changed_values) &&
+                               klu_finds_nonsingular(columns, m.values);
+      std::fprintf(stderr, "%s: %lld entries%s\n", m.name.c_str(),
+                   static_cast<long long>(m.entries()),
+                   nonsingular ? "" : ", singular for KLU: diagonal strengthened");
+      if (!nonsingular && attempt + 1 < kMostAttempts) continue;
+      runs.push_back(run_matrix(m, columns, true, attempt + 1));
+      break;
+    }
+  }
+  print_report(runs);
+  return 0;
+}

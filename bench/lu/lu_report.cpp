@@ -1,0 +1,210 @@
+#include "lu_report.h"
+
+#include <cstdio>
+
+#include "lu_adapters.h"
+
+namespace vuk::bench {
+
+namespace {
+
+constexpr double kFillGoal = 1.2;        // the library's fill at most this times KLU's
+constexpr double kLinearGoal = 1.15;     // growth exponent counted as close to linear
+constexpr double kResidualFlag = 1e-10;  // residuals above this are marked
+
+std::string format(const char* pattern, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
+std::string ms_text(const Timing& t) {
+  if (std::isnan(t.ms)) return "failed";
+  return format(t.ms >= 100.0 ? "%.1f" : t.ms >= 1.0 ? "%.3f" : "%.2e", t.ms);
+}
+
+std::string ratio_text(double a, double b) {
+  if (std::isnan(a) || std::isnan(b) || b <= 0.0) return "-";
+  return format("%.2f", a / b);
+}
+
+std::string residual_text(double r) {
+  if (std::isnan(r)) return "-";
+  return format("%.1e", r) + (r > kResidualFlag ? "!" : " ");
+}
+
+std::string fill_text(double f) {
+  return std::isnan(f) ? "-" : format("%.0f", f);
+}
+
+std::vector<const MatrixRun*> plant_runs(const std::vector<MatrixRun>& runs) {
+  std::vector<const MatrixRun*> out;
+  for (const MatrixRun& r : runs) {
+    if (r.plant) out.push_back(&r);
+  }
+  return out;
+}
+
+// Exponent p of time ~ entries^p from run A to run B.
+double growth(const MatrixRun& a, const MatrixRun& b, Library library, Phase phase) {
+  const double ta = a.library[library].time[phase].ms, tb = b.library[library].time[phase].ms;
+  if (std::isnan(ta) || std::isnan(tb) || ta <= 0.0) return NAN;
+  return std::log(tb / ta) /
+         std::log(static_cast<double>(b.entries) / static_cast<double>(a.entries));
+}
+
+std::string size_label(const MatrixRun& r) {
+  const std::string name = r.name;
+  return name.rfind("plant ", 0) == 0 ? name.substr(6) : name;
+}
+
+void print_header() {
+  std::printf(
+      "Sparse LU side by side: vuk (MA48ADI + MA48BDI, MA48CDI), %s (klu_l_*) and %s "
+      "(umfpack_dl_*), all with 64-bit indices.\n"
+      "Controls: vuk defaults (messages off); KLU defaults; UMFPACK defaults, no iterative "
+      "refinement in the solves.\n"
+      "Times: median wall-clock milliseconds (steady_clock) over the repetitions shown "
+      "(vuk/KLU/UMFPACK), after one warm-up call.\n"
+      "factor: analysis and factorisation; refactor: changed values on the same pattern (vuk "
+      "MA48BDI JOB 2, klu_l_refactor, umfpack_dl_numeric on the old symbolic); solves: on the "
+      "fresh factors.\n"
+      "tank {x,y}: a basis of the example host's tank model with x and y basic.\n\n",
+      klu_version().c_str(), umfpack_version().c_str());
+}
+
+void print_times(const std::vector<MatrixRun>& runs) {
+  std::printf("Times (ms)\n");
+  std::printf("%-16s %8s %9s  %-9s %10s %10s %10s %8s %8s  %s\n", "matrix", "n", "entries", "phase",
+              "vuk", "KLU", "UMFPACK", "vuk/KLU", "vuk/UMF", "repetitions");
+  for (const MatrixRun& r : runs) {
+    for (const Phase phase : {kFactor, kRefactor, kSolve, kSolveTransposed}) {
+      const auto& lib = r.library;
+      const bool first = phase == kFactor;
+      std::printf("%-16s %8s %9s  %-9s %10s %10s %10s %8s %8s  %d/%d/%d\n",
+                  first ? r.name.c_str() : "", first ? std::to_string(r.n).c_str() : "",
+                  first ? std::to_string(r.entries).c_str() : "", kPhases[phase],
+                  ms_text(lib[kVuk].time[phase]).c_str(), ms_text(lib[kKlu].time[phase]).c_str(),
+                  ms_text(lib[kUmfpack].time[phase]).c_str(),
+                  ratio_text(lib[kVuk].time[phase].ms, lib[kKlu].time[phase].ms).c_str(),
+                  ratio_text(lib[kVuk].time[phase].ms, lib[kUmfpack].time[phase].ms).c_str(),
+                  lib[kVuk].time[phase].repetitions, lib[kKlu].time[phase].repetitions,
+                  lib[kUmfpack].time[phase].repetitions);
+    }
+  }
+  std::printf("\n");
+}
+
+void print_fill_and_residuals(const std::vector<MatrixRun>& runs) {
+  std::printf(
+      "Fill (entries of L+U, off-diagonal blocks included: vuk INFO(4); KLU lnz+unz-n+nzoff; "
+      "UMFPACK lnz+unz-n)\nand relative residuals ||A x - b|| / (||A|| ||x|| + ||b||), "
+      "infinity norms, marked ! above %.0e\n",
+      kResidualFlag);
+  std::printf("%-16s %-8s %12s %7s  %-9s %-9s %-9s %-9s %s\n", "matrix", "library", "L+U", "/KLU",
+              "fresh A", "fresh A'", "refac A", "refac A'", "remarks");
+  for (const MatrixRun& r : runs) {
+    for (const Library library : {kVuk, kKlu, kUmfpack}) {
+      const LibraryRun& l = r.library[library];
+      std::string remarks = l.failure.empty() ? "" : "FAILED: " + l.failure;
+      for (const std::string& text : l.remarks) remarks += (remarks.empty() ? "" : "; ") + text;
+      if (library == kVuk && r.attempts > 1) {
+        remarks += (remarks.empty() ? "" : "; ") + std::string("generated ") +
+                   std::to_string(r.attempts) + " times until KLU found it nonsingular";
+      }
+      std::printf("%-16s %-8s %12s %7s  %-9s %-9s %-9s %-9s %s\n",
+                  library == kVuk ? r.name.c_str() : "", kLibraries[library],
+                  fill_text(l.fill).c_str(), ratio_text(l.fill, r.library[kKlu].fill).c_str(),
+                  residual_text(l.residual[0]).c_str(), residual_text(l.residual[1]).c_str(),
+                  residual_text(l.residual[2]).c_str(), residual_text(l.residual[3]).c_str(),
+                  remarks.c_str());
+    }
+  }
+  std::printf("\n");
+}
+
+void print_growth(const std::vector<const MatrixRun*>& plants) {
+  if (plants.empty()) return;
+  std::printf(
+      "Growth with the entries (plant matrices): time per entry in ns at each size, and the "
+      "exponent p of time ~ entries^p from one size to the next\n");
+  std::printf("%-9s %-8s", "phase", "library");
+  for (const MatrixRun* p : plants) std::printf(" %9s", ("ns " + size_label(*p)).c_str());
+  for (std::size_t i = 1; i < plants.size(); ++i) {
+    std::printf(" %11s",
+                ("p " + size_label(*plants[i - 1]) + "-" + size_label(*plants[i])).c_str());
+  }
+  std::printf("\n");
+  for (const Phase phase : {kFactor, kRefactor, kSolve, kSolveTransposed}) {
+    for (const Library library : {kVuk, kKlu, kUmfpack}) {
+      std::printf("%-9s %-8s", library == kVuk ? kPhases[phase] : "", kLibraries[library]);
+      for (const MatrixRun* p : plants) {
+        const double ms = p->library[library].time[phase].ms;
+        std::printf(" %9s", std::isnan(ms) ? "-" : format("%.2f", ms * 1e6 / p->entries).c_str());
+      }
+      for (std::size_t i = 1; i < plants.size(); ++i) {
+        const double g = growth(*plants[i - 1], *plants[i], library, phase);
+        std::printf(" %11s", std::isnan(g) ? "-" : format("%.2f", g).c_str());
+      }
+      std::printf("\n");
+    }
+  }
+  std::printf("\n");
+}
+
+std::string goal_text(double value, double goal) {
+  if (std::isnan(value)) return "-";
+  return (value <= goal ? "ok   " : "MISS ") + format("%.2f", value);
+}
+
+void print_goals(const std::vector<const MatrixRun*>& plants) {
+  if (plants.empty()) return;
+  std::printf("Goals of the library's LU on the plant matrices (vuk/KLU ratio or exponent p)\n");
+  std::printf("%-42s", "goal");
+  for (const MatrixRun* p : plants) std::printf(" %-11s", size_label(*p).c_str());
+  std::printf("\n");
+  const std::array<const char*, 4> labels = {"fresh factorisation <= KLU",
+                                             "refactorisation <= KLU refactorisation",
+                                             "solve A <= KLU", "solve A' <= KLU"};
+  for (const Phase phase : {kFactor, kRefactor, kSolve, kSolveTransposed}) {
+    std::printf("%-42s", labels[phase]);
+    for (const MatrixRun* p : plants) {
+      const double ratio = p->library[kVuk].time[phase].ms / p->library[kKlu].time[phase].ms;
+      std::printf(" %-11s", goal_text(ratio, 1.0).c_str());
+    }
+    std::printf("\n");
+  }
+  std::printf("%-42s", format("fill <= %.1f x KLU", kFillGoal).c_str());
+  for (const MatrixRun* p : plants) {
+    std::printf(" %-11s",
+                goal_text(p->library[kVuk].fill / p->library[kKlu].fill, kFillGoal).c_str());
+  }
+  std::printf("\n");
+  if (plants.size() < 2) return;
+  std::printf("%-42s", format("time ~ entries^p, p <= %.2f, from size", kLinearGoal).c_str());
+  for (std::size_t i = 0; i + 1 < plants.size(); ++i) {
+    std::printf(" %-11s", (size_label(*plants[i]) + "-" + size_label(*plants[i + 1])).c_str());
+  }
+  std::printf("\n");
+  for (const Phase phase : {kFactor, kRefactor, kSolve, kSolveTransposed}) {
+    std::printf("  %-40s", kPhases[phase]);
+    for (std::size_t i = 1; i < plants.size(); ++i) {
+      std::printf(" %-11s",
+                  goal_text(growth(*plants[i - 1], *plants[i], kVuk, phase), kLinearGoal).c_str());
+    }
+    std::printf("\n");
+  }
+}
+
+}  // namespace
+
+void print_report(const std::vector<MatrixRun>& runs) {
+  print_header();
+  print_times(runs);
+  print_fill_and_residuals(runs);
+  const std::vector<const MatrixRun*> plants = plant_runs(runs);
+  print_growth(plants);
+  print_goals(plants);
+}
+
+}  // namespace vuk::bench

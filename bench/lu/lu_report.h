@@ -1,0 +1,44 @@
+// What the LU driver measured, and the tables it prints from it.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vuk::bench {
+
+inline constexpr std::array<const char*, 3> kLibraries = {"vuk", "KLU", "UMFPACK"};
+enum Library { kVuk, kKlu, kUmfpack };
+
+inline constexpr std::array<const char*, 4> kPhases = {"factor", "refactor", "solve A", "solve A'"};
+enum Phase { kFactor, kRefactor, kSolve, kSolveTransposed };
+
+struct Timing {
+  double ms = NAN;  // median; NaN when the phase failed or was not reached
+  int repetitions = 0;
+};
+
+struct LibraryRun {
+  std::string failure;  // empty when every phase ran
+  std::array<Timing, 4> time;
+  double fill = NAN;  // entries of L and U of the fresh factorisation
+  // Relative residuals of A x = b and A' x = b with the fresh factors, then with the
+  // refactorised ones.
+  std::array<double, 4> residual = {NAN, NAN, NAN, NAN};
+  std::vector<std::string> remarks;
+};
+
+struct MatrixRun {
+  std::string name;
+  std::int64_t n = 0;
+  std::int64_t entries = 0;
+  bool plant = false;  // one of the plant sizes, which the growth and goal tables compare
+  int attempts = 1;    // generations until KLU found the matrix nonsingular
+  std::array<LibraryRun, 3> library;
+};
+
+void print_report(const std::vector<MatrixRun>& runs);
+
+}  // namespace vuk::bench
