@@ -6,6 +6,7 @@
 
 #include "datafiles/vuk_datafiles.h"
 #include "host/vuk_host.h"
+#include "linalg/vuk_linalg.h"
 #include "options/vuk_options.h"
 #include "reports/vuk_reports.h"
 #include "runtime/vuk_runtime.h"

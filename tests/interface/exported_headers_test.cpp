@@ -8,6 +8,7 @@
 #include "c_host.h"
 #include "datafiles/vuk_datafiles.h"
 #include "host/vuk_host.h"
+#include "linalg/vuk_linalg.h"
 #include "options/vuk_options.h"
 #include "reports/vuk_reports.h"
 #include "runtime/vuk_runtime.h"
