@@ -100,7 +100,7 @@ std::unique_ptr<SparseLu> make_klu(CompressedColumns& a) {
 bool klu_finds_nonsingular(CompressedColumns& a, std::span<const double> values) {
   Klu klu(a);
   klu.prepare_factor(values);
-  return klu.factor() && klu.remarks.empty() && klu.pivot_ratio() > 1e-14;
+  return klu.factor() && klu.remarks().empty() && klu.pivot_ratio() > 1e-14;
 }
 
 std::string klu_version() {

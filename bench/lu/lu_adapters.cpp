@@ -32,7 +32,21 @@ void CompressedColumns::set_values(std::span<const double> entry_values) {
 }
 
 void SparseLu::remark(const std::string& text) {
-  if (std::find(remarks.begin(), remarks.end(), text) == remarks.end()) remarks.push_back(text);
+  const auto known = std::find_if(remarks_.begin(), remarks_.end(),
+                                  [&](const auto& r) { return r.first == text; });
+  if (known == remarks_.end()) {
+    remarks_.emplace_back(text, 1);
+  } else {
+    ++known->second;
+  }
+}
+
+std::vector<std::string> SparseLu::remarks() const {
+  std::vector<std::string> out;
+  for (const auto& [text, calls] : remarks_) {
+    out.push_back(text + " (" + std::to_string(calls) + (calls == 1 ? " call)" : " calls)"));
+  }
+  return out;
 }
 
 }  // namespace vuk::bench

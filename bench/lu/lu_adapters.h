@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plant_matrices.h"
@@ -46,12 +47,16 @@ class SparseLu {
   // fresh factorisation.
   virtual double factor_entries() const = 0;
 
-  // Why the last call failed, and remarks on calls that succeeded with a warning.
+  // Why the last call failed.
   std::string failure;
-  std::vector<std::string> remarks;
+  // What calls that succeeded warned of, each with the number of calls that did.
+  std::vector<std::string> remarks() const;
 
  protected:
   void remark(const std::string& text);
+
+ private:
+  std::vector<std::pair<std::string, int>> remarks_;
 };
 
 std::unique_ptr<SparseLu> make_vuk_lu(const PlantMatrix& m);

@@ -119,7 +119,7 @@ LibraryRun run_library(SparseLu& lu, const PlantMatrix& m, const System& fresh,
   const Repetitions reps = repetitions_for(m.n);
   const auto finish = [&]() {
     out.failure = lu.failure;
-    out.remarks = lu.remarks;
+    out.remarks = lu.remarks();
     return out;
   };
   out.time[kFactor] = measure(

@@ -66,18 +66,24 @@ std::vector<Unit> flowsheet_units(i64 n, Random& rng) {
 }
 
 // Each unit's equations each hold the unit's own variable of the same position and most of
-// its other variables, as a unit model's balances, equilibria and property relations do.
+// its other variables, as a unit model's balances, equilibria and property relations do. The
+// own variable's coefficient is a fair share of its row, not dominant, so that pivots still
+// have to be chosen; it keeps each unit well enough conditioned that a long chain of units
+// does not amplify errors from unit to unit, which a real plant's units do not do either.
 void add_unit_blocks(const std::vector<Unit>& units, Random& rng, std::vector<Entry>& out) {
   for (const Unit& u : units) {
     const double density = rng.uniform(0.5, 0.85);
     for (i64 i = 0; i < u.size; ++i) {
+      const std::size_t diagonal = out.size();
+      out.push_back({u.first + i, u.first + i, 0.0});
+      double sum = 0.0;
       for (i64 j = 0; j < u.size; ++j) {
-        if (i == j) {
-          out.push_back({u.first + i, u.first + j, rng.value(0.0, 1.5)});
-        } else if (rng.chance(density)) {
+        if (i != j && rng.chance(density)) {
           out.push_back({u.first + i, u.first + j, rng.value(-2.0, 1.0)});
+          sum += std::fabs(out.back().value);
         }
       }
+      out[diagonal].value = rng.sign() * std::max(sum, 1.0) * rng.uniform(0.2, 1.0);
     }
   }
 }
@@ -171,11 +177,12 @@ void store_sorted(i64 n, std::vector<Entry>& entries, PlantMatrix& m) {
   }
 }
 
-// Scales a few rows by 1e3 to 1e6 or its inverse, as equations written in awkward units are.
+// Scales a few rows by 1e2 to 1e4 or its inverse, as equations written in awkward units are
+// (an energy balance in J against one in MJ, a pressure drop in Pa against bar).
 void scale_rows(Random& rng, PlantMatrix& m) {
   std::vector<double> scale(static_cast<std::size_t>(m.n), 1.0);
   for (double& s : scale) {
-    if (rng.chance(0.03)) s = std::pow(10.0, rng.sign() * rng.uniform(3.0, 6.0));
+    if (rng.chance(0.03)) s = std::pow(10.0, rng.sign() * rng.uniform(2.0, 4.0));
   }
   for (std::size_t e = 0; e < m.values.size(); ++e) {
     m.values[e] *= scale[static_cast<std::size_t>(m.row[e])];

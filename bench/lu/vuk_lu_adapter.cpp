@@ -13,6 +13,8 @@ namespace {
 
 using i64 = std::int64_t;
 
+constexpr i64 kFreshWorkReference = 100000000;
+
 class VukLu final : public SparseLu {
  public:
   explicit VukLu(const PlantMatrix& m)
@@ -39,6 +41,10 @@ class VukLu final : public SparseLu {
       jcn_[e] = m_.col[e] + 1;
     }
     std::copy(values.begin(), values.end(), a_.begin());
+    // Any factorisation may use at most word 5 times word 4 of VUKPRT factor words; like the
+    // library's basis factorisation, a fresh one starts from a reference too large to bind.
+    VUKPRT.analysis_threshold = 2.0;
+    VUKPRT.work_reference = kFreshWorkReference;
   }
 
   bool factor() override {
@@ -55,16 +61,20 @@ class VukLu final : public SparseLu {
 
   void prepare_refactor(std::span<const double> values) override {
     std::copy(values.begin(), values.end(), a_.begin());
-    // The refactorisation may use at most word 5 times word 4 of VUKPRT factor words.
+    // A refactorisation may use at most twice the factor words of the fresh one.
     VUKPRT.analysis_threshold = 2.0;
     VUKPRT.work_reference = fresh_words_;
   }
 
   bool refactor() override {
+    ++refactorisations_;
     i64 job = 2;
     MA48BDI(&n_, &n_, &ne_, &job, &la_, a_.data(), irn_.data(), jcn_.data(), keep_.data(),
             cntl_.data(), icntl_.data(), w_.data(), iw_.data(), info_.data(), rinfo_.data());
-    if (!check("MA48BDI JOB 2")) return false;
+    if (!check("MA48BDI JOB 2")) {
+      failure += " in refactorisation " + std::to_string(refactorisations_);
+      return false;
+    }
     if (job == 1) remark("MA48BDI JOB 2 fell back to a normal factorisation");
     return true;
   }
@@ -89,6 +99,7 @@ class VukLu final : public SparseLu {
   bool check(const char* routine) {
     if (info_[0] < 0) {
       failure = std::string(routine) + " INFO(1) = " + std::to_string(info_[0]);
+      if (info_[0] == -33) failure += ", INFO(4) = " + std::to_string(info_[3]);
       return false;
     }
     if (info_[0] > 0) remark(std::string(routine) + " INFO(1) = " + std::to_string(info_[0]));
@@ -107,6 +118,7 @@ class VukLu final : public SparseLu {
   std::array<double, VUK_MA48_LRINFO> rinfo_{};
   std::array<double, VUK_MA48_LERROR> error_{};
   i64 fresh_words_ = 0;
+  i64 refactorisations_ = 0;
 };
 
 }  // namespace
