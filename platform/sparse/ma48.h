@@ -39,13 +39,16 @@ extern "C" {
 //                (0 or negative: no limit)
 //   ICNTL(5) 32  (block size of dense kernels; accepted)
 //   ICNTL(6) 1   smallest diagonal block of the block-triangular form kept on its own
-//   ICNTL(7..11) accepted; ICNTL(11) = 1 lets a fast factorisation fall back to a normal one
+//   ICNTL(9) 10  iteration limit of the refinement of a JOB 2 solve
+//   ICNTL(11) 1  0: a fast factorisation that fails is an error; otherwise it falls back
+//   others       accepted and not used
 void MA48ID(double* cntl, int64_t* icntl);
 
 // Analysis of the M x N matrix (M = N) of NE entries A(e) at (IRN(e), JCN(e)); JOB 1.
 // INFO(1): 0 success; 1 warning: entries out of range (ignored, count in INFO(12)) or repeated
 // (summed, count in INFO(11)); 2 rank deficient (INFO(5) the rank); -1 M or N below 1, -2 NE
-// below 0, -3 LA below NE (INFO(3) the minimum); -4 M differs from N; -5 JOB not 1.
+// below 0, -3 LA below NE (INFO(3) the minimum); -4 M differs from N; -5 JOB not 1;
+// -8 out of memory.
 // INFO(3) the minimum LA, INFO(5) the estimated rank, INFO(10) the structural rank,
 // RINFO(1) the floating-point operations of the elimination.
 void MA48ADI(const int64_t* m, const int64_t* n, const int64_t* ne, const int64_t* job,
@@ -53,17 +56,18 @@ void MA48ADI(const int64_t* m, const int64_t* n, const int64_t* ne, const int64_
              const double* cntl, const int64_t* icntl, int64_t* iw, int64_t* info, double* rinfo);
 
 // Factorisation on the last analysis, with the values A(1..NE) in the analysed entry order.
-// JOB 1: the analysed pivot order with threshold re-pivoting inside each column; JOB 2: the
-// pivot sequence and pattern of the last factorisation, falling back to JOB 1 (and returning
-// JOB = 1) when a pivot fails the stability test.
+// JOB 1: the analysed pivot order with threshold re-pivoting inside each column (the order
+// found is written back into KEEP); JOB 2: the pivot sequence and pattern of the last
+// factorisation, accepting a pivot down to a tenth of the threshold; when a pivot fails that
+// test it falls back to JOB 1 and returns JOB = 1 (with ICNTL(11) = 0 it fails with -10).
 // INFO(1): 0 success; 2 rank deficient (INFO(5) the rank, INFO(10) the structural rank);
-// -1 .. -5 as for the analysis, -6 no analysis to factorise on, -33 a refactorisation whose
-// factors need more than word 5 times word 4 of VUKPRT words. INFO(4) the factor words,
+// -1 .. -5 and -8 as for the analysis, -6 IRN and KEEP hold no analysis, -10 the fast job
+// failed, -33 factors that need more than word 5 times word 4 of VUKPRT words (when both
+// are positive; the factors are still usable). INFO(4) the factor words,
 // INFO(6) the entries dropped, RINFO(1) the operations.
-void MA48BDI(const int64_t* m, const int64_t* n, const int64_t* ne, int64_t* job,
-             const int64_t* la, double* a, int64_t* irn, int64_t* jcn, int64_t* keep,
-             const double* cntl, const int64_t* icntl, double* w, int64_t* iw, int64_t* info,
-             double* rinfo);
+void MA48BDI(const int64_t* m, const int64_t* n, const int64_t* ne, int64_t* job, const int64_t* la,
+             double* a, int64_t* irn, int64_t* jcn, int64_t* keep, const double* cntl,
+             const int64_t* icntl, double* w, int64_t* iw, int64_t* info, double* rinfo);
 
 // Solve with the factors: TRANS false A x = RHS, TRANS true A' x = RHS. Components that
 // belong to zero pivots are set to 0. JOB 2 adds iterative refinement and the componentwise

@@ -1,23 +1,573 @@
-// Exported entries of the sparse LU (being filled in).
+// The sparse LU entries: analysis, factorisation and solves of one square matrix at a time.
+//
+// The analysis finds a maximum transversal and the block lower triangular form, then the
+// pivot order of each diagonal block by Markowitz's criterion under the threshold. The
+// factorisation works on the diagonal blocks only; the blocks below them are used as they
+// are. The factors, the structure and a copy of the values stay here between calls (the
+// library is not re-entrant and holds one matrix); IRN and KEEP carry the structure across
+// processes.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "linalg/vuk_linalg.h"
+#include "platform/fortran/format.h"
+#include "platform/fortran/units.h"
+#include "platform/sparse/lu_factor.h"
+#include "platform/sparse/lu_markowitz.h"
+#include "platform/sparse/lu_structure.h"
 #include "platform/sparse/ma48.h"
+#include "platform/sparse/vukprt.h"
+
+namespace vuk::sparse {
+namespace {
+
+struct LuState {
+  i64 n = 0;
+  i64 ne = 0;
+  bool analysed = false;    // the structure below belongs to keep and irn
+  bool factorised = false;  // f holds the factors of pm
+  std::vector<i64> keep;    // KEEP(1..2n) as last written
+  std::vector<i64> irn;     // IRN(1..NE) as last written
+  Entries entries;
+  PivotOrder order;
+  PositionMatrix pm;
+  Factors f;
+  i64 structural_rank = -1;  // -1 while unknown
+};
+
+LuState& state() {
+  static LuState s;
+  return s;
+}
+
+// Error codes beyond the published ones.
+constexpr i64 kNoAnalysis = -6;
+constexpr i64 kFastFailed = -10;
+constexpr i64 kNoMemory = -8;
+
+void message(const i64* icntl, int level, std::string_view text) {
+  const i64 unit = icntl[level - 1];
+  if (unit < 0 || icntl[2] < level) return;
+  fortran::write_record(unit, text);
+}
+
+void error_message(const i64* icntl, std::string_view routine, i64 code, std::string_view why) {
+  message(icntl, 1,
+          " Error return from " + std::string(routine) +
+              " with INFO(1) = " + fortran::fmt_i(code, 0) + ": " + std::string(why));
+}
+
+void clear_info(i64* info, double* rinfo) {
+  std::fill(info, info + VUK_MA48_LINFO, 0);
+  if (rinfo != nullptr) std::fill(rinfo, rinfo + VUK_MA48_LRINFO, 0.0);
+}
+
+// Size checks common to the entries; 0 when the sizes are acceptable.
+i64 check_sizes(i64 m, i64 n, i64 ne, i64 la, std::string& why) {
+  if (m < 1 || n < 1 || n > kMaxOrder) {
+    why = "the order " + fortran::fmt_i(n, 0) + " is out of range";
+    return -1;
+  }
+  if (ne < 0) {
+    why = "NE = " + fortran::fmt_i(ne, 0) + " is negative";
+    return -2;
+  }
+  if (la < ne) {
+    why = "LA = " + fortran::fmt_i(la, 0) + " is less than NE = " + fortran::fmt_i(ne, 0);
+    return -3;
+  }
+  if (m != n) {
+    why = "the matrix is not square";
+    return -4;
+  }
+  return 0;
+}
+
+FactorControls factor_controls(const double* cntl) {
+  FactorControls c;
+  c.threshold = std::clamp(std::isnan(cntl[1]) ? 0.0 : cntl[1], 0.0, 1.0);
+  c.drop_tol = cntl[2] > 0.0 ? cntl[2] : 0.0;
+  c.zero_tol = cntl[3] > 0.0 ? cntl[3] : 0.0;
+  return c;
+}
+
+// Rows of the valid entries, as the orderings take them (1-based column indices).
+struct RowPattern {
+  std::vector<i64> ip, lenr, icn;
+};
+
+RowPattern row_pattern(const Entries& en) {
+  const i64 n = en.n;
+  RowPattern rp;
+  rp.lenr.assign(n, 0);
+  for (i64 r : en.row) {
+    if (r >= 0) ++rp.lenr[r];
+  }
+  rp.ip.assign(n, 1);
+  for (i64 i = 1; i < n; ++i) rp.ip[i] = rp.ip[i - 1] + rp.lenr[i - 1];
+  rp.icn.assign(std::max<i64>(1, rp.ip[n - 1] - 1 + rp.lenr[n - 1]), 0);
+  std::vector<i64> next(rp.ip);
+  for (std::size_t e = 0; e < en.row.size(); ++e) {
+    if (en.row[e] >= 0) rp.icn[next[en.row[e]]++ - 1] = en.col[e] + 1;
+  }
+  return rp;
+}
+
+// Maximum transversal: iperm[k] (1-based) is the row matched to column k.
+i64 transversal(const Entries& en, const RowPattern& rp, std::vector<i64>& iperm) {
+  const i64 n = en.n;
+  const i64 licn = static_cast<i64>(rp.icn.size());
+  iperm.assign(n, 0);
+  std::vector<i64> iw(4 * n);
+  i64 numnz = 0;
+  MC21AD(&n, rp.icn.data(), &licn, rp.ip.data(), rp.lenr.data(), iperm.data(), &numnz, iw.data());
+  return numnz;
+}
+
+// Transversal and block lower triangular form; blocks smaller than min_block are merged
+// with the blocks that follow them.
+PivotOrder block_order(const Entries& en, i64 min_block, i64& structural_rank) {
+  const i64 n = en.n;
+  const RowPattern rp = row_pattern(en);
+  std::vector<i64> iperm;
+  structural_rank = transversal(en, rp, iperm);
+  PivotOrder order;
+  order.rows.resize(n);
+  order.cols.resize(n);
+  if (structural_rank < n) {
+    // The block form needs a zero-free diagonal: one block.
+    for (i64 k = 0; k < n; ++k) {
+      order.rows[k] = iperm[k] - 1;
+      order.cols[k] = k;
+    }
+    order.blocks = {0, n};
+    return order;
+  }
+  // Node k of the graph is row iperm[k] of the matrix, whose diagonal lies in column k.
+  std::vector<i64> ip(n), lenr(n), ior(n), ib(n), iw(3 * n);
+  for (i64 k = 0; k < n; ++k) {
+    ip[k] = rp.ip[iperm[k] - 1];
+    lenr[k] = rp.lenr[iperm[k] - 1];
+  }
+  const i64 licn = static_cast<i64>(rp.icn.size());
+  i64 num = 0;
+  VUK_MC13D(&n, rp.icn.data(), &licn, ip.data(), lenr.data(), ior.data(), ib.data(), &num,
+            iw.data());
+  for (i64 k = 0; k < n; ++k) {
+    order.cols[k] = ior[k] - 1;
+    order.rows[k] = iperm[ior[k] - 1] - 1;
+  }
+  order.blocks.clear();
+  for (i64 b = 0; b < num; ++b) {
+    const i64 start = ib[b] - 1;
+    if (!order.blocks.empty() && start - order.blocks.back() < min_block) continue;
+    order.blocks.push_back(start);
+  }
+  order.blocks.push_back(n);
+  return order;
+}
+
+// Applies a reordering within the blocks: position k takes what was at row_of[k], col_of[k].
+void reorder(PivotOrder& order, const std::vector<i64>& row_of, const std::vector<i64>& col_of) {
+  const i64 n = static_cast<i64>(order.rows.size());
+  std::vector<i64> rows(n), cols(n);
+  for (i64 k = 0; k < n; ++k) {
+    rows[k] = order.rows[row_of[k]];
+    cols[k] = order.cols[col_of[k]];
+  }
+  order.rows.swap(rows);
+  order.cols.swap(cols);
+}
+
+bool is_identity(const std::vector<i64>& p) {
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    if (p[k] != static_cast<i64>(k)) return false;
+  }
+  return true;
+}
+
+// KEEP(1..n) the rows, KEEP(n+1..2n) the columns of the positions, a column negative where
+// its position starts a block.
+void write_keep(const PivotOrder& order, i64* keep) {
+  const i64 n = static_cast<i64>(order.rows.size());
+  for (i64 k = 0; k < n; ++k) {
+    keep[k] = order.rows[k] + 1;
+    keep[n + k] = order.cols[k] + 1;
+  }
+  for (std::size_t b = 0; b + 1 < order.blocks.size(); ++b) keep[n + order.blocks[b]] *= -1;
+}
+
+// Rebuilds the structure from IRN and KEEP (an analysis of another process, or arrays the
+// caller changed). False when they do not describe a valid analysis.
+bool restore(LuState& s, i64 n, i64 ne, const i64* irn, const i64* keep) {
+  s.analysed = false;
+  s.factorised = false;
+  s.n = n;
+  s.ne = ne;
+  s.entries.n = n;
+  s.entries.row.assign(ne, -1);
+  s.entries.col.assign(ne, -1);
+  for (i64 e = 0; e < ne; ++e) {
+    const i64 v = irn[e];
+    if (v == 0) continue;
+    if (v < 1 || v > n * n) return false;
+    s.entries.row[e] = packed_row(n, v) - 1;
+    s.entries.col[e] = packed_col(n, v) - 1;
+  }
+  PivotOrder& o = s.order;
+  o.rows.assign(n, 0);
+  o.cols.assign(n, 0);
+  o.blocks.clear();
+  std::vector<char> row_seen(n, 0), col_seen(n, 0);
+  for (i64 k = 0; k < n; ++k) {
+    const i64 r = keep[k], c = keep[n + k] < 0 ? -keep[n + k] : keep[n + k];
+    if (r < 1 || r > n || c < 1 || c > n || row_seen[r - 1] || col_seen[c - 1]) return false;
+    row_seen[r - 1] = col_seen[c - 1] = 1;
+    o.rows[k] = r - 1;
+    o.cols[k] = c - 1;
+    if (k == 0 || keep[n + k] < 0) o.blocks.push_back(k);
+  }
+  o.blocks.push_back(n);
+  if (!build_position_matrix(s.entries, o, s.pm)) return false;
+  s.keep.assign(keep, keep + 2 * n);
+  s.irn.assign(irn, irn + ne);
+  s.structural_rank = -1;
+  s.analysed = true;
+  return true;
+}
+
+bool same_structure(const LuState& s, i64 n, i64 ne, const i64* irn, const i64* keep) {
+  return s.analysed && s.n == n && s.ne == ne && std::equal(s.keep.begin(), s.keep.end(), keep) &&
+         std::equal(s.irn.begin(), s.irn.end(), irn);
+}
+
+void analyse(i64 n, i64 ne, const double* a, i64* irn, const i64* jcn, i64* keep,
+             const double* cntl, const i64* icntl, i64* info, double* rinfo) {
+  LuState& s = state();
+  s = LuState{};
+  s.n = n;
+  s.ne = ne;
+  s.entries.n = n;
+  s.entries.row.assign(ne, -1);
+  s.entries.col.assign(ne, -1);
+  i64 out_of_range = 0;
+  for (i64 e = 0; e < ne; ++e) {
+    const i64 i = irn[e], j = jcn[e];
+    if (i < 1 || i > n || j < 1 || j > n) {
+      ++out_of_range;
+      continue;
+    }
+    s.entries.row[e] = i - 1;
+    s.entries.col[e] = j - 1;
+  }
+  // Repeated entries: a second (row, column) pair within a row.
+  i64 repeated = 0;
+  {
+    const RowPattern rp = row_pattern(s.entries);
+    std::vector<i64> last(n, -1);
+    for (i64 i = 0; i < n; ++i) {
+      for (i64 t = rp.ip[i] - 1; t < rp.ip[i] - 1 + rp.lenr[i]; ++t) {
+        const i64 j = rp.icn[t] - 1;
+        if (last[j] == i) ++repeated;
+        last[j] = i;
+      }
+    }
+  }
+  const i64 min_block = std::max<i64>(1, icntl[5]);
+  i64 structural = 0;
+  PivotOrder btf = block_order(s.entries, min_block, structural);
+  PositionMatrix pm;
+  build_position_matrix(s.entries, btf, pm);
+  load_values(pm, std::span<const double>(a, static_cast<std::size_t>(ne)));
+
+  MarkowitzControls mc;
+  mc.threshold = factor_controls(cntl).threshold;
+  mc.zero_tol = factor_controls(cntl).zero_tol;
+  mc.dense_density = cntl[0];
+  mc.search_limit = icntl[3];
+  MarkowitzStats stats;
+  std::vector<i64> row_of, col_of;
+  markowitz_order(pm, btf.blocks, mc, row_of, col_of, stats);
+  reorder(btf, row_of, col_of);
+  s.order = btf;
+  build_position_matrix(s.entries, s.order, s.pm);
+
+  for (i64 e = 0; e < ne; ++e) {
+    irn[e] = s.entries.row[e] < 0 ? 0 : pack_entry(n, s.entries.row[e] + 1, s.entries.col[e] + 1);
+  }
+  write_keep(s.order, keep);
+  s.keep.assign(keep, keep + 2 * n);
+  s.irn.assign(irn, irn + ne);
+  s.structural_rank = structural;
+  s.analysed = true;
+
+  info[1] = stats.compressions;
+  info[2] = ne;
+  info[4] = stats.rank;
+  info[9] = structural;
+  info[10] = repeated;
+  info[11] = out_of_range;
+  rinfo[0] = stats.flops;
+  if (repeated > 0 || out_of_range > 0) {
+    info[0] = 1;
+    message(icntl, 2,
+            " Warning from MA48ADI: " + fortran::fmt_i(out_of_range, 0) +
+                " entries out of range ignored, " + fortran::fmt_i(repeated, 0) +
+                " repeated entries summed");
+  } else if (stats.rank < n) {
+    info[0] = 2;
+    message(icntl, 2,
+            " Warning from MA48ADI: the matrix is rank deficient, estimated rank " +
+                fortran::fmt_i(stats.rank, 0) + " of " + fortran::fmt_i(n, 0));
+  }
+}
+
+void factorise_entry(i64 n, i64 ne, i64* job, const double* a, const i64* irn, i64* keep,
+                     const double* cntl, const i64* icntl, i64* info, double* rinfo) {
+  LuState& s = state();
+  if (!same_structure(s, n, ne, irn, keep) && !restore(s, n, ne, irn, keep)) {
+    s = LuState{};
+    info[0] = kNoAnalysis;
+    error_message(icntl, "MA48BDI", kNoAnalysis, "IRN and KEEP hold no analysis of this matrix");
+    return;
+  }
+  load_values(s.pm, std::span<const double>(a, static_cast<std::size_t>(ne)));
+  const FactorControls fc = factor_controls(cntl);
+  std::vector<i64> row_of, col_of;
+  if (*job == 2) {
+    bool ok;
+    if (s.factorised && s.f.full_pattern) {
+      ok = refactorise(s.pm, s.order.blocks, fc, s.f);
+    } else {
+      ok = factorise(s.pm, s.order.blocks, PivotMode::kForced, fc, s.f, row_of, col_of);
+    }
+    s.factorised = ok;
+    if (!ok) {
+      if (icntl[10] == 0) {
+        info[0] = kFastFailed;
+        error_message(icntl, "MA48BDI", kFastFailed, "the pivot sequence is unstable");
+        return;
+      }
+      message(icntl, 2, " Warning from MA48BDI: the pivot sequence is unstable; JOB = 1 used");
+      *job = 1;
+    }
+  }
+  if (*job == 1) {
+    factorise(s.pm, s.order.blocks, PivotMode::kThreshold, fc, s.f, row_of, col_of);
+    if (!is_identity(row_of) || !is_identity(col_of)) {
+      reorder(s.order, row_of, col_of);
+      build_position_matrix(s.entries, s.order, s.pm);
+      load_values(s.pm, std::span<const double>(a, static_cast<std::size_t>(ne)));
+      write_keep(s.order, keep);
+      s.keep.assign(keep, keep + 2 * n);
+    }
+    s.factorised = true;
+  }
+  const Factors& f = s.f;
+  if (f.rank < n && s.structural_rank < 0) {
+    std::vector<i64> iperm;
+    s.structural_rank = transversal(s.entries, row_pattern(s.entries), iperm);
+  }
+  info[3] = f.words() + static_cast<i64>(s.pm.ox.size());
+  info[4] = f.rank;
+  info[5] = f.dropped;
+  info[9] = f.rank == n ? n : s.structural_rank;
+  rinfo[0] = f.flops;
+  if (f.rank < n) {
+    info[0] = 2;
+    message(icntl, 2,
+            " Warning from MA48BDI: the matrix is rank deficient, estimated rank " +
+                fortran::fmt_i(f.rank, 0) + " of " + fortran::fmt_i(n, 0));
+  }
+  // A factorisation that has grown past the allowance of the last fresh one.
+  const double allowed = VUKPRT.analysis_threshold * static_cast<double>(VUKPRT.work_reference);
+  if (VUKPRT.work_reference > 0 && VUKPRT.analysis_threshold > 0.0 &&
+      static_cast<double>(info[3]) > allowed) {
+    info[0] = -33;
+    error_message(icntl, "MA48BDI", -33,
+                  "the factors need " + fortran::fmt_i(info[3], 0) + " words, more than allowed");
+  }
+}
+
+// r = b - M x in positions (M' for transpose), with |M||x| and the largest |M| of each row.
+void residual(const PositionMatrix& pm, bool transpose, const std::vector<double>& x,
+              const std::vector<double>& b, std::vector<double>& r, std::vector<double>& ax,
+              std::vector<double>& rowmax) {
+  const i64 n = pm.n;
+  r = b;
+  ax.assign(n, 0.0);
+  rowmax.assign(n, 0.0);
+  auto add = [&](i64 row, i64 col, double v) {
+    const i64 i = transpose ? col : row;
+    const i64 j = transpose ? row : col;
+    r[i] -= v * x[j];
+    ax[i] += std::fabs(v * x[j]);
+    rowmax[i] = std::max(rowmax[i], std::fabs(v));
+  };
+  for (i64 q = 0; q < n; ++q) {
+    for (i64 t = pm.dp[q]; t < pm.dp[q + 1]; ++t) add(pm.di[t], q, pm.dx[t]);
+    for (i64 t = pm.op[q]; t < pm.op[q + 1]; ++t) add(pm.oi[t], q, pm.ox[t]);
+  }
+}
+
+// Componentwise backward errors of Arioli, Demmel and Duff: omega1 over the rows where
+// |M||x| + |b| is safely non-zero, omega2 over the others.
+void backward_errors(const std::vector<double>& r, const std::vector<double>& ax,
+                     const std::vector<double>& rowmax, const std::vector<double>& b,
+                     const std::vector<double>& x, double& w1, double& w2) {
+  const std::size_t n = r.size();
+  double xmax = 0.0;
+  for (double v : x) xmax = std::max(xmax, std::fabs(v));
+  const double tau = 1000.0 * static_cast<double>(n) * std::numeric_limits<double>::epsilon();
+  w1 = w2 = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double d1 = ax[i] + std::fabs(b[i]);
+    if (d1 > tau * (rowmax[i] * xmax + std::fabs(b[i]))) {
+      w1 = std::max(w1, std::fabs(r[i]) / d1);
+    } else {
+      const double d2 = ax[i] + rowmax[i] * xmax;
+      if (d2 > 0.0) w2 = std::max(w2, std::fabs(r[i]) / d2);
+    }
+  }
+}
+
+void solve_entry(i64 n, bool transpose, i64 job, const double* rhs, double* x, double* error,
+                 const i64* icntl, i64* info) {
+  const LuState& s = state();
+  if (!s.factorised || s.n != n) {
+    info[0] = kNoAnalysis;
+    error_message(icntl, "MA48CDI", kNoAnalysis, "there are no factors of this matrix");
+    return;
+  }
+  // In positions: rows of the matrix for A x = b, its columns for A' x = b.
+  const std::vector<i64>& in = transpose ? s.order.cols : s.order.rows;
+  const std::vector<i64>& out = transpose ? s.order.rows : s.order.cols;
+  std::vector<double> b(n), y(n);
+  for (i64 k = 0; k < n; ++k) b[k] = rhs[in[k]];
+  y = b;
+  solve_positions(s.pm, s.order.blocks, s.f, transpose, y);
+  if (job == 2) {
+    std::vector<double> r, ax, rowmax;
+    residual(s.pm, transpose, y, b, r, ax, rowmax);
+    double w1 = 0.0, w2 = 0.0;
+    backward_errors(r, ax, rowmax, b, y, w1, w2);
+    const i64 steps = icntl[8];
+    const double eps = std::numeric_limits<double>::epsilon();
+    for (i64 it = 0; it < steps && w1 + w2 > eps; ++it) {
+      std::vector<double> d = r;
+      solve_positions(s.pm, s.order.blocks, s.f, transpose, d);
+      std::vector<double> trial(y);
+      for (i64 k = 0; k < n; ++k) trial[k] += d[k];
+      std::vector<double> tr, tax, trow;
+      residual(s.pm, transpose, trial, b, tr, tax, trow);
+      double t1 = 0.0, t2 = 0.0;
+      backward_errors(tr, tax, trow, b, trial, t1, t2);
+      if (!(t1 + t2 < w1 + w2)) break;
+      const bool slow = t1 + t2 > 0.5 * (w1 + w2);
+      y.swap(trial);
+      r.swap(tr);
+      w1 = t1;
+      w2 = t2;
+      if (slow) break;
+    }
+    error[0] = w1;
+    error[1] = w2;
+    error[2] = 0.0;
+  }
+  for (i64 k = 0; k < n; ++k) x[out[k]] = y[k];
+}
+
+}  // namespace
+
+}  // namespace vuk::sparse
+
+using vuk::sparse::i64;
 
 extern "C" void MA48ID(double* cntl, int64_t* icntl) {
-  for (int i = 0; i < VUK_MA48_LCNTL; ++i) cntl[i] = 0.0;
-  for (int i = 0; i < VUK_MA48_LICNTL; ++i) icntl[i] = 0;
+  std::fill(cntl, cntl + VUK_MA48_LCNTL, 0.0);
+  std::fill(icntl, icntl + VUK_MA48_LICNTL, 0);
+  cntl[0] = 0.5;
+  cntl[1] = 0.1;
+  icntl[0] = 6;
+  icntl[1] = 6;
+  icntl[2] = 2;
+  icntl[3] = 3;
+  icntl[4] = 32;
+  icntl[5] = 1;
+  icntl[8] = 10;
+  icntl[10] = 1;
 }
-extern "C" void MA48ADI(const int64_t*, const int64_t*, const int64_t*, const int64_t*,
-                        const int64_t*, double*, int64_t*, int64_t*, int64_t*, const double*,
-                        const int64_t*, int64_t*, int64_t* info, double*) {
-  info[0] = -6;
+
+extern "C" void MA48ADI(const int64_t* m, const int64_t* n, const int64_t* ne, const int64_t* job,
+                        const int64_t* la, double* a, int64_t* irn, int64_t* jcn, int64_t* keep,
+                        const double* cntl, const int64_t* icntl, int64_t*, int64_t* info,
+                        double* rinfo) {
+  vuk::sparse::clear_info(info, rinfo);
+  std::string why;
+  i64 code = vuk::sparse::check_sizes(*m, *n, *ne, *la, why);
+  if (code == 0 && *job != 1) {
+    code = -5;
+    why = "JOB is not 1";
+  }
+  if (code != 0) {
+    info[0] = code;
+    if (code == -3) info[2] = *ne;
+    vuk::sparse::error_message(icntl, "MA48ADI", code, why);
+    return;
+  }
+  try {
+    vuk::sparse::analyse(*n, *ne, a, irn, jcn, keep, cntl, icntl, info, rinfo);
+  } catch (const std::bad_alloc&) {
+    vuk::sparse::state() = {};
+    info[0] = vuk::sparse::kNoMemory;
+    vuk::sparse::error_message(icntl, "MA48ADI", info[0], "out of memory");
+  }
 }
-extern "C" void MA48BDI(const int64_t*, const int64_t*, const int64_t*, int64_t*, const int64_t*,
-                        double*, int64_t*, int64_t*, int64_t*, const double*, const int64_t*,
-                        double*, int64_t*, int64_t* info, double*) {
-  info[0] = -6;
+
+extern "C" void MA48BDI(const int64_t* m, const int64_t* n, const int64_t* ne, int64_t* job,
+                        const int64_t* la, double* a, int64_t* irn, int64_t*, int64_t* keep,
+                        const double* cntl, const int64_t* icntl, double*, int64_t*, int64_t* info,
+                        double* rinfo) {
+  vuk::sparse::clear_info(info, rinfo);
+  std::string why;
+  i64 code = vuk::sparse::check_sizes(*m, *n, *ne, *la, why);
+  if (code == 0 && *job != 1 && *job != 2) {
+    code = -5;
+    why = "JOB is neither 1 nor 2";
+  }
+  if (code != 0) {
+    info[0] = code;
+    if (code == -3) info[3] = *ne;
+    vuk::sparse::error_message(icntl, "MA48BDI", code, why);
+    return;
+  }
+  try {
+    vuk::sparse::factorise_entry(*n, *ne, job, a, irn, keep, cntl, icntl, info, rinfo);
+  } catch (const std::bad_alloc&) {
+    vuk::sparse::state() = {};
+    info[0] = vuk::sparse::kNoMemory;
+    vuk::sparse::error_message(icntl, "MA48BDI", info[0], "out of memory");
+  }
 }
-extern "C" void MA48CDI(const int64_t*, const int64_t*, const int64_t*, const int64_t*,
-                        const int64_t*, const double*, const int64_t*, const int64_t*,
-                        const double*, const int64_t*, const double*, double*, double*, double*,
-                        int64_t*, int64_t* info) {
-  info[0] = -6;
+
+extern "C" void MA48CDI(const int64_t* m, const int64_t* n, const int64_t* trans,
+                        const int64_t* job, const int64_t*, const double*, const int64_t*,
+                        const int64_t*, const double*, const int64_t* icntl, const double* rhs,
+                        double* x, double* error, double*, int64_t*, int64_t* info) {
+  info[0] = 0;
+  if (*m != *n || *n < 1) {
+    info[0] = -1;
+    vuk::sparse::error_message(icntl, "MA48CDI", -1, "the order is out of range");
+    return;
+  }
+  try {
+    vuk::sparse::solve_entry(*n, (*trans & 1) != 0, *job, rhs, x, error, icntl, info);
+  } catch (const std::bad_alloc&) {
+    info[0] = vuk::sparse::kNoMemory;
+    vuk::sparse::error_message(icntl, "MA48CDI", info[0], "out of memory");
+  }
 }

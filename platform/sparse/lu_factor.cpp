@@ -1,0 +1,361 @@
+// Left-looking sparse LU of the diagonal blocks (Gilbert and Peierls): each column is the
+// solution of a sparse triangular system with the columns already factorised, computed over
+// the reach of the column's pattern in the graph of L, so that the work is proportional to
+// the operations.
+#include "platform/sparse/lu_factor.h"
+
+#include <cmath>
+
+namespace vuk::sparse {
+namespace {
+
+constexpr double kRefactorSlack = 0.1;
+
+// Magnitude used by the pivot tests; NaN never qualifies as a pivot.
+inline double magnitude(double v) {
+  return std::fabs(v);
+}
+
+class LeftLooking {
+ public:
+  LeftLooking(const PositionMatrix& pm, const FactorControls& c, Factors& f)
+      : pm_(pm), c_(c), f_(f), n_(pm.n) {
+    x_.assign(n_, 0.0);
+    pinv_.assign(n_, -1);
+    mark_.assign(n_, -1);
+    stack_.resize(n_);
+    child_.resize(n_);
+    post_.reserve(n_);
+  }
+
+  bool run(std::span<const i64> blocks, PivotMode mode, std::vector<i64>& row_of,
+           std::vector<i64>& col_of) {
+    f_ = Factors{};
+    f_.n = n_;
+    f_.lp.assign(1, 0);
+    f_.up.assign(1, 0);
+    f_.diag.reserve(n_);
+    f_.zero.reserve(n_);
+    f_.li.reserve(pm_.di.size());
+    f_.lx.reserve(pm_.di.size());
+    f_.ui.reserve(pm_.di.size());
+    f_.ux.reserve(pm_.di.size());
+    col_of.assign(n_, 0);
+    row_of.assign(n_, 0);
+    for (std::size_t b = 0; b + 1 < blocks.size(); ++b) {
+      if (!block(blocks[b], blocks[b + 1], mode, row_of, col_of)) return false;
+    }
+    f_.full_pattern = f_.dropped == 0;
+    return true;
+  }
+
+ private:
+  // Factorises the block of positions [b0, b1).
+  bool block(i64 b0, i64 b1, PivotMode mode, std::vector<i64>& row_of, std::vector<i64>& col_of) {
+    const i64 first_l = f_.lp[b0];
+    std::vector<i64> waiting;
+    for (i64 q = b0; q < b1; ++q) {
+      reach(q);
+      const Choice ch = choose(q, mode);
+      if (ch.row >= 0) {
+        commit(q, ch.row, false, col_of);
+      } else if (mode == PivotMode::kForced) {
+        if (!ch.zero_ok) return false;
+        commit(q, q, true, col_of);
+      } else {
+        waiting.push_back(q);
+        clear();
+      }
+    }
+    // Columns that found no pivot try again once the others are done, while that helps.
+    bool progress = !waiting.empty();
+    while (progress) {
+      progress = false;
+      std::vector<i64> still;
+      for (i64 q : waiting) {
+        reach(q);
+        const Choice ch = choose(q, mode);
+        if (ch.row >= 0) {
+          commit(q, ch.row, false, col_of);
+          progress = true;
+        } else {
+          still.push_back(q);
+          clear();
+        }
+      }
+      waiting.swap(still);
+    }
+    // What is left gets zero pivots, on the rows no pivot took.
+    i64 spare = b0;
+    for (i64 q : waiting) {
+      reach(q);
+      i64 row = -1;
+      double best = -1.0;
+      for (i64 p : post_) {
+        if (pinv_[p] < 0 && magnitude(x_[p]) > best) {
+          best = magnitude(x_[p]);
+          row = p;
+        }
+      }
+      if (row < 0) {
+        while (pinv_[spare] >= 0) ++spare;
+        row = spare;
+      }
+      commit(q, row, true, col_of);
+    }
+    // L was built with the rows' positions in pm; renumber to pivot positions.
+    for (i64 t = first_l; t < static_cast<i64>(f_.li.size()); ++t) f_.li[t] = pinv_[f_.li[t]];
+    for (i64 p = b0; p < b1; ++p) row_of[pinv_[p]] = p;
+    return true;
+  }
+
+  // Depth-first search from the rows of column q through the columns of L: post_ receives
+  // the reach in postorder (its reverse is an elimination order); x_ holds column q.
+  void reach(i64 q) {
+    post_.clear();
+    ++stamp_;
+    for (i64 t = pm_.dp[q]; t < pm_.dp[q + 1]; ++t) {
+      const i64 start = pm_.di[t];
+      if (mark_[start] != stamp_) dfs(start, stamp_);
+    }
+    for (i64 t = pm_.dp[q]; t < pm_.dp[q + 1]; ++t) x_[pm_.di[t]] = pm_.dx[t];
+    // Eliminate in topological order.
+    for (auto it = post_.rbegin(); it != post_.rend(); ++it) {
+      const i64 j = *it;
+      const i64 k = pinv_[j];
+      if (k < 0) continue;
+      const double xj = x_[j];
+      const i64 end = f_.lp[k + 1];
+      for (i64 t = f_.lp[k]; t < end; ++t) x_[f_.li[t]] -= f_.lx[t] * xj;
+      f_.flops += static_cast<double>(end - f_.lp[k]);
+    }
+  }
+
+  void dfs(i64 start, i64 stamp) {
+    i64 top = 0;
+    stack_[0] = start;
+    mark_[start] = stamp;
+    child_[0] = pinv_[start] >= 0 ? f_.lp[pinv_[start]] : 0;
+    while (top >= 0) {
+      const i64 j = stack_[top];
+      const i64 k = pinv_[j];
+      bool descended = false;
+      if (k >= 0) {
+        const i64 end = f_.lp[k + 1];
+        for (i64 t = child_[top]; t < end; ++t) {
+          const i64 r = f_.li[t];
+          if (mark_[r] == stamp) continue;
+          child_[top] = t + 1;
+          mark_[r] = stamp;
+          ++top;
+          stack_[top] = r;
+          child_[top] = pinv_[r] >= 0 ? f_.lp[pinv_[r]] : 0;
+          descended = true;
+          break;
+        }
+      }
+      if (!descended) {
+        post_.push_back(j);
+        --top;
+      }
+    }
+  }
+
+  struct Choice {
+    i64 row = -1;          // the pivot row, or -1
+    bool zero_ok = false;  // no candidate exceeds the zero tolerance
+  };
+
+  Choice choose(i64 q, PivotMode mode) const {
+    double largest = 0.0;
+    i64 largest_row = -1;
+    for (i64 p : post_) {
+      if (pinv_[p] >= 0) continue;
+      const double a = magnitude(x_[p]);
+      if (a > largest) {
+        largest = a;
+        largest_row = p;
+      }
+    }
+    Choice ch;
+    const double own = pinv_[q] < 0 && mark_[q] == stamp_ ? magnitude(x_[q]) : 0.0;
+    if (largest <= c_.zero_tol) {
+      ch.zero_ok = mode == PivotMode::kThreshold || own <= c_.zero_tol;
+      return ch;
+    }
+    if (own > c_.zero_tol && own >= c_.threshold * largest) {
+      ch.row = q;
+    } else if (mode == PivotMode::kThreshold) {
+      ch.row = largest_row;
+    }
+    return ch;
+  }
+
+  // Stores column q as the next pivot step with pivot row `row`, and clears the work vector.
+  void commit(i64 q, i64 row, bool zero, std::vector<i64>& col_of) {
+    const i64 k = static_cast<i64>(f_.diag.size());
+    col_of[k] = q;
+    for (auto it = post_.rbegin(); it != post_.rend(); ++it) {
+      const i64 j = *it;
+      if (pinv_[j] < 0) continue;
+      keep(f_.ui, f_.ux, pinv_[j], x_[j]);
+    }
+    const double pivot = zero ? 0.0 : x_[row];
+    f_.diag.push_back(pivot);
+    f_.zero.push_back(zero ? 1 : 0);
+    if (!zero) ++f_.rank;
+    pinv_[row] = k;
+    for (i64 p : post_) {
+      if (pinv_[p] >= 0) continue;
+      if (zero) {
+        // Kept in the pattern (with value 0) so that a refactorisation sees the whole column.
+        f_.li.push_back(p);
+        f_.lx.push_back(0.0);
+      } else {
+        keep(f_.li, f_.lx, p, x_[p] / pivot);
+        f_.flops += 1.0;
+      }
+    }
+    f_.lp.push_back(static_cast<i64>(f_.li.size()));
+    f_.up.push_back(static_cast<i64>(f_.ui.size()));
+    clear();
+  }
+
+  void keep(std::vector<i64>& idx, std::vector<double>& val, i64 i, double v) {
+    if (c_.drop_tol > 0.0 && magnitude(v) <= c_.drop_tol) {
+      ++f_.dropped;
+      return;
+    }
+    idx.push_back(i);
+    val.push_back(v);
+  }
+
+  void clear() {
+    for (i64 p : post_) x_[p] = 0.0;
+  }
+
+  const PositionMatrix& pm_;
+  const FactorControls& c_;
+  Factors& f_;
+  i64 n_;
+  std::vector<double> x_;
+  std::vector<i64> pinv_;  // pivot step of each row, -1 while it has none
+  std::vector<i64> mark_;  // search that last visited the row
+  i64 stamp_ = -1;
+  std::vector<i64> stack_, child_, post_;
+};
+
+}  // namespace
+
+bool factorise(const PositionMatrix& pm, std::span<const i64> blocks, PivotMode mode,
+               const FactorControls& controls, Factors& f, std::vector<i64>& row_of,
+               std::vector<i64>& col_of) {
+  LeftLooking lu(pm, controls, f);
+  return lu.run(blocks, mode, row_of, col_of);
+}
+
+bool refactorise(const PositionMatrix& pm, std::span<const i64> blocks,
+                 const FactorControls& controls, Factors& f) {
+  std::vector<double> x(pm.n, 0.0);
+  f.rank = 0;
+  f.flops = 0.0;
+  bool ok = true;
+  for (std::size_t b = 0; b + 1 < blocks.size() && ok; ++b) {
+    for (i64 k = blocks[b]; k < blocks[b + 1]; ++k) {
+      for (i64 t = pm.dp[k]; t < pm.dp[k + 1]; ++t) x[pm.di[t]] = pm.dx[t];
+      for (i64 t = f.up[k]; t < f.up[k + 1]; ++t) {
+        const i64 j = f.ui[t];
+        const double xj = x[j];
+        f.ux[t] = xj;
+        x[j] = 0.0;
+        const i64 end = f.lp[j + 1];
+        for (i64 s = f.lp[j]; s < end; ++s) x[f.li[s]] -= f.lx[s] * xj;
+        f.flops += static_cast<double>(end - f.lp[j]);
+      }
+      const double pivot = x[k];
+      x[k] = 0.0;
+      double largest = 0.0;
+      for (i64 t = f.lp[k]; t < f.lp[k + 1]; ++t) {
+        const double a = magnitude(x[f.li[t]]);
+        if (a > largest) largest = a;
+      }
+      const double own = magnitude(pivot);
+      if (f.zero[k]) {
+        ok = ok && own <= controls.zero_tol && largest <= controls.zero_tol;
+        for (i64 t = f.lp[k]; t < f.lp[k + 1]; ++t) {
+          x[f.li[t]] = 0.0;
+          f.lx[t] = 0.0;
+        }
+        f.diag[k] = 0.0;
+      } else {
+        // The pivots were chosen on other values: a refactorisation accepts a pivot down to
+        // a tenth of the threshold before it asks for new pivots. NaN fails here.
+        ok = ok && own > controls.zero_tol && own >= kRefactorSlack * controls.threshold * largest;
+        for (i64 t = f.lp[k]; t < f.lp[k + 1]; ++t) {
+          f.lx[t] = x[f.li[t]] / pivot;
+          x[f.li[t]] = 0.0;
+        }
+        f.flops += static_cast<double>(f.lp[k + 1] - f.lp[k]);
+        f.diag[k] = pivot;
+        ++f.rank;
+      }
+      if (!ok) break;
+    }
+  }
+  return ok;
+}
+
+void solve_positions(const PositionMatrix& pm, std::span<const i64> blocks, const Factors& f,
+                     bool transpose, std::span<double> x) {
+  const std::size_t nb = blocks.size() - 1;
+  if (!transpose) {
+    for (std::size_t b = 0; b < nb; ++b) {
+      const i64 b0 = blocks[b], b1 = blocks[b + 1];
+      for (i64 k = b0; k < b1; ++k) {
+        const double xk = x[k];
+        if (xk == 0.0) continue;
+        for (i64 t = f.lp[k]; t < f.lp[k + 1]; ++t) x[f.li[t]] -= f.lx[t] * xk;
+      }
+      for (i64 k = b1 - 1; k >= b0; --k) {
+        if (f.zero[k]) {
+          x[k] = 0.0;
+          continue;
+        }
+        const double xk = x[k] / f.diag[k];
+        x[k] = xk;
+        if (xk == 0.0) continue;
+        for (i64 t = f.up[k]; t < f.up[k + 1]; ++t) x[f.ui[t]] -= f.ux[t] * xk;
+      }
+      for (i64 k = b0; k < b1; ++k) {
+        const double xk = x[k];
+        if (xk == 0.0) continue;
+        for (i64 t = pm.op[k]; t < pm.op[k + 1]; ++t) x[pm.oi[t]] -= pm.ox[t] * xk;
+      }
+    }
+    return;
+  }
+  for (std::size_t b = nb; b-- > 0;) {
+    const i64 b0 = blocks[b], b1 = blocks[b + 1];
+    for (i64 k = b0; k < b1; ++k) {
+      double s = x[k];
+      for (i64 t = pm.op[k]; t < pm.op[k + 1]; ++t) s -= pm.ox[t] * x[pm.oi[t]];
+      x[k] = s;
+    }
+    for (i64 k = b0; k < b1; ++k) {
+      if (f.zero[k]) {
+        x[k] = 0.0;
+        continue;
+      }
+      double s = x[k];
+      for (i64 t = f.up[k]; t < f.up[k + 1]; ++t) s -= f.ux[t] * x[f.ui[t]];
+      x[k] = s / f.diag[k];
+    }
+    for (i64 k = b1 - 1; k >= b0; --k) {
+      double s = x[k];
+      for (i64 t = f.lp[k]; t < f.lp[k + 1]; ++t) s -= f.lx[t] * x[f.li[t]];
+      x[k] = s;
+    }
+  }
+}
+
+}  // namespace vuk::sparse

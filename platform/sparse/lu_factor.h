@@ -1,0 +1,70 @@
+// Numerical LU factorisation of the diagonal blocks of a position matrix, and solves with it.
+//
+// The factorisation is left-looking (column by column, each column found by a sparse
+// triangular solve over the reach of its pattern). A pivot must be at least `threshold` times
+// the largest candidate of its column; a column whose candidates are all at most `zero_tol`
+// gets a zero pivot. Zero pivots are placed last in their block, and their L columns are
+// zero, so that the factors stay triangular and every solve stays finite: a solve sets the
+// component of a zero pivot to 0.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/sparse/lu_structure.h"
+
+namespace vuk::sparse {
+
+struct FactorControls {
+  double threshold = 0.1;  // relative pivot threshold, in [0, 1]
+  double zero_tol = 0.0;   // a pivot of magnitude at most this is zero
+  double drop_tol = 0.0;   // computed factor entries of magnitude at most this are dropped
+                           // (0: none)
+};
+
+// The factors of the diagonal blocks, in positions: L unit lower by columns, U strictly upper
+// by columns (each column in an order in which its entries can be eliminated), the pivots.
+struct Factors {
+  i64 n = 0;
+  std::vector<i64> lp, li;
+  std::vector<double> lx;
+  std::vector<i64> up, ui;
+  std::vector<double> ux;
+  std::vector<double> diag;
+  std::vector<char> zero;     // 1 for a zero pivot
+  i64 rank = 0;               // non-zero pivots
+  i64 dropped = 0;            // entries dropped by the drop tolerance
+  double flops = 0.0;         // multiplications and divisions
+  bool full_pattern = false;  // nothing dropped: the pattern serves a numeric refactorisation
+
+  // Real words held by the factors.
+  i64 words() const { return static_cast<i64>(lx.size() + ux.size() + diag.size()); }
+};
+
+enum class PivotMode {
+  kThreshold,  // prefer the row in the column's own position, else the largest candidate;
+               // columns without a pivot wait until the others are done
+  kForced,     // the row in the column's own position, or fail
+};
+
+// Factorises the diagonal blocks of pm (values loaded); `blocks` are the block starts.
+// On return row_of[k] and col_of[k] are the positions in pm of the row and column at
+// position k of the factors (the identity in forced mode). False only in forced mode, when a
+// pivot fails the threshold.
+bool factorise(const PositionMatrix& pm, std::span<const i64> blocks, PivotMode mode,
+               const FactorControls& controls, Factors& f, std::vector<i64>& row_of,
+               std::vector<i64>& col_of);
+
+// Recomputes the values of f on its own pattern for new values of pm in the same positions.
+// False when a pivot fails the threshold, a zero pivot is no longer zero or a non-zero pivot
+// has become zero; f is then unusable.
+bool refactorise(const PositionMatrix& pm, std::span<const i64> blocks,
+                 const FactorControls& controls, Factors& f);
+
+// Solves in positions, in place: M x = b (transpose false) or M' x = b, where M is pm with
+// its diagonal blocks replaced by their factors.
+void solve_positions(const PositionMatrix& pm, std::span<const i64> blocks, const Factors& f,
+                     bool transpose, std::span<double> x);
+
+}  // namespace vuk::sparse

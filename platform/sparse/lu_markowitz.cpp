@@ -1,0 +1,497 @@
+// Markowitz pivot search with a relative threshold on the active submatrix of each block
+// (Duff and Reid's design): columns hold rows and values, rows hold column patterns; the
+// search looks at columns and rows in increasing count and stops once a pivot is found and
+// the search limit is reached, or no better cost is possible. Past the density switch the
+// rest of the block is eliminated densely with partial pivoting.
+#include "platform/sparse/lu_markowitz.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vuk::sparse {
+namespace {
+
+// Segments of variable length in one pool: the entries of column (or row) j are
+// idx[start[j] .. start[j] + len[j]), with room up to cap[j]. A segment that outgrows its
+// room moves to the top of the pool; a full pool is compressed.
+struct Segments {
+  std::vector<i64> start, len, cap;
+  std::vector<i64> idx;
+  std::vector<double> val;  // empty for pattern-only segments
+  i64 top = 0;
+  bool values = false;
+  i64 compressions = 0;
+
+  void init(i64 n, bool with_values) {
+    start.assign(n, 0);
+    len.assign(n, 0);
+    cap.assign(n, 0);
+    values = with_values;
+  }
+  void reset(i64 pool) {
+    top = 0;
+    if (static_cast<i64>(idx.size()) < pool) {
+      idx.resize(pool);
+      if (values) val.resize(pool);
+    }
+  }
+  // Opens segment j with room for `room` entries at the top.
+  void open(i64 j, i64 room) {
+    ensure_pool(room);
+    start[j] = top;
+    len[j] = 0;
+    cap[j] = room;
+    top += room;
+  }
+  void push(i64 j, i64 i, double v, i64 b0, i64 b1) {
+    if (len[j] == cap[j]) grow(j, b0, b1);
+    const i64 t = start[j] + len[j]++;
+    idx[t] = i;
+    if (values) val[t] = v;
+  }
+  void remove_at(i64 j, i64 t) {
+    const i64 last = start[j] + --len[j];
+    idx[t] = idx[last];
+    if (values) val[t] = val[last];
+  }
+  void close(i64 j) {
+    len[j] = 0;
+    cap[j] = 0;
+  }
+
+ private:
+  void ensure_pool(i64 room) {
+    if (top + room > static_cast<i64>(idx.size())) {
+      const i64 size = std::max<i64>(2 * static_cast<i64>(idx.size()), top + room);
+      idx.resize(size);
+      if (values) val.resize(size);
+    }
+  }
+  void grow(i64 j, i64 b0, i64 b1) {
+    const i64 room = 2 * len[j] + 4;
+    if (top + room > static_cast<i64>(idx.size())) compress(b0, b1, room);
+    ensure_pool(room);
+    const i64 from = start[j];
+    std::copy(idx.begin() + from, idx.begin() + from + len[j], idx.begin() + top);
+    if (values) std::copy(val.begin() + from, val.begin() + from + len[j], val.begin() + top);
+    start[j] = top;
+    cap[j] = room;
+    top += room;
+  }
+  // Packs the live segments of [b0, b1) to the bottom of the pool, each with a little room,
+  // in the order of their starts.
+  void compress(i64 b0, i64 b1, i64 wanted) {
+    ++compressions;
+    std::vector<i64> order;
+    for (i64 j = b0; j < b1; ++j) {
+      if (cap[j] > 0) order.push_back(j);
+    }
+    std::sort(order.begin(), order.end(), [&](i64 a, i64 b) { return start[a] < start[b]; });
+    i64 pos = 0;
+    for (i64 j : order) {
+      const i64 from = start[j];
+      std::copy(idx.begin() + from, idx.begin() + from + len[j], idx.begin() + pos);
+      if (values) std::copy(val.begin() + from, val.begin() + from + len[j], val.begin() + pos);
+      start[j] = pos;
+      cap[j] = len[j] + 2;
+      pos += cap[j];
+    }
+    top = pos;
+    // Keep the pool at least twice what is live, so that compressions stay rare.
+    const i64 size = std::max<i64>(static_cast<i64>(idx.size()), 2 * (top + wanted));
+    idx.resize(size);
+    if (values) val.resize(size);
+  }
+};
+
+// Doubly linked lists of rows or columns by count.
+struct CountLists {
+  std::vector<i64> head, next, prev, count;
+  void init(i64 n) {
+    next.assign(n, -1);
+    prev.assign(n, -1);
+    count.assign(n, 0);
+  }
+  void reset(i64 nb) { head.assign(nb + 2, -1); }
+  void insert(i64 j, i64 c) {
+    c = std::min<i64>(c, static_cast<i64>(head.size()) - 1);
+    count[j] = c;
+    prev[j] = -1;
+    next[j] = head[c];
+    if (head[c] >= 0) prev[head[c]] = j;
+    head[c] = j;
+  }
+  void remove(i64 j) {
+    if (prev[j] >= 0) {
+      next[prev[j]] = next[j];
+    } else {
+      head[count[j]] = next[j];
+    }
+    if (next[j] >= 0) prev[next[j]] = prev[j];
+  }
+};
+
+class ActiveMatrix {
+ public:
+  ActiveMatrix(i64 n, const MarkowitzControls& c, MarkowitzStats& s) : c_(c), s_(s) {
+    cols_.init(n, true);
+    rows_.init(n, false);
+    clist_.init(n);
+    rlist_.init(n);
+    done_row_.assign(n, 1);
+    done_col_.assign(n, 1);
+    colmax_.assign(n, -1.0);
+    mult_.assign(n, 0.0);
+    in_pivot_col_.assign(n, -1);
+    seen_.assign(n, -1);
+  }
+
+  void run_block(const PositionMatrix& pm, i64 b0, i64 b1, std::vector<i64>& row_of,
+                 std::vector<i64>& col_of) {
+    b0_ = b0;
+    b1_ = b1;
+    const i64 nb = b1 - b0;
+    next_ = b0;
+    if (nb == 1) {
+      double v = 0.0;
+      for (i64 t = pm.dp[b0]; t < pm.dp[b0 + 1]; ++t) v += pm.dx[t];
+      row_of[b0] = b0;
+      col_of[b0] = b0;
+      if (std::fabs(v) > c_.zero_tol) ++s_.rank;
+      return;
+    }
+    load(pm);
+    i64 remaining = nb;
+    while (remaining > 0) {
+      const double rem = static_cast<double>(remaining);
+      // The dense switch is also bounded by the storage already in use, so that a tiny
+      // density cannot ask for a dense matrix of the whole of a large block.
+      if (remaining >= 2 && static_cast<double>(active_) >= c_.dense_density * rem * rem &&
+          rem * rem <= 16.0 * static_cast<double>(active_ + nb)) {
+        dense_finish(row_of, col_of);
+        return;
+      }
+      i64 pr = -1, pc = -1;
+      if (!find_pivot(pr, pc)) break;
+      row_of[next_] = pr;
+      col_of[next_] = pc;
+      ++next_;
+      ++s_.rank;
+      eliminate(pr, pc);
+      --remaining;
+    }
+    zero_finish(row_of, col_of);
+  }
+
+ private:
+  void load(const PositionMatrix& pm) {
+    const i64 nnz = pm.dp[b1_] - pm.dp[b0_];
+    const i64 nb = b1_ - b0_;
+    cols_.reset(2 * nnz + 4 * nb);
+    rows_.reset(2 * nnz + 4 * nb);
+    clist_.reset(nb);
+    rlist_.reset(nb);
+    max_count_ = 0;
+    active_ = 0;
+    std::vector<i64> rcount(nb, 0);
+    for (i64 t = pm.dp[b0_]; t < pm.dp[b1_]; ++t) ++rcount[pm.di[t] - b0_];
+    for (i64 i = b0_; i < b1_; ++i) {
+      rows_.open(i, rcount[i - b0_] + rcount[i - b0_] / 2 + 2);
+      done_row_[i] = 0;
+    }
+    for (i64 j = b0_; j < b1_; ++j) {
+      const i64 len = pm.dp[j + 1] - pm.dp[j];
+      cols_.open(j, len + len / 2 + 2);
+      done_col_[j] = 0;
+      colmax_[j] = -1.0;
+      for (i64 t = pm.dp[j]; t < pm.dp[j + 1]; ++t) {
+        cols_.push(j, pm.di[t], pm.dx[t], b0_, b1_);
+        rows_.push(pm.di[t], j, 0.0, b0_, b1_);
+      }
+      active_ += len;
+    }
+    for (i64 j = b0_; j < b1_; ++j) list_col(j);
+    for (i64 i = b0_; i < b1_; ++i) list_row(i);
+  }
+
+  void list_col(i64 j) {
+    clist_.insert(j, cols_.len[j]);
+    max_count_ = std::max(max_count_, cols_.len[j]);
+  }
+  void list_row(i64 i) {
+    rlist_.insert(i, rows_.len[i]);
+    max_count_ = std::max(max_count_, rows_.len[i]);
+  }
+
+  double column_max(i64 j) {
+    if (colmax_[j] < 0.0) {
+      double m = 0.0;
+      const i64 s = cols_.start[j];
+      for (i64 t = s; t < s + cols_.len[j]; ++t) {
+        const double a = std::fabs(cols_.val[t]);
+        if (a > m) m = a;
+      }
+      colmax_[j] = m;
+    }
+    return colmax_[j];
+  }
+
+  bool acceptable(double a, double cmax) const {
+    return a > c_.zero_tol && a >= c_.threshold * cmax;
+  }
+
+  bool find_pivot(i64& pr, i64& pc) {
+    i64 best = std::numeric_limits<i64>::max();
+    double best_abs = 0.0;
+    i64 searched = 0;
+    auto consider = [&](i64 i, i64 j, i64 cost, double a) {
+      if (cost < best || (cost == best && a > best_abs)) {
+        best = cost;
+        best_abs = a;
+        pr = i;
+        pc = j;
+      }
+    };
+    auto enough = [&](i64 cnt) {
+      return pr >= 0 && (best <= (cnt - 1) * (cnt - 1) ||
+                         (c_.search_limit > 0 && searched >= c_.search_limit));
+    };
+    const i64 top = std::min<i64>(max_count_, static_cast<i64>(clist_.head.size()) - 1);
+    for (i64 cnt = 1; cnt <= top; ++cnt) {
+      for (i64 j = clist_.head[cnt]; j >= 0; j = clist_.next[j]) {
+        const double cmax = column_max(j);
+        if (cmax > c_.zero_tol) {
+          const i64 s = cols_.start[j];
+          for (i64 t = s; t < s + cols_.len[j]; ++t) {
+            const double a = std::fabs(cols_.val[t]);
+            if (acceptable(a, cmax)) {
+              consider(cols_.idx[t], j, (rows_.len[cols_.idx[t]] - 1) * (cnt - 1), a);
+            }
+          }
+        }
+        ++searched;
+        if (enough(cnt)) return true;
+      }
+      for (i64 i = rlist_.head[cnt]; i >= 0; i = rlist_.next[i]) {
+        const i64 s = rows_.start[i];
+        for (i64 t = s; t < s + rows_.len[i]; ++t) {
+          const i64 j = rows_.idx[t];
+          const double a = std::fabs(value(i, j));
+          if (acceptable(a, column_max(j))) consider(i, j, (cnt - 1) * (cols_.len[j] - 1), a);
+        }
+        ++searched;
+        if (enough(cnt)) return true;
+      }
+    }
+    return pr >= 0;
+  }
+
+  double value(i64 i, i64 j) const {
+    const i64 s = cols_.start[j];
+    for (i64 t = s; t < s + cols_.len[j]; ++t) {
+      if (cols_.idx[t] == i) return cols_.val[t];
+    }
+    return 0.0;
+  }
+
+  void remove_from_row(i64 i, i64 j) {
+    const i64 s = rows_.start[i];
+    for (i64 t = s; t < s + rows_.len[i]; ++t) {
+      if (rows_.idx[t] == j) {
+        rows_.remove_at(i, t);
+        return;
+      }
+    }
+  }
+
+  void eliminate(i64 pr, i64 pc) {
+    clist_.remove(pc);
+    rlist_.remove(pr);
+    done_col_[pc] = 1;
+    done_row_[pr] = 1;
+    active_ -= cols_.len[pc] + rows_.len[pr] - 1;
+
+    // Multipliers of the pivot column.
+    const double pivot = value(pr, pc);
+    pivot_rows_.clear();
+    {
+      const i64 s = cols_.start[pc];
+      for (i64 t = s; t < s + cols_.len[pc]; ++t) {
+        const i64 i = cols_.idx[t];
+        if (i == pr) continue;
+        mult_[i] = cols_.val[t] / pivot;
+        in_pivot_col_[i] = pc;
+        pivot_rows_.push_back(i);
+      }
+    }
+    s_.flops += static_cast<double>(pivot_rows_.size());
+    for (i64 i : pivot_rows_) {
+      rlist_.remove(i);
+      remove_from_row(i, pc);
+    }
+
+    // Update every other column of the pivot row (a copy: fill-in may move the row storage).
+    pivot_cols_.assign(rows_.idx.begin() + rows_.start[pr],
+                       rows_.idx.begin() + rows_.start[pr] + rows_.len[pr]);
+    for (i64 j : pivot_cols_) {
+      if (j == pc) continue;
+      clist_.remove(j);
+      double apj = 0.0;
+      {
+        const i64 s = cols_.start[j];
+        for (i64 u = s; u < s + cols_.len[j]; ++u) {
+          if (cols_.idx[u] == pr) {
+            apj = cols_.val[u];
+            cols_.remove_at(j, u);
+            break;
+          }
+        }
+      }
+      if (!pivot_rows_.empty()) {
+        const i64 s = cols_.start[j];
+        for (i64 u = s; u < s + cols_.len[j]; ++u) {
+          const i64 i = cols_.idx[u];
+          if (in_pivot_col_[i] == pc) {
+            cols_.val[u] -= mult_[i] * apj;
+            seen_[i] = j;
+          }
+        }
+        for (i64 i : pivot_rows_) {
+          if (seen_[i] == j) continue;
+          cols_.push(j, i, -mult_[i] * apj, b0_, b1_);
+          rows_.push(i, j, 0.0, b0_, b1_);
+          ++active_;
+        }
+        s_.flops += static_cast<double>(pivot_rows_.size());
+      }
+      // seen_ marks are by column; clear them for the next pivot's use of the same column.
+      for (i64 i : pivot_rows_) seen_[i] = -1;
+      colmax_[j] = -1.0;
+      list_col(j);
+    }
+    for (i64 i : pivot_rows_) {
+      in_pivot_col_[i] = -1;
+      list_row(i);
+    }
+    cols_.close(pc);
+    rows_.close(pr);
+  }
+
+  // Pairs the rows and columns still active as zero pivots, in increasing order.
+  void zero_finish(std::vector<i64>& row_of, std::vector<i64>& col_of) {
+    i64 r = b0_, k = next_;
+    for (i64 j = b0_; j < b1_; ++j) {
+      if (done_col_[j]) continue;
+      while (done_row_[r]) ++r;
+      row_of[k] = r;
+      col_of[k] = j;
+      done_row_[r] = 1;
+      done_col_[j] = 1;
+      ++k;
+    }
+    finish_block();
+  }
+
+  // Dense elimination of the active submatrix with partial pivoting by columns; a column
+  // without an acceptable pivot waits for a later one, and what is left gets zero pivots.
+  void dense_finish(std::vector<i64>& row_of, std::vector<i64>& col_of) {
+    std::vector<i64> rows, cols;
+    for (i64 i = b0_; i < b1_; ++i) {
+      if (!done_row_[i]) rows.push_back(i);
+    }
+    for (i64 j = b0_; j < b1_; ++j) {
+      if (!done_col_[j]) cols.push_back(j);
+    }
+    const i64 m = static_cast<i64>(rows.size());
+    std::vector<i64> local(b1_ - b0_, 0);
+    for (i64 r = 0; r < m; ++r) local[rows[r] - b0_] = r;
+    std::vector<double> d(static_cast<std::size_t>(m * m), 0.0);
+    for (i64 c = 0; c < m; ++c) {
+      const i64 j = cols[c];
+      const i64 s = cols_.start[j];
+      for (i64 t = s; t < s + cols_.len[j]; ++t) {
+        d[static_cast<std::size_t>(c * m + local[cols_.idx[t] - b0_])] = cols_.val[t];
+      }
+    }
+    // perm[r] is the dense row in place r; order[k] the dense column in place k.
+    std::vector<i64> perm(m), order(m);
+    for (i64 r = 0; r < m; ++r) perm[r] = order[r] = r;
+    auto at = [&](i64 r, i64 c) -> double& { return d[static_cast<std::size_t>(c * m + r)]; };
+    auto column_pivot = [&](i64 k, i64 c, double& big) {
+      i64 where = -1;
+      big = 0.0;
+      for (i64 r = k; r < m; ++r) {
+        const double a = std::fabs(at(perm[r], c));
+        if (a > big) {
+          big = a;
+          where = r;
+        }
+      }
+      return where;
+    };
+    i64 k = 0;
+    for (; k < m; ++k) {
+      double big = 0.0;
+      i64 where = column_pivot(k, order[k], big);
+      if (big <= c_.zero_tol) {
+        // Bring forward the first later column that has a pivot.
+        for (i64 l = k + 1; l < m && big <= c_.zero_tol; ++l) {
+          where = column_pivot(k, order[l], big);
+          if (big > c_.zero_tol) std::swap(order[k], order[l]);
+        }
+        if (big <= c_.zero_tol) break;
+      }
+      std::swap(perm[k], perm[where]);
+      const i64 pc = order[k];
+      const double pivot = at(perm[k], pc);
+      for (i64 r = k + 1; r < m; ++r) at(perm[r], pc) /= pivot;
+      for (i64 l = k + 1; l < m; ++l) {
+        const i64 c = order[l];
+        const double a = at(perm[k], c);
+        if (a == 0.0) continue;
+        for (i64 r = k + 1; r < m; ++r) at(perm[r], c) -= at(perm[r], pc) * a;
+      }
+      s_.flops += static_cast<double>((m - k - 1) * (m - k));
+      ++s_.rank;
+    }
+    for (i64 l = 0; l < m; ++l) {
+      row_of[next_ + l] = rows[perm[l]];
+      col_of[next_ + l] = cols[order[l]];
+    }
+    for (i64 i : rows) done_row_[i] = 1;
+    for (i64 j : cols) done_col_[j] = 1;
+    finish_block();
+  }
+
+  void finish_block() {
+    for (i64 j = b0_; j < b1_; ++j) cols_.close(j);
+    for (i64 i = b0_; i < b1_; ++i) rows_.close(i);
+    s_.compressions = cols_.compressions + rows_.compressions;
+  }
+
+  const MarkowitzControls& c_;
+  MarkowitzStats& s_;
+  Segments cols_, rows_;
+  CountLists clist_, rlist_;
+  std::vector<char> done_row_, done_col_;
+  std::vector<double> colmax_, mult_;
+  std::vector<i64> in_pivot_col_, seen_, pivot_rows_, pivot_cols_;
+  i64 b0_ = 0, b1_ = 0, next_ = 0, max_count_ = 0, active_ = 0;
+};
+
+}  // namespace
+
+void markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
+                     const MarkowitzControls& controls, std::vector<i64>& row_of,
+                     std::vector<i64>& col_of, MarkowitzStats& stats) {
+  stats = MarkowitzStats{};
+  row_of.assign(pm.n, 0);
+  col_of.assign(pm.n, 0);
+  ActiveMatrix active(pm.n, controls, stats);
+  for (std::size_t b = 0; b + 1 < blocks.size(); ++b) {
+    active.run_block(pm, blocks[b], blocks[b + 1], row_of, col_of);
+  }
+}
+
+}  // namespace vuk::sparse

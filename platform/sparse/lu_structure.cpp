@@ -1,0 +1,100 @@
+// Renumbering of the entries into positions, by counting sorts: linear in n and the entries.
+#include "platform/sparse/lu_structure.h"
+
+#include <algorithm>
+
+namespace vuk::sparse {
+
+bool build_position_matrix(const Entries& entries, const PivotOrder& order, PositionMatrix& pm) {
+  const i64 n = entries.n;
+  const i64 ne = static_cast<i64>(entries.row.size());
+  pm.n = n;
+  std::vector<i64> rpos(n), cpos(n);
+  for (i64 k = 0; k < n; ++k) {
+    rpos[order.rows[k]] = k;
+    cpos[order.cols[k]] = k;
+  }
+  pm.block_of.assign(n, 0);
+  for (std::size_t b = 0; b + 1 < order.blocks.size(); ++b) {
+    for (i64 k = order.blocks[b]; k < order.blocks[b + 1]; ++k)
+      pm.block_of[k] = static_cast<i64>(b);
+  }
+
+  // Count the entries of each column, diagonal blocks and lower blocks apart.
+  std::vector<i64> dcount(n + 1, 0), ocount(n + 1, 0);
+  for (i64 e = 0; e < ne; ++e) {
+    if (entries.row[e] < 0) continue;
+    const i64 p = rpos[entries.row[e]], q = cpos[entries.col[e]];
+    const i64 bp = pm.block_of[p], bq = pm.block_of[q];
+    if (bp == bq) {
+      ++dcount[q + 1];
+    } else if (bp > bq) {
+      ++ocount[q + 1];
+    } else {
+      return false;
+    }
+  }
+  for (i64 q = 0; q < n; ++q) {
+    dcount[q + 1] += dcount[q];
+    ocount[q + 1] += ocount[q];
+  }
+
+  // Place each entry; a repeated (row, column) takes the slot of its first occurrence.
+  std::vector<i64> dnext(dcount.begin(), dcount.end() - 1), onext(ocount.begin(), ocount.end() - 1);
+  std::vector<i64> drow(dcount[n]), orow(ocount[n]);
+  std::vector<i64> dentry(dcount[n]), oentry(ocount[n]);
+  for (i64 e = 0; e < ne; ++e) {
+    if (entries.row[e] < 0) continue;
+    const i64 p = rpos[entries.row[e]], q = cpos[entries.col[e]];
+    if (pm.block_of[p] == pm.block_of[q]) {
+      drow[dnext[q]] = p;
+      dentry[dnext[q]++] = e;
+    } else {
+      orow[onext[q]] = p;
+      oentry[onext[q]++] = e;
+    }
+  }
+  pm.slot.assign(ne, PositionMatrix::kIgnored);
+  std::vector<i64> seen(n, -1), where(n, 0);
+  auto compress = [&](const std::vector<i64>& count, const std::vector<i64>& rows,
+                      const std::vector<i64>& entry, std::vector<i64>& ptr, std::vector<i64>& idx,
+                      bool diagonal) {
+    ptr.assign(n + 1, 0);
+    idx.clear();
+    idx.reserve(rows.size());
+    for (i64 q = 0; q < n; ++q) {
+      for (i64 t = count[q]; t < count[q + 1]; ++t) {
+        const i64 p = rows[t];
+        if (seen[p] != q) {
+          seen[p] = q;
+          where[p] = static_cast<i64>(idx.size());
+          idx.push_back(p);
+        }
+        pm.slot[entry[t]] = diagonal ? where[p] : -1 - where[p];
+      }
+      ptr[q + 1] = static_cast<i64>(idx.size());
+    }
+  };
+  compress(dcount, drow, dentry, pm.dp, pm.di, true);
+  std::fill(seen.begin(), seen.end(), -1);
+  compress(ocount, orow, oentry, pm.op, pm.oi, false);
+  pm.dx.assign(pm.di.size(), 0.0);
+  pm.ox.assign(pm.oi.size(), 0.0);
+  return true;
+}
+
+void load_values(PositionMatrix& pm, std::span<const double> a) {
+  std::fill(pm.dx.begin(), pm.dx.end(), 0.0);
+  std::fill(pm.ox.begin(), pm.ox.end(), 0.0);
+  const i64 ne = static_cast<i64>(pm.slot.size());
+  for (i64 e = 0; e < ne; ++e) {
+    const i64 s = pm.slot[e];
+    if (s >= 0) {
+      pm.dx[s] += a[e];
+    } else if (s != PositionMatrix::kIgnored) {
+      pm.ox[-1 - s] += a[e];
+    }
+  }
+}
+
+}  // namespace vuk::sparse

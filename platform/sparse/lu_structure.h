@@ -1,0 +1,65 @@
+// The structure of a square sparse matrix as the LU works with it: entries validated and
+// packed, and the matrix renumbered into pivot order ("positions") with its block lower
+// triangular form.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vuk::sparse {
+
+using i64 = std::int64_t;
+
+// The largest order whose (row, column) pairs pack into one 64-bit word.
+inline constexpr i64 kMaxOrder = 3'000'000'000;
+
+// Row and column of an entry packed into one word, 1-based; 0 marks an ignored entry.
+inline constexpr i64 pack_entry(i64 n, i64 row, i64 col) {
+  return row + n * (col - 1);
+}
+inline constexpr i64 packed_row(i64 n, i64 packed) {
+  return (packed - 1) % n + 1;
+}
+inline constexpr i64 packed_col(i64 n, i64 packed) {
+  return (packed - 1) / n + 1;
+}
+
+// The coordinate entries of a matrix, 0-based; row -1 marks an entry that is ignored.
+struct Entries {
+  i64 n = 0;
+  std::vector<i64> row;
+  std::vector<i64> col;
+};
+
+// The pivot order: position k holds original row rows[k] and original column cols[k] (both
+// 0-based); blocks[b] is the first position of block b, blocks.back() == n.
+struct PivotOrder {
+  std::vector<i64> rows;
+  std::vector<i64> cols;
+  std::vector<i64> blocks;
+};
+
+// The matrix in positions: entries of the diagonal blocks by columns (rows of the same
+// block), and of the blocks below the diagonal by columns (rows of later blocks).
+struct PositionMatrix {
+  i64 n = 0;
+  std::vector<i64> block_of;  // block of each position
+  std::vector<i64> dp, di;    // diagonal blocks: column starts (n + 1) and row positions
+  std::vector<double> dx;
+  std::vector<i64> op, oi;  // below the diagonal blocks
+  std::vector<double> ox;
+  // Where the value of input entry e goes: dx[slot] for slot >= 0, ox[-1 - slot] for slot
+  // below kIgnored; kIgnored for an ignored entry. Repeated entries share a slot.
+  std::vector<i64> slot;
+  static constexpr i64 kIgnored = INT64_MIN;
+};
+
+// Builds the position matrix of the entries under the order. False when an entry lies above
+// the block diagonal (the order does not fit the matrix).
+bool build_position_matrix(const Entries& entries, const PivotOrder& order, PositionMatrix& pm);
+
+// Adds the values of the input entries into their slots (repeated entries summed).
+void load_values(PositionMatrix& pm, std::span<const double> a);
+
+}  // namespace vuk::sparse

@@ -1,0 +1,534 @@
+// The sparse LU through its exported entries: analysis, factorisation, refactorisation and
+// solves, checked against dense LAPACK solves and against known ranks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/sparse/ma48.h"
+#include "platform/sparse/vukprt.h"
+
+extern "C" void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv,
+                        int* info);
+extern "C" void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a,
+                        const int* lda, const int* ipiv, double* b, const int* ldb, int* info,
+                        std::size_t trans_len);
+
+namespace {
+
+using i64 = std::int64_t;
+
+struct Triplets {
+  i64 n = 0;
+  std::vector<i64> row, col;
+  std::vector<double> val;
+  void add(i64 i, i64 j, double v) {
+    row.push_back(i);
+    col.push_back(j);
+    val.push_back(v);
+  }
+  i64 ne() const { return static_cast<i64>(val.size()); }
+};
+
+// The caller's side of the interface: the arrays a host keeps, with the library holding the
+// factor work (W empty, KEEP 2n, IW n).
+struct Lu {
+  i64 n = 0, ne = 0, la = 0;
+  std::vector<double> a;
+  std::vector<i64> irn, jcn, keep, iw;
+  double cntl[VUK_MA48_LCNTL];
+  i64 icntl[VUK_MA48_LICNTL];
+  i64 info[VUK_MA48_LINFO];
+  double rinfo[VUK_MA48_LRINFO];
+  double error[VUK_MA48_LERROR] = {};
+
+  explicit Lu(const Triplets& t, i64 extra = 0) {
+    n = t.n;
+    ne = t.ne();
+    la = ne + extra;
+    a.assign(std::max<i64>(la, 1), 0.0);
+    irn.assign(std::max<i64>(la, 1), 0);
+    jcn.assign(std::max<i64>(la, 1), 0);
+    std::copy(t.val.begin(), t.val.end(), a.begin());
+    std::copy(t.row.begin(), t.row.end(), irn.begin());
+    std::copy(t.col.begin(), t.col.end(), jcn.begin());
+    keep.assign(std::max<i64>(2 * n, 1), 0);
+    iw.assign(std::max<i64>(n, 1), 0);
+    MA48ID(cntl, icntl);
+    icntl[0] = icntl[1] = -1;  // silent
+    VUKPRT.work_reference = 0;
+  }
+  i64 analyse() {
+    const i64 job = 1;
+    MA48ADI(&n, &n, &ne, &job, &la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl,
+            iw.data(), info, rinfo);
+    return info[0];
+  }
+  i64 factorise(i64& job) {
+    MA48BDI(&n, &n, &ne, &job, &la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl,
+            nullptr, iw.data(), info, rinfo);
+    return info[0];
+  }
+  i64 factorise() {
+    i64 job = 1;
+    return factorise(job);
+  }
+  std::vector<double> solve(const std::vector<double>& b, bool transpose, i64 job = 1) {
+    std::vector<double> x(n, -7.0);
+    const i64 trans = transpose ? -1 : 0;
+    MA48CDI(&n, &n, &trans, &job, &la, a.data(), irn.data(), keep.data(), cntl, icntl, b.data(),
+            x.data(), error, nullptr, iw.data(), info);
+    return x;
+  }
+  void set_values(const std::vector<double>& v) { std::copy(v.begin(), v.end(), a.begin()); }
+};
+
+// The dense LU of LAPACK, the reference for the solves.
+class DenseLu {
+ public:
+  explicit DenseLu(const Triplets& t) : n_(static_cast<int>(t.n)), d_(t.n * t.n, 0.0), ipiv_(t.n) {
+    for (i64 e = 0; e < t.ne(); ++e) d_[(t.col[e] - 1) * t.n + (t.row[e] - 1)] += t.val[e];
+    int info = 0;
+    dgetrf_(&n_, &n_, d_.data(), &n_, ipiv_.data(), &info);
+    EXPECT_EQ(info, 0);
+  }
+  std::vector<double> solve(std::vector<double> b, bool transpose) const {
+    const int one = 1;
+    int info = 0;
+    dgetrs_(transpose ? "T" : "N", &n_, &one, d_.data(), &n_, ipiv_.data(), b.data(), &n_, &info,
+            1);
+    EXPECT_EQ(info, 0);
+    return b;
+  }
+
+ private:
+  int n_;
+  std::vector<double> d_;
+  std::vector<int> ipiv_;
+};
+
+std::vector<double> lapack_solve(const Triplets& t, std::vector<double> b, bool transpose) {
+  return DenseLu(t).solve(std::move(b), transpose);
+}
+
+// Backward errors of x as a solution of A x = b (or A' x = b): componentwise,
+// max |r_i| / (|A||x| + |b|)_i, and normwise, |r| / (|A| |x| + |b|) in the largest norm.
+struct BackwardErrors {
+  double componentwise = 0.0;
+  double normwise = 0.0;
+};
+
+BackwardErrors backward_errors(const Triplets& t, const std::vector<double>& x,
+                               const std::vector<double>& b, bool transpose) {
+  std::vector<double> r(b), ax(t.n, 0.0), rowsum(t.n, 0.0);
+  for (i64 e = 0; e < t.ne(); ++e) {
+    const i64 i = (transpose ? t.col[e] : t.row[e]) - 1;
+    const i64 j = (transpose ? t.row[e] : t.col[e]) - 1;
+    r[i] -= t.val[e] * x[j];
+    ax[i] += std::fabs(t.val[e] * x[j]);
+    rowsum[i] += std::fabs(t.val[e]);
+  }
+  BackwardErrors w;
+  double rmax = 0.0, amax = 0.0, xmax = 0.0, bmax = 0.0;
+  for (i64 i = 0; i < t.n; ++i) {
+    const double d = ax[i] + std::fabs(b[i]);
+    if (d > 0.0) w.componentwise = std::max(w.componentwise, std::fabs(r[i]) / d);
+    rmax = std::max(rmax, std::fabs(r[i]));
+    amax = std::max(amax, rowsum[i]);
+    xmax = std::max(xmax, std::fabs(x[i]));
+    bmax = std::max(bmax, std::fabs(b[i]));
+  }
+  if (amax * xmax + bmax > 0.0) w.normwise = rmax / (amax * xmax + bmax);
+  return w;
+}
+
+double backward_error(const Triplets& t, const std::vector<double>& x, const std::vector<double>& b,
+                      bool transpose) {
+  return backward_errors(t, x, b, transpose).componentwise;
+}
+
+double relative_difference(const std::vector<double>& x, const std::vector<double>& y) {
+  double diff = 0.0, size = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    diff = std::max(diff, std::fabs(x[i] - y[i]));
+    size = std::max(size, std::fabs(y[i]));
+  }
+  return diff / std::max(size, 1e-300);
+}
+
+enum class Shape { kRandom, kBlockTriangular, kBadlyScaled, kPlantLike };
+
+// A nonsingular sparse matrix: a permuted strong diagonal plus random entries.
+Triplets random_matrix(i64 n, Shape shape, unsigned seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<i64> rp(n), cp(n);
+  for (i64 i = 0; i < n; ++i) rp[i] = cp[i] = i + 1;
+  std::shuffle(rp.begin(), rp.end(), rng);
+  std::shuffle(cp.begin(), cp.end(), rng);
+  std::vector<double> rscale(n, 1.0), cscale(n, 1.0);
+  if (shape == Shape::kBadlyScaled) {
+    std::uniform_int_distribution<int> ex(-8, 8);
+    for (i64 i = 0; i < n; ++i) {
+      rscale[i] = std::pow(10.0, ex(rng));
+      cscale[i] = std::pow(10.0, ex(rng));
+    }
+  }
+  Triplets t;
+  t.n = n;
+  std::set<std::pair<i64, i64>> used;
+  auto put = [&](i64 i, i64 j, double v) {  // i, j in the unpermuted numbering, 0-based
+    if (!used.insert({i, j}).second) return;
+    t.add(rp[i], cp[j], v * rscale[rp[i] - 1] * cscale[cp[j] - 1]);
+  };
+  std::uniform_int_distribution<i64> any(0, n - 1);
+  for (i64 i = 0; i < n; ++i) {
+    put(i, i, 4.0 + u(rng));
+    const int extra = n > 1 ? 3 : 0;
+    for (int k = 0; k < extra; ++k) {
+      i64 r = i, j = any(rng);
+      if (j == r) continue;
+      // Block triangular: entries only below the diagonal outside small diagonal blocks.
+      if (shape == Shape::kBlockTriangular && j > r && j / 7 != r / 7) std::swap(r, j);
+      put(r, j, u(rng));
+    }
+  }
+  if (shape == Shape::kPlantLike && n > 20) {
+    // A few long rows, as overall balances have.
+    for (int k = 0; k < 3; ++k) {
+      const i64 i = any(rng);
+      for (i64 j = 0; j < n; j += 5) {
+        if (j != i) put(i, j, 0.1 * u(rng));
+      }
+    }
+  }
+  return t;
+}
+
+struct SolveCase {
+  i64 n;
+  Shape shape;
+};
+
+class SparseLuSolves : public ::testing::TestWithParam<SolveCase> {};
+
+TEST_P(SparseLuSolves, AgreeWithADenseSolveAtMachinePrecision) {
+  const SolveCase c = GetParam();
+  const Triplets t = random_matrix(c.n, c.shape, static_cast<unsigned>(c.n * 7 + 1));
+  Lu lu(t);
+  ASSERT_EQ(lu.analyse(), 0);
+  EXPECT_EQ(lu.info[4], c.n);
+  EXPECT_EQ(lu.info[9], c.n);
+  ASSERT_EQ(lu.factorise(), 0);
+  EXPECT_EQ(lu.info[4], c.n);
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<double> b(c.n);
+  for (double& v : b) v = u(rng);
+  const DenseLu reference(t);
+  for (bool transpose : {false, true}) {
+    SCOPED_TRACE(transpose ? "transposed" : "plain");
+    const std::vector<double> x = lu.solve(b, transpose);
+    ASSERT_EQ(lu.info[0], 0);
+    const bool scaled = c.shape == Shape::kBadlyScaled;
+    // Threshold pivoting is normwise stable; on well-scaled matrices also componentwise.
+    EXPECT_LT(backward_errors(t, x, b, transpose).normwise, 1e-13);
+    if (!scaled) {
+      EXPECT_LT(backward_error(t, x, b, transpose), 1e-11);
+    }
+    const std::vector<double> ref = reference.solve(b, transpose);
+    EXPECT_LT(relative_difference(x, ref), scaled ? 1e-6 : 1e-10);
+    // Refinement brings the componentwise backward errors it reports near machine precision.
+    const std::vector<double> xr = lu.solve(b, transpose, 2);
+    ASSERT_EQ(lu.info[0], 0);
+    EXPECT_LT(lu.error[0] + lu.error[1], 1e-14);
+    EXPECT_LT(backward_errors(t, xr, b, transpose).normwise, 1e-15);
+    if (!scaled) {
+      EXPECT_LT(backward_error(t, xr, b, transpose), 1e-14);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, SparseLuSolves,
+    ::testing::Values(SolveCase{1, Shape::kRandom}, SolveCase{2, Shape::kRandom},
+                      SolveCase{5, Shape::kRandom}, SolveCase{60, Shape::kRandom},
+                      SolveCase{60, Shape::kBlockTriangular}, SolveCase{60, Shape::kBadlyScaled},
+                      SolveCase{400, Shape::kRandom}, SolveCase{400, Shape::kBlockTriangular},
+                      SolveCase{400, Shape::kBadlyScaled}, SolveCase{2000, Shape::kPlantLike},
+                      SolveCase{2000, Shape::kBlockTriangular}));
+
+TEST(SparseLu, DenseSwitchGivesTheSameSolutions) {
+  const Triplets t = random_matrix(150, Shape::kRandom, 11);
+  std::vector<double> b(150, 1.0);
+  for (double density : {0.0, 0.05, 0.5, 1.0}) {
+    SCOPED_TRACE(density);
+    Lu lu(t);
+    lu.cntl[0] = density;
+    ASSERT_EQ(lu.analyse(), 0);
+    ASSERT_EQ(lu.factorise(), 0);
+    EXPECT_LT(backward_error(t, lu.solve(b, false), b, false), 1e-13);
+  }
+}
+
+struct RankCase {
+  const char* label;
+  i64 n;
+  std::vector<std::vector<double>> rows;  // dense rows of an integer matrix
+  i64 rank;
+  i64 structural_rank;
+};
+
+void PrintTo(const RankCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class SparseLuRank : public ::testing::TestWithParam<RankCase> {};
+
+TEST_P(SparseLuRank, SingularMatricesCompleteWithTheirRankAndFiniteSolves) {
+  const RankCase& c = GetParam();
+  Triplets t;
+  t.n = c.n;
+  for (i64 i = 0; i < c.n; ++i) {
+    for (i64 j = 0; j < c.n; ++j) {
+      if (c.rows[i][j] != 0.0) t.add(i + 1, j + 1, c.rows[i][j]);
+    }
+  }
+  Lu lu(t);
+  lu.cntl[3] = 1e-12;
+  const i64 analysis = lu.analyse();
+  EXPECT_TRUE(analysis == 2 || analysis == 0) << analysis;
+  EXPECT_EQ(lu.info[9], c.structural_rank);
+  ASSERT_EQ(lu.factorise(), 2);
+  EXPECT_EQ(lu.info[4], c.rank);
+  EXPECT_EQ(lu.info[9], c.structural_rank);
+  std::vector<double> b(c.n);
+  for (i64 i = 0; i < c.n; ++i) b[i] = static_cast<double>(i + 1);
+  for (bool transpose : {false, true}) {
+    for (i64 job : {1, 2}) {
+      const std::vector<double> x = lu.solve(b, transpose, job);
+      ASSERT_EQ(lu.info[0], 0);
+      for (double v : x) EXPECT_TRUE(std::isfinite(v));
+    }
+  }
+  // A consistent right-hand side is solved exactly despite the rank deficiency.
+  std::vector<double> x0(c.n, 1.0), bc(c.n, 0.0);
+  for (i64 e = 0; e < t.ne(); ++e) bc[t.row[e] - 1] += t.val[e] * x0[t.col[e] - 1];
+  EXPECT_LT(backward_error(t, lu.solve(bc, false), bc, false), 1e-13);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Known, SparseLuRank,
+    ::testing::Values(
+        RankCase{
+            "dependent rows", 4, {{1, 2, 0, 1}, {0, 1, 3, 0}, {2, 5, 3, 2}, {1, 0, 0, 4}}, 3, 4},
+        RankCase{
+            "dependent columns", 4, {{1, 0, 1, 2}, {2, 1, 3, 0}, {0, 3, 3, 1}, {1, 1, 2, 5}}, 3, 4},
+        RankCase{"zero row", 3, {{1, 2, 0}, {0, 0, 0}, {4, 0, 6}}, 2, 2},
+        RankCase{"zero column", 3, {{1, 0, 3}, {2, 0, 1}, {0, 0, 5}}, 2, 2},
+        RankCase{"rank one", 3, {{1, 2, 3}, {2, 4, 6}, {3, 6, 9}}, 1, 3},
+        RankCase{"all zero but one", 3, {{0, 0, 0}, {0, 7, 0}, {0, 0, 0}}, 1, 1}),
+    [](const ::testing::TestParamInfo<RankCase>& info) {
+      std::string s = info.param.label;
+      std::replace(s.begin(), s.end(), ' ', '_');
+      return s;
+    });
+
+TEST(SparseLu, APivotAtOrBelowTheZeroTolerancesCountsAsZero) {
+  Triplets t;
+  t.n = 3;
+  t.add(1, 1, 2.0);
+  t.add(2, 2, 1e-9);
+  t.add(3, 3, 3.0);
+  for (double tol : {0.0, 1e-9, 1e-8}) {
+    Lu lu(t);
+    lu.cntl[3] = tol;
+    lu.analyse();
+    lu.factorise();
+    EXPECT_EQ(lu.info[4], tol >= 1e-9 ? 2 : 3) << tol;
+    const std::vector<double> x = lu.solve({2.0, 1.0, 3.0}, false);
+    EXPECT_DOUBLE_EQ(x[0], 1.0);
+    EXPECT_DOUBLE_EQ(x[1], tol >= 1e-9 ? 0.0 : 1e9);
+    EXPECT_DOUBLE_EQ(x[2], 1.0);
+  }
+}
+
+TEST(SparseLu, FastRefactorisationReusesThePivotSequenceOnNewValues) {
+  Triplets t = random_matrix(300, Shape::kPlantLike, 3);
+  Lu lu(t);
+  ASSERT_EQ(lu.analyse(), 0);
+  ASSERT_EQ(lu.factorise(), 0);
+  const std::vector<i64> keep = lu.keep;
+  const i64 words = lu.info[3];
+  std::mt19937_64 rng(9);
+  std::uniform_real_distribution<double> u(0.9, 1.1);
+  for (double& v : t.val) v *= u(rng);
+  lu.set_values(t.val);
+  i64 job = 2;
+  ASSERT_EQ(lu.factorise(job), 0);
+  EXPECT_EQ(job, 2);
+  EXPECT_EQ(lu.keep, keep);
+  EXPECT_EQ(lu.info[3], words);
+  std::vector<double> b(300, 1.0);
+  for (bool transpose : {false, true}) {
+    EXPECT_LT(backward_error(t, lu.solve(b, transpose), b, transpose), 1e-13);
+  }
+}
+
+TEST(SparseLu, AnUnstablePivotMakesTheFastRefactorisationFallBack) {
+  Triplets t;
+  t.n = 2;
+  t.add(1, 1, 4.0);
+  t.add(1, 2, 1.0);
+  t.add(2, 1, 1.0);
+  t.add(2, 2, 3.0);
+  Lu lu(t);
+  ASSERT_EQ(lu.analyse(), 0);
+  ASSERT_EQ(lu.factorise(), 0);
+  // Both diagonal entries become tiny against the other entry of their column.
+  t.val = {1e-12, 1.0, 1.0, 1e-12};
+  lu.set_values(t.val);
+  i64 job = 2;
+  ASSERT_EQ(lu.factorise(job), 0);
+  EXPECT_EQ(job, 1);
+  const std::vector<double> b{1.0, 2.0};
+  EXPECT_LT(relative_difference(lu.solve(b, false), lapack_solve(t, b, false)), 1e-14);
+  EXPECT_LT(relative_difference(lu.solve(b, true), lapack_solve(t, b, true)), 1e-14);
+  // Without the fallback the fast job fails instead.
+  t.val = {4.0, 1.0, 1.0, 3.0};
+  Lu strict(t);
+  strict.icntl[10] = 0;
+  ASSERT_EQ(strict.analyse(), 0);
+  ASSERT_EQ(strict.factorise(), 0);
+  strict.set_values({1e-12, 1.0, 1.0, 1e-12});
+  job = 2;
+  EXPECT_EQ(strict.factorise(job), -10);
+  EXPECT_EQ(job, 2);
+}
+
+TEST(SparseLu, SolvesReadNothingOfTheCallersValues) {
+  const Triplets t = random_matrix(80, Shape::kRandom, 4);
+  Lu lu(t);
+  lu.analyse();
+  lu.factorise();
+  std::fill(lu.a.begin(), lu.a.end(), std::numeric_limits<double>::quiet_NaN());
+  std::vector<double> b(80, 1.0);
+  for (i64 job : {1, 2}) {
+    const std::vector<double> x = lu.solve(b, false, job);
+    EXPECT_LT(backward_error(t, x, b, false), 1e-14);
+  }
+}
+
+TEST(SparseLu, IrnAndKeepCarryTheAnalysisToAnotherProcess) {
+  const Triplets t = random_matrix(120, Shape::kBlockTriangular, 8);
+  Lu lu(t);
+  lu.analyse();
+  lu.factorise();
+  const std::vector<i64> irn = lu.irn, keep = lu.keep;
+  // Another matrix replaces everything the library keeps, as a fresh process would have
+  // nothing.
+  Lu other(random_matrix(30, Shape::kRandom, 2));
+  other.analyse();
+  other.factorise();
+  // The saved arrays, the values in the original order and a JCN that was never refilled.
+  Lu again(t);
+  again.irn = irn;
+  again.keep = keep;
+  std::fill(again.jcn.begin(), again.jcn.end(), -99);
+  for (i64 job : {2, 1}) {
+    i64 j = job;
+    ASSERT_EQ(again.factorise(j), 0);
+    std::vector<double> b(120, 1.0);
+    EXPECT_LT(backward_error(t, again.solve(b, true), b, true), 1e-13);
+  }
+  // Arrays that hold no analysis are refused.
+  again.keep[0] = again.keep[1];
+  EXPECT_EQ(again.factorise(), -6);
+}
+
+TEST(SparseLu, FillPastTheWorkSpaceThresholdIsRefused) {
+  const Triplets t = random_matrix(100, Shape::kRandom, 6);
+  Lu lu(t);
+  lu.analyse();
+  ASSERT_EQ(lu.factorise(), 0);
+  VUKPRT.analysis_threshold = 2.0;
+  VUKPRT.work_reference = lu.info[3];
+  i64 job = 2;
+  EXPECT_EQ(lu.factorise(job), 0);
+  VUKPRT.work_reference = lu.info[3] / 4;
+  job = 1;
+  EXPECT_EQ(lu.factorise(job), -33);
+  VUKPRT.work_reference = 0;
+  VUKPRT.analysis_threshold = 0.0;
+}
+
+TEST(SparseLu, BadInputIsReportedNeverACrash) {
+  Triplets t;
+  t.n = 3;
+  t.add(1, 1, 1.0);
+  t.add(2, 2, 1.0);
+  t.add(4, 1, 5.0);  // out of range
+  t.add(0, 2, 5.0);  // out of range
+  t.add(2, 2, 1.0);  // repeated: summed
+  t.add(3, 3, 2.0);
+  {
+    Lu lu(t);
+    EXPECT_EQ(lu.analyse(), 1);
+    EXPECT_EQ(lu.info[10], 1);
+    EXPECT_EQ(lu.info[11], 2);
+    ASSERT_EQ(lu.factorise(), 0);
+    const std::vector<double> x = lu.solve({1.0, 2.0, 2.0}, false);
+    EXPECT_DOUBLE_EQ(x[0], 1.0);
+    EXPECT_DOUBLE_EQ(x[1], 1.0);
+    EXPECT_DOUBLE_EQ(x[2], 1.0);
+  }
+  {
+    Triplets none;
+    none.n = 0;
+    Lu lu(none);
+    EXPECT_EQ(lu.analyse(), -1);
+    EXPECT_EQ(lu.factorise(), -1);
+    lu.solve({}, false);
+    EXPECT_EQ(lu.info[0], -1);
+  }
+  {
+    Triplets empty;
+    empty.n = 4;
+    Lu lu(empty);
+    EXPECT_EQ(lu.analyse(), 2);
+    EXPECT_EQ(lu.info[9], 0);
+    EXPECT_EQ(lu.factorise(), 2);
+    EXPECT_EQ(lu.info[4], 0);
+    for (double v : lu.solve({1.0, 1.0, 1.0, 1.0}, true)) EXPECT_EQ(v, 0.0);
+  }
+  {
+    Lu lu(random_matrix(10, Shape::kRandom, 1));
+    lu.la = lu.ne - 1;
+    EXPECT_EQ(lu.analyse(), -3);
+    EXPECT_EQ(lu.info[2], lu.ne);
+  }
+  {
+    Triplets bad = random_matrix(20, Shape::kRandom, 2);
+    bad.val[3] = std::numeric_limits<double>::quiet_NaN();
+    Lu lu(bad);
+    lu.analyse();
+    lu.factorise();
+    std::vector<double> b(20, 1.0);
+    lu.solve(b, false, 2);
+    EXPECT_EQ(lu.info[0], 0);
+  }
+  {
+    Lu lu(random_matrix(5, Shape::kRandom, 1));
+    lu.analyse();
+    i64 job = 3;
+    EXPECT_EQ(lu.factorise(job), -5);
+  }
+}
+
+}  // namespace
