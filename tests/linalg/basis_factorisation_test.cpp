@@ -389,6 +389,19 @@ TEST_F(BasisTest, ARefactorisationPastTheWorkSpaceThresholdAsksForAFreshAnalysis
   expect_solves(p);
 }
 
+TEST_F(BasisTest, AFreshFactorisationPastTheThresholdFailsForWantOfWorkSpace) {
+  // An allowance of a tenth of a word even against the fresh factorisation's reference.
+  VUKPRT.analysis_threshold = 1e-9;
+  BasisProblem p = nonsingular();
+  p.factorise();
+  EXPECT_EQ(p.status, -125);
+  const i64 minimum = p.info[3];
+  const Lines box =
+      workspace_box(false, "          12", fmt_i(minimum, 12), fmt_i(minimum / 5 + 1, 3));
+  EXPECT_EQ(std_lines(), box);
+  EXPECT_EQ(out_lines(), box);
+}
+
 TEST_F(BasisTest, AChangedEntryCountWarnsAndAnalysesAfresh) {
   BasisProblem p = nonsingular();
   p.factorise();
