@@ -31,7 +31,7 @@ std::string exponent_form(double v) {
   return fmt_d(v, 12, 2, 1);
 }
 
-// The statistics label: 8 blanks, the label text and its "= ".
+// A statistics line begins with its label from column 9.
 std::string label(std::string_view text) {
   return std::string(8, ' ') + std::string(text);
 }
@@ -53,6 +53,15 @@ i64 nearest_integer(double v) {
   return static_cast<i64>(std::llround(v));
 }
 
+// The analysis box for entries it could not take, on "OUT": LABEL and their count.
+void send_bad_entries_box(std::string_view label, i64 count) {
+  send_lines("OUT", indented(10, {"", std::string(kErrorTop), "",
+                                  "  Error is detected during ANALYZE phase of LU ",
+                                  "  decomposition.", "", std::string(label) + fmt_i(count, 6), "",
+                                  "  Action : Check for the sparsity pattern.", "",
+                                  std::string(kBottom)}));
+}
+
 }  // namespace
 
 void send_lines(std::string_view channels, const std::vector<std::string>& lines) {
@@ -63,7 +72,8 @@ void send_lines(std::string_view channels, const std::vector<std::string>& lines
 
 void send_workspace_box(LuPhase phase, i64 la, i64 minimum, i64 ne) {
   const bool analyse = phase == LuPhase::Analyse;
-  // The factor that makes LA reach the minimum for this entry count.
+  // The work-space factor that makes LA reach the minimum for this entry count; an empty
+  // basis counts as one entry.
   const i64 factor = minimum / std::max<i64>(ne, 1) + 1;
   send_lines(
       "STD,OUT",
@@ -81,21 +91,11 @@ void send_workspace_box(LuPhase phase, i64 la, i64 minimum, i64 ne) {
 }
 
 void send_duplicates_box(i64 count) {
-  send_lines(
-      "OUT",
-      indented(10,
-               {"", std::string(kErrorTop), "", "  Error is detected during ANALYZE phase of LU ",
-                "  decomposition.", "", "  Multiple nonzero entries detected = " + fmt_i(count, 6),
-                "", "  Action : Check for the sparsity pattern.", "", std::string(kBottom)}));
+  send_bad_entries_box("  Multiple nonzero entries detected = ", count);
 }
 
 void send_out_of_range_box(i64 count) {
-  send_lines(
-      "OUT",
-      indented(10, {"", std::string(kErrorTop), "",
-                    "  Error is detected during ANALYZE phase of LU ", "  decomposition.", "",
-                    "  Number of nonzeros with out of range indices = " + fmt_i(count, 6), "",
-                    "  Action : Check for the sparsity pattern.", "", std::string(kBottom)}));
+  send_bad_entries_box("  Number of nonzeros with out of range indices = ", count);
 }
 
 void send_lu_error_box(LuPhase phase, i64 info1) {
