@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <memory>
@@ -91,7 +92,7 @@ struct BasisProblem {
 
   // One call of the factorisation with the current flag and job.
   void factorise() {
-    const i64 mn = mnlb(), nact = 0, iteration = 0, capacity = 100;
+    const i64 mn = mnlb(), lkeep = 10 * n + 7, nact = 0, iteration = 0, capacity = 100;
     const std::string prb(static_cast<std::size_t>(std::max<i64>(n, 1)), 'N');
     const std::string spc(static_cast<std::size_t>(std::max<i64>(n, 1)), ' ');
     const std::string vdesc(static_cast<std::size_t>(30 * std::max<i64>(n, 1)), ' ');
@@ -102,7 +103,7 @@ struct BasisProblem {
     for (std::size_t i = 0; i < row_map.size(); ++i) row_map[i] = static_cast<i64>(i) + 1;
     const std::vector<double> x(var_map.size(), 1.0), scales(var_map.size(), 1.0);
     LUAFTS(&n, &m, &mn, ibl.data(), ibu.data(), &nact, list.data(), saved.data(), &la, &ne,
-           jcol.data(), iptr.data(), ja.data(), &lkeep(), jcn.data(), irn.data(), a.data(),
+           jcol.data(), iptr.data(), ja.data(), &lkeep, jcn.data(), irn.data(), a.data(),
            keep.data(), iw.data(), w.data(), &job, cntl.data(), icntl.data(), info.data(),
            rinfo.data(), &lu_file_mode, &lu_file_status, &status, &fresh, &iteration, prb.data(),
            spc.data(), vdesc.data(), edesc.data(), var_map.data(), row_map.data(), x.data(),
@@ -120,13 +121,6 @@ struct BasisProblem {
             icntl.data(), rhs.data(), x.data(), error.data(), w.data(), iw.data(), sinfo.data());
     EXPECT_EQ(sinfo[0], 0);
     return x;
-  }
-
- private:
-  i64 lkeep_ = 0;
-  const i64& lkeep() {
-    lkeep_ = 10 * n + 7;
-    return lkeep_;
   }
 };
 
