@@ -5,11 +5,12 @@
 #include "platform/sparse/lu_factor.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vuk::sparse {
 namespace {
 
-constexpr double kRefactorSlack = 0.1;
+constexpr double kRefactorSlack = 0.01;
 
 // Magnitude used by the pivot tests; NaN never qualifies as a pivot.
 inline double magnitude(double v) {
@@ -186,7 +187,19 @@ class LeftLooking {
     if (own > c_.zero_tol && own >= c_.threshold * largest) {
       ch.row = q;
     } else if (mode == PivotMode::kThreshold) {
+      // Of the rows the threshold admits, the one nearest in the analysed order: the
+      // exchange then disturbs the analysed sparsity least.
       ch.row = largest_row;
+      i64 nearest = std::numeric_limits<i64>::max();
+      for (i64 p : post_) {
+        if (pinv_[p] >= 0) continue;
+        const double a = magnitude(x_[p]);
+        const i64 distance = p > q ? p - q : q - p;
+        if (a > c_.zero_tol && a >= c_.threshold * largest && distance < nearest) {
+          nearest = distance;
+          ch.row = p;
+        }
+      }
     }
     return ch;
   }
@@ -289,7 +302,7 @@ bool refactorise(const PositionMatrix& pm, std::span<const i64> blocks,
         f.diag[k] = 0.0;
       } else {
         // The pivots were chosen on other values: a refactorisation accepts a pivot down to
-        // a tenth of the threshold before it asks for new pivots. NaN fails here.
+        // a hundredth of the threshold before it asks for new pivots. NaN fails here.
         ok = ok && own > controls.zero_tol && own >= kRefactorSlack * controls.threshold * largest;
         for (i64 t = f.lp[k]; t < f.lp[k + 1]; ++t) {
           f.lx[t] = x[f.li[t]] / pivot;

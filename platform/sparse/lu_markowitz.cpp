@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/sparse/lu_factor.h"
+
 namespace vuk::sparse {
 namespace {
 
@@ -79,50 +81,60 @@ struct Segments {
     cap[j] = room;
     top += room;
   }
-  // Packs the live segments of [b0, b1) to the bottom of the pool, each with a little room,
-  // in the order of their starts.
+  // Packs the live segments of [b0, b1) into a new pool, each with a little room.
   void compress(i64 b0, i64 b1, i64 wanted) {
     ++compressions;
-    std::vector<i64> order;
+    i64 live = 0;
     for (i64 j = b0; j < b1; ++j) {
-      if (cap[j] > 0) order.push_back(j);
+      if (cap[j] > 0) live += len[j] + 2;
     }
-    std::sort(order.begin(), order.end(), [&](i64 a, i64 b) { return start[a] < start[b]; });
+    // Keep the pool at least twice what is live, so that compressions stay rare.
+    const i64 size = std::max<i64>(static_cast<i64>(idx.size()), 2 * (live + wanted));
+    std::vector<i64> new_idx(size);
+    std::vector<double> new_val(values ? size : 0);
     i64 pos = 0;
-    for (i64 j : order) {
+    for (i64 j = b0; j < b1; ++j) {
+      if (cap[j] == 0) continue;
       const i64 from = start[j];
-      std::copy(idx.begin() + from, idx.begin() + from + len[j], idx.begin() + pos);
-      if (values) std::copy(val.begin() + from, val.begin() + from + len[j], val.begin() + pos);
+      std::copy(idx.begin() + from, idx.begin() + from + len[j], new_idx.begin() + pos);
+      if (values) {
+        std::copy(val.begin() + from, val.begin() + from + len[j], new_val.begin() + pos);
+      }
       start[j] = pos;
       cap[j] = len[j] + 2;
       pos += cap[j];
     }
     top = pos;
-    // Keep the pool at least twice what is live, so that compressions stay rare.
-    const i64 size = std::max<i64>(static_cast<i64>(idx.size()), 2 * (top + wanted));
-    idx.resize(size);
-    if (values) val.resize(size);
+    idx.swap(new_idx);
+    val.swap(new_val);
   }
 };
 
-// Doubly linked lists of rows or columns by count.
+// Doubly linked lists of rows or columns by count; a row or column may also be out of
+// every list.
 struct CountLists {
   std::vector<i64> head, next, prev, count;
+  std::vector<char> listed;
   void init(i64 n) {
     next.assign(n, -1);
     prev.assign(n, -1);
     count.assign(n, 0);
+    listed.assign(n, 0);
   }
   void reset(i64 nb) { head.assign(nb + 2, -1); }
   void insert(i64 j, i64 c) {
+    if (listed[j]) remove(j);
     c = std::min<i64>(c, static_cast<i64>(head.size()) - 1);
     count[j] = c;
     prev[j] = -1;
     next[j] = head[c];
     if (head[c] >= 0) prev[head[c]] = j;
     head[c] = j;
+    listed[j] = 1;
   }
   void remove(i64 j) {
+    if (!listed[j]) return;
+    listed[j] = 0;
     if (prev[j] >= 0) {
       next[prev[j]] = next[j];
     } else {
@@ -145,7 +157,19 @@ class ActiveMatrix {
     mult_.assign(n, 0.0);
     in_pivot_col_.assign(n, -1);
     seen_.assign(n, -1);
+    rcount_.assign(n, 0);
   }
+
+  // The eliminations as they were made, by step, in the positions of pm.
+  struct Steps {
+    std::vector<i64> lp{0}, li;
+    std::vector<double> lx;
+    std::vector<i64> up{0}, uj;
+    std::vector<double> ux;
+    std::vector<double> diag;
+    bool complete = true;  // every pivot non-zero
+  };
+  Steps steps;
 
   void run_block(const PositionMatrix& pm, i64 b0, i64 b1, std::vector<i64>& row_of,
                  std::vector<i64>& col_of) {
@@ -158,7 +182,12 @@ class ActiveMatrix {
       for (i64 t = pm.dp[b0]; t < pm.dp[b0 + 1]; ++t) v += pm.dx[t];
       row_of[b0] = b0;
       col_of[b0] = b0;
-      if (std::fabs(v) > c_.zero_tol) ++s_.rank;
+      if (std::fabs(v) > c_.zero_tol) {
+        ++s_.rank;
+      } else {
+        steps.complete = false;
+      }
+      end_step(v);
       return;
     }
     load(pm);
@@ -198,6 +227,7 @@ class ActiveMatrix {
     for (i64 t = pm.dp[b0_]; t < pm.dp[b1_]; ++t) ++rcount[pm.di[t] - b0_];
     for (i64 i = b0_; i < b1_; ++i) {
       rows_.open(i, rcount[i - b0_] + rcount[i - b0_] / 2 + 2);
+      rcount_[i] = rcount[i - b0_];
       done_row_[i] = 0;
     }
     for (i64 j = b0_; j < b1_; ++j) {
@@ -220,8 +250,29 @@ class ActiveMatrix {
     max_count_ = std::max(max_count_, cols_.len[j]);
   }
   void list_row(i64 i) {
-    rlist_.insert(i, rows_.len[i]);
-    max_count_ = std::max(max_count_, rows_.len[i]);
+    rlist_.insert(i, rcount_[i]);
+    max_count_ = std::max(max_count_, rcount_[i]);
+  }
+
+  // Rows keep the columns eliminated since they were last tidied (skipped when read, dropped
+  // when the row needs room); rcount_ counts the active ones.
+  void push_row(i64 i, i64 j) {
+    if (rows_.len[i] == rows_.cap[i]) {
+      const i64 s = rows_.start[i];
+      i64 keep = s;
+      for (i64 t = s; t < s + rows_.len[i]; ++t) {
+        if (!done_col_[rows_.idx[t]]) rows_.idx[keep++] = rows_.idx[t];
+      }
+      rows_.len[i] = keep - s;
+    }
+    rows_.push(i, j, 0.0, b0_, b1_);
+    ++rcount_[i];
+  }
+
+  void end_step(double pivot) {
+    steps.diag.push_back(pivot);
+    steps.lp.push_back(static_cast<i64>(steps.li.size()));
+    steps.up.push_back(static_cast<i64>(steps.uj.size()));
   }
 
   double column_max(i64 j) {
@@ -259,27 +310,47 @@ class ActiveMatrix {
     };
     const i64 top = std::min<i64>(max_count_, static_cast<i64>(clist_.head.size()) - 1);
     for (i64 cnt = 1; cnt <= top; ++cnt) {
-      for (i64 j = clist_.head[cnt]; j >= 0; j = clist_.next[j]) {
+      for (i64 j = clist_.head[cnt], next = 0; j >= 0; j = next) {
+        next = clist_.next[j];
         const double cmax = column_max(j);
-        if (cmax > c_.zero_tol) {
-          const i64 s = cols_.start[j];
-          for (i64 t = s; t < s + cols_.len[j]; ++t) {
-            const double a = std::fabs(cols_.val[t]);
-            if (acceptable(a, cmax)) {
-              consider(cols_.idx[t], j, (rows_.len[cols_.idx[t]] - 1) * (cnt - 1), a);
-            }
+        if (cmax <= c_.zero_tol) {
+          // No pivot here until the column changes, which lists it again.
+          clist_.remove(j);
+          continue;
+        }
+        const i64 s = cols_.start[j];
+        for (i64 t = s; t < s + cols_.len[j]; ++t) {
+          const double a = std::fabs(cols_.val[t]);
+          if (acceptable(a, cmax)) {
+            consider(cols_.idx[t], j, (rcount_[cols_.idx[t]] - 1) * (cnt - 1), a);
           }
         }
         ++searched;
         if (enough(cnt)) return true;
       }
-      for (i64 i = rlist_.head[cnt]; i >= 0; i = rlist_.next[i]) {
+      // A row's entries need their values, a column scan each: only the entries whose cost
+      // could improve on the best so far are looked up. A row without an acceptable entry
+      // leaves the lists until its count changes (its entries stay within reach of the
+      // column search).
+      for (i64 i = rlist_.head[cnt], next = 0; i >= 0; i = next) {
+        next = rlist_.next[i];
         const i64 s = rows_.start[i];
+        bool any = false;
         for (i64 t = s; t < s + rows_.len[i]; ++t) {
           const i64 j = rows_.idx[t];
+          if (done_col_[j]) continue;
+          const i64 cost = (cnt - 1) * (cols_.len[j] - 1);
+          if (cost >= best) {
+            any = true;
+            continue;
+          }
           const double a = std::fabs(value(i, j));
-          if (acceptable(a, column_max(j))) consider(i, j, (cnt - 1) * (cols_.len[j] - 1), a);
+          if (acceptable(a, column_max(j))) {
+            consider(i, j, cost, a);
+            any = true;
+          }
         }
+        if (!any) rlist_.remove(i);
         ++searched;
         if (enough(cnt)) return true;
       }
@@ -295,24 +366,14 @@ class ActiveMatrix {
     return 0.0;
   }
 
-  void remove_from_row(i64 i, i64 j) {
-    const i64 s = rows_.start[i];
-    for (i64 t = s; t < s + rows_.len[i]; ++t) {
-      if (rows_.idx[t] == j) {
-        rows_.remove_at(i, t);
-        return;
-      }
-    }
-  }
-
   void eliminate(i64 pr, i64 pc) {
     clist_.remove(pc);
     rlist_.remove(pr);
     done_col_[pc] = 1;
     done_row_[pr] = 1;
-    active_ -= cols_.len[pc] + rows_.len[pr] - 1;
+    active_ -= cols_.len[pc] + rcount_[pr] - 1;
 
-    // Multipliers of the pivot column.
+    // Multipliers of the pivot column: the column of L.
     const double pivot = value(pr, pc);
     pivot_rows_.clear();
     {
@@ -320,62 +381,68 @@ class ActiveMatrix {
       for (i64 t = s; t < s + cols_.len[pc]; ++t) {
         const i64 i = cols_.idx[t];
         if (i == pr) continue;
-        mult_[i] = cols_.val[t] / pivot;
+        const double m = cols_.val[t] / pivot;
+        mult_[i] = m;
         in_pivot_col_[i] = pc;
         pivot_rows_.push_back(i);
+        steps.li.push_back(i);
+        steps.lx.push_back(m);
       }
     }
     s_.flops += static_cast<double>(pivot_rows_.size());
     for (i64 i : pivot_rows_) {
       rlist_.remove(i);
-      remove_from_row(i, pc);
+      --rcount_[i];
     }
 
-    // Update every other column of the pivot row (a copy: fill-in may move the row storage).
-    pivot_cols_.assign(rows_.idx.begin() + rows_.start[pr],
-                       rows_.idx.begin() + rows_.start[pr] + rows_.len[pr]);
+    // Update every other active column of the pivot row (a copy: fill-in may move the rows).
+    pivot_cols_.clear();
+    {
+      const i64 s = rows_.start[pr];
+      for (i64 t = s; t < s + rows_.len[pr]; ++t) {
+        const i64 j = rows_.idx[t];
+        if (!done_col_[j]) pivot_cols_.push_back(j);
+      }
+    }
     for (i64 j : pivot_cols_) {
-      if (j == pc) continue;
       clist_.remove(j);
+      // One pass finds the pivot row's entry and the entries of the multipliers' rows.
       double apj = 0.0;
-      {
-        const i64 s = cols_.start[j];
-        for (i64 u = s; u < s + cols_.len[j]; ++u) {
-          if (cols_.idx[u] == pr) {
-            apj = cols_.val[u];
-            cols_.remove_at(j, u);
-            break;
-          }
+      i64 at_pr = -1;
+      hits_.clear();
+      const i64 s = cols_.start[j];
+      for (i64 u = s; u < s + cols_.len[j]; ++u) {
+        const i64 i = cols_.idx[u];
+        if (i == pr) {
+          at_pr = u;
+          apj = cols_.val[u];
+        } else if (in_pivot_col_[i] == pc) {
+          hits_.push_back(u);
+          seen_[i] = j;
         }
       }
-      if (!pivot_rows_.empty()) {
-        const i64 s = cols_.start[j];
-        for (i64 u = s; u < s + cols_.len[j]; ++u) {
-          const i64 i = cols_.idx[u];
-          if (in_pivot_col_[i] == pc) {
-            cols_.val[u] -= mult_[i] * apj;
-            seen_[i] = j;
-          }
-        }
-        for (i64 i : pivot_rows_) {
-          if (seen_[i] == j) continue;
-          cols_.push(j, i, -mult_[i] * apj, b0_, b1_);
-          rows_.push(i, j, 0.0, b0_, b1_);
-          ++active_;
-        }
-        s_.flops += static_cast<double>(pivot_rows_.size());
+      steps.uj.push_back(j);
+      steps.ux.push_back(apj);
+      for (i64 u : hits_) cols_.val[u] -= mult_[cols_.idx[u]] * apj;
+      if (at_pr >= 0) cols_.remove_at(j, at_pr);
+      for (i64 i : pivot_rows_) {
+        if (seen_[i] == j) continue;
+        cols_.push(j, i, -mult_[i] * apj, b0_, b1_);
+        push_row(i, j);
+        ++active_;
       }
-      // seen_ marks are by column; clear them for the next pivot's use of the same column.
-      for (i64 i : pivot_rows_) seen_[i] = -1;
+      s_.flops += static_cast<double>(pivot_rows_.size());
       colmax_[j] = -1.0;
       list_col(j);
     }
     for (i64 i : pivot_rows_) {
       in_pivot_col_[i] = -1;
+      seen_[i] = -1;
       list_row(i);
     }
     cols_.close(pc);
     rows_.close(pr);
+    end_step(pivot);
   }
 
   // Pairs the rows and columns still active as zero pivots, in increasing order.
@@ -389,6 +456,8 @@ class ActiveMatrix {
       done_row_[r] = 1;
       done_col_[j] = 1;
       ++k;
+      steps.complete = false;
+      end_step(0.0);
     }
     finish_block();
   }
@@ -458,6 +527,20 @@ class ActiveMatrix {
     for (i64 l = 0; l < m; ++l) {
       row_of[next_ + l] = rows[perm[l]];
       col_of[next_ + l] = cols[order[l]];
+      if (l >= k) {
+        steps.complete = false;
+        end_step(0.0);
+        continue;
+      }
+      for (i64 r = l + 1; r < m; ++r) {
+        steps.li.push_back(rows[perm[r]]);
+        steps.lx.push_back(at(perm[r], order[l]));
+      }
+      for (i64 c = l + 1; c < m; ++c) {
+        steps.uj.push_back(cols[order[c]]);
+        steps.ux.push_back(at(perm[l], order[c]));
+      }
+      end_step(at(perm[l], order[l]));
     }
     for (i64 i : rows) done_row_[i] = 1;
     for (i64 j : cols) done_col_[j] = 1;
@@ -476,22 +559,59 @@ class ActiveMatrix {
   CountLists clist_, rlist_;
   std::vector<char> done_row_, done_col_;
   std::vector<double> colmax_, mult_;
-  std::vector<i64> in_pivot_col_, seen_, pivot_rows_, pivot_cols_;
+  std::vector<i64> in_pivot_col_, seen_, pivot_rows_, pivot_cols_, hits_, rcount_;
   i64 b0_ = 0, b1_ = 0, next_ = 0, max_count_ = 0, active_ = 0;
 };
 
 }  // namespace
 
-void markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
+bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
                      const MarkowitzControls& controls, std::vector<i64>& row_of,
-                     std::vector<i64>& col_of, MarkowitzStats& stats) {
+                     std::vector<i64>& col_of, MarkowitzStats& stats, Factors* factors) {
   stats = MarkowitzStats{};
-  row_of.assign(pm.n, 0);
-  col_of.assign(pm.n, 0);
-  ActiveMatrix active(pm.n, controls, stats);
+  const i64 n = pm.n;
+  row_of.assign(n, 0);
+  col_of.assign(n, 0);
+  ActiveMatrix active(n, controls, stats);
   for (std::size_t b = 0; b + 1 < blocks.size(); ++b) {
     active.run_block(pm, blocks[b], blocks[b + 1], row_of, col_of);
   }
+  const auto& st = active.steps;
+  if (factors == nullptr || !st.complete) return false;
+
+  // Renumber the eliminations into the positions of the order found; U goes by columns,
+  // each column in step order (an order in which its entries can be eliminated).
+  std::vector<i64> rpos(n), cpos(n);
+  for (i64 k = 0; k < n; ++k) {
+    rpos[row_of[k]] = k;
+    cpos[col_of[k]] = k;
+  }
+  Factors& f = *factors;
+  f = Factors{};
+  f.n = n;
+  f.lp = st.lp;
+  f.li.resize(st.li.size());
+  for (std::size_t t = 0; t < st.li.size(); ++t) f.li[t] = rpos[st.li[t]];
+  f.lx = st.lx;
+  f.up.assign(n + 1, 0);
+  for (i64 j : st.uj) ++f.up[cpos[j] + 1];
+  for (i64 k = 0; k < n; ++k) f.up[k + 1] += f.up[k];
+  f.ui.resize(st.uj.size());
+  f.ux.resize(st.uj.size());
+  std::vector<i64> next(f.up.begin(), f.up.end() - 1);
+  for (i64 k = 0; k < n; ++k) {
+    for (i64 t = st.up[k]; t < st.up[k + 1]; ++t) {
+      const i64 q = cpos[st.uj[t]];
+      f.ui[next[q]] = k;
+      f.ux[next[q]++] = st.ux[t];
+    }
+  }
+  f.diag = st.diag;
+  f.zero.assign(n, 0);
+  f.rank = n;
+  f.flops = stats.flops;
+  f.full_pattern = true;
+  return true;
 }
 
 }  // namespace vuk::sparse

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/sparse/lu_factor.h"
 #include "platform/sparse/lu_structure.h"
 
 namespace vuk::sparse {
@@ -26,9 +27,10 @@ struct MarkowitzStats {
 // For each block [blocks[b], blocks[b + 1]) of pm (values loaded), chooses the pivot order:
 // on return position k of the block takes the row in position row_of[k] of pm and the column
 // in position col_of[k]. Pivots that the threshold admits nowhere are zero and come last in
-// their block.
-void markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
+// their block. When every pivot is non-zero and `factors` is given, it receives the factors
+// the elimination computed, in the positions of the order found, and the result is true.
+bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
                      const MarkowitzControls& controls, std::vector<i64>& row_of,
-                     std::vector<i64>& col_of, MarkowitzStats& stats);
+                     std::vector<i64>& col_of, MarkowitzStats& stats, Factors* factors);
 
 }  // namespace vuk::sparse

@@ -58,7 +58,7 @@ void MA48ADI(const int64_t* m, const int64_t* n, const int64_t* ne, const int64_
 // Factorisation on the last analysis, with the values A(1..NE) in the analysed entry order.
 // JOB 1: the analysed pivot order with threshold re-pivoting inside each column (the order
 // found is written back into KEEP); JOB 2: the pivot sequence and pattern of the last
-// factorisation, accepting a pivot down to a tenth of the threshold; when a pivot fails that
+// factorisation, accepting a pivot down to a hundredth of the threshold; when a pivot fails that
 // test it falls back to JOB 1 and returns JOB = 1 (with ICNTL(11) = 0 it fails with -10).
 // INFO(1): 0 success; 2 rank deficient (INFO(5) the rank, INFO(10) the structural rank);
 // -1 .. -5 and -8 as for the analysis, -6 IRN and KEEP hold no analysis, -10 the fast job

@@ -37,6 +37,14 @@ struct LuState {
   PositionMatrix pm;
   Factors f;
   i64 structural_rank = -1;  // -1 while unknown
+  // The factors the analysis computed on its own values stand for the first factorisation
+  // on the same values and controls.
+  bool analysis_factors = false;
+  std::vector<double> analysed_values;
+  double analysed_threshold = 0.0;
+  double analysed_zero_tol = 0.0;
+  // Work vectors of the solves.
+  std::vector<double> b, y;
 };
 
 LuState& state() {
@@ -291,10 +299,16 @@ void analyse(i64 n, i64 ne, const double* a, i64* irn, const i64* jcn, i64* keep
   mc.search_limit = icntl[3];
   MarkowitzStats stats;
   std::vector<i64> row_of, col_of;
-  markowitz_order(pm, btf.blocks, mc, row_of, col_of, stats);
+  const bool factors = markowitz_order(pm, btf.blocks, mc, row_of, col_of, stats, &s.f);
   reorder(btf, row_of, col_of);
   s.order = btf;
   build_position_matrix(s.entries, s.order, s.pm);
+  if (factors && factor_controls(cntl).drop_tol == 0.0) {
+    s.analysis_factors = true;
+    s.analysed_values.assign(a, a + ne);
+    s.analysed_threshold = mc.threshold;
+    s.analysed_zero_tol = mc.zero_tol;
+  }
 
   for (i64 e = 0; e < ne; ++e) {
     irn[e] = s.entries.row[e] < 0 ? 0 : pack_entry(n, s.entries.row[e] + 1, s.entries.col[e] + 1);
@@ -338,6 +352,12 @@ void factorise_entry(i64 n, i64 ne, i64* job, const double* a, const i64* irn, i
   load_values(s.pm, std::span<const double>(a, static_cast<std::size_t>(ne)));
   const FactorControls fc = factor_controls(cntl);
   std::vector<i64> row_of, col_of;
+  const bool from_analysis = s.analysis_factors;
+  s.analysis_factors = false;
+  if (*job == 2 && from_analysis) {
+    // The analysis left factors of the same order: a first fast job starts from them.
+    s.factorised = true;
+  }
   if (*job == 2) {
     bool ok;
     if (s.factorised && s.f.full_pattern) {
@@ -356,7 +376,10 @@ void factorise_entry(i64 n, i64 ne, i64* job, const double* a, const i64* irn, i
       *job = 1;
     }
   }
-  if (*job == 1) {
+  if (*job == 1 && from_analysis && fc.drop_tol == 0.0 && fc.threshold == s.analysed_threshold &&
+      fc.zero_tol == s.analysed_zero_tol && std::equal(a, a + ne, s.analysed_values.begin())) {
+    s.factorised = true;
+  } else if (*job == 1) {
     factorise(s.pm, s.order.blocks, PivotMode::kThreshold, fc, s.f, row_of, col_of);
     if (!is_identity(row_of) || !is_identity(col_of)) {
       reorder(s.order, row_of, col_of);
@@ -437,7 +460,7 @@ void backward_errors(const std::vector<double>& r, const std::vector<double>& ax
 
 void solve_entry(i64 n, bool transpose, i64 job, const double* rhs, double* x, double* error,
                  const i64* icntl, i64* info) {
-  const LuState& s = state();
+  LuState& s = state();
   if (!s.factorised || s.n != n) {
     info[0] = kNoAnalysis;
     error_message(icntl, "MA48CDI", kNoAnalysis, "there are no factors of this matrix");
@@ -446,9 +469,11 @@ void solve_entry(i64 n, bool transpose, i64 job, const double* rhs, double* x, d
   // In positions: rows of the matrix for A x = b, its columns for A' x = b.
   const std::vector<i64>& in = transpose ? s.order.cols : s.order.rows;
   const std::vector<i64>& out = transpose ? s.order.rows : s.order.cols;
-  std::vector<double> b(n), y(n);
-  for (i64 k = 0; k < n; ++k) b[k] = rhs[in[k]];
-  y = b;
+  std::vector<double>& b = s.b;
+  std::vector<double>& y = s.y;
+  b.resize(n);
+  y.resize(n);
+  for (i64 k = 0; k < n; ++k) y[k] = b[k] = rhs[in[k]];
   solve_positions(s.pm, s.order.blocks, s.f, transpose, y);
   if (job == 2) {
     std::vector<double> r, ax, rowmax;
@@ -495,7 +520,7 @@ extern "C" void MA48ID(double* cntl, int64_t* icntl) {
   icntl[0] = 6;
   icntl[1] = 6;
   icntl[2] = 2;
-  icntl[3] = 3;
+  icntl[3] = 10;
   icntl[4] = 32;
   icntl[5] = 1;
   icntl[8] = 10;

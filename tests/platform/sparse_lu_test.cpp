@@ -277,6 +277,34 @@ TEST(SparseLu, DenseSwitchGivesTheSameSolutions) {
   }
 }
 
+TEST(SparseLu, HeavyFillThatOutgrowsTheActiveStorageKeepsTheFactorsRight) {
+  // A random pattern fills in heavily; without the dense switch the active storage of the
+  // analysis must be compressed and moved several times.
+  Triplets t;
+  t.n = 300;
+  std::mt19937_64 rng(21);
+  std::uniform_int_distribution<i64> any(1, t.n);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::set<std::pair<i64, i64>> used;
+  for (i64 i = 1; i <= t.n; ++i) {
+    used.insert({i, i});
+    t.add(i, i, 10.0 + u(rng));
+    for (int k = 0; k < 6; ++k) {
+      const i64 j = any(rng);
+      if (used.insert({i, j}).second) t.add(i, j, u(rng));
+    }
+  }
+  Lu lu(t);
+  lu.cntl[0] = 1.0;
+  ASSERT_EQ(lu.analyse(), 0);
+  EXPECT_GT(lu.info[1], 0);
+  ASSERT_EQ(lu.factorise(), 0);
+  std::vector<double> b(t.n, 1.0);
+  for (bool transpose : {false, true}) {
+    EXPECT_LT(backward_error(t, lu.solve(b, transpose), b, transpose), 1e-12);
+  }
+}
+
 struct RankCase {
   const char* label;
   i64 n;
