@@ -14,29 +14,31 @@
 namespace vuk::sparse {
 namespace {
 
+// An entry of a column of the active submatrix: its row and value side by side, so that a
+// column scan reads one stream.
+struct ColumnEntry {
+  i64 row;
+  double value;
+};
+
 // Segments of variable length in one pool: the entries of column (or row) j are
-// idx[start[j] .. start[j] + len[j]), with room up to cap[j]. A segment that outgrows its
-// room moves to the top of the pool; a full pool is compressed.
+// pool[start[j] .. start[j] + len[j]), with room up to cap[j]. A segment that outgrows its
+// room moves to the top of the pool; a full pool is compressed into a fresh one.
+template <class Entry>
 struct Segments {
   std::vector<i64> start, len, cap;
-  std::vector<i64> idx;
-  std::vector<double> val;  // empty for pattern-only segments
+  std::vector<Entry> pool;
   i64 top = 0;
-  bool values = false;
   i64 compressions = 0;
 
-  void init(i64 n, bool with_values) {
+  void init(i64 n) {
     start.assign(n, 0);
     len.assign(n, 0);
     cap.assign(n, 0);
-    values = with_values;
   }
-  void reset(i64 pool) {
+  void reset(i64 size) {
     top = 0;
-    if (static_cast<i64>(idx.size()) < pool) {
-      idx.resize(pool);
-      if (values) val.resize(pool);
-    }
+    if (static_cast<i64>(pool.size()) < size) pool.resize(size);
   }
   // Opens segment j with room for `room` entries at the top.
   void open(i64 j, i64 room) {
@@ -46,17 +48,11 @@ struct Segments {
     cap[j] = room;
     top += room;
   }
-  void push(i64 j, i64 i, double v, i64 b0, i64 b1) {
+  void push(i64 j, const Entry& e, i64 b0, i64 b1) {
     if (len[j] == cap[j]) grow(j, b0, b1);
-    const i64 t = start[j] + len[j]++;
-    idx[t] = i;
-    if (values) val[t] = v;
+    pool[start[j] + len[j]++] = e;
   }
-  void remove_at(i64 j, i64 t) {
-    const i64 last = start[j] + --len[j];
-    idx[t] = idx[last];
-    if (values) val[t] = val[last];
-  }
+  void remove_at(i64 j, i64 t) { pool[t] = pool[start[j] + --len[j]]; }
   void close(i64 j) {
     len[j] = 0;
     cap[j] = 0;
@@ -64,50 +60,44 @@ struct Segments {
 
  private:
   void ensure_pool(i64 room) {
-    if (top + room > static_cast<i64>(idx.size())) {
-      const i64 size = std::max<i64>(2 * static_cast<i64>(idx.size()), top + room);
-      idx.resize(size);
-      if (values) val.resize(size);
+    if (top + room > static_cast<i64>(pool.size())) {
+      pool.resize(std::max<i64>(2 * static_cast<i64>(pool.size()), top + room));
     }
   }
   void grow(i64 j, i64 b0, i64 b1) {
     const i64 room = 2 * len[j] + 4;
-    if (top + room > static_cast<i64>(idx.size())) compress(b0, b1, room);
+    if (top + room > static_cast<i64>(pool.size())) compress(b0, b1, room);
     ensure_pool(room);
     const i64 from = start[j];
-    std::copy(idx.begin() + from, idx.begin() + from + len[j], idx.begin() + top);
-    if (values) std::copy(val.begin() + from, val.begin() + from + len[j], val.begin() + top);
+    std::copy(pool.begin() + from, pool.begin() + from + len[j], pool.begin() + top);
     start[j] = top;
     cap[j] = room;
     top += room;
   }
-  // Packs the live segments of [b0, b1) into a new pool, each with a little room.
+  // Packs the live segments of [b0, b1) to the bottom of the pool in the order of their
+  // starts, without room: a segment never moves past the start of the next one, and a
+  // segment that grows later moves to the top.
   void compress(i64 b0, i64 b1, i64 wanted) {
     ++compressions;
-    i64 live = 0;
+    order_.clear();
     for (i64 j = b0; j < b1; ++j) {
-      if (cap[j] > 0) live += len[j] + 2;
+      if (cap[j] > 0) order_.push_back(j);
     }
-    // Keep the pool at least twice what is live, so that compressions stay rare.
-    const i64 size = std::max<i64>(static_cast<i64>(idx.size()), 2 * (live + wanted));
-    std::vector<i64> new_idx(size);
-    std::vector<double> new_val(values ? size : 0);
+    std::sort(order_.begin(), order_.end(), [&](i64 a, i64 b) { return start[a] < start[b]; });
     i64 pos = 0;
-    for (i64 j = b0; j < b1; ++j) {
-      if (cap[j] == 0) continue;
+    for (i64 j : order_) {
       const i64 from = start[j];
-      std::copy(idx.begin() + from, idx.begin() + from + len[j], new_idx.begin() + pos);
-      if (values) {
-        std::copy(val.begin() + from, val.begin() + from + len[j], new_val.begin() + pos);
-      }
+      std::copy(pool.begin() + from, pool.begin() + from + len[j], pool.begin() + pos);
       start[j] = pos;
-      cap[j] = len[j] + 2;
-      pos += cap[j];
+      cap[j] = len[j];
+      pos += len[j];
     }
     top = pos;
-    idx.swap(new_idx);
-    val.swap(new_val);
+    // Keep the pool at least twice what is live, so that compressions stay rare.
+    if (2 * (top + wanted) > static_cast<i64>(pool.size())) pool.resize(2 * (top + wanted));
   }
+
+  std::vector<i64> order_;
 };
 
 // Doubly linked lists of rows or columns by count; a row or column may also be out of
@@ -147,8 +137,8 @@ struct CountLists {
 class ActiveMatrix {
  public:
   ActiveMatrix(i64 n, const MarkowitzControls& c, MarkowitzStats& s) : c_(c), s_(s) {
-    cols_.init(n, true);
-    rows_.init(n, false);
+    cols_.init(n);
+    rows_.init(n);
     clist_.init(n);
     rlist_.init(n);
     done_row_.assign(n, 1);
@@ -236,8 +226,8 @@ class ActiveMatrix {
       done_col_[j] = 0;
       colmax_[j] = -1.0;
       for (i64 t = pm.dp[j]; t < pm.dp[j + 1]; ++t) {
-        cols_.push(j, pm.di[t], pm.dx[t], b0_, b1_);
-        rows_.push(pm.di[t], j, 0.0, b0_, b1_);
+        cols_.push(j, {pm.di[t], pm.dx[t]}, b0_, b1_);
+        rows_.push(pm.di[t], j, b0_, b1_);
       }
       active_ += len;
     }
@@ -261,11 +251,11 @@ class ActiveMatrix {
       const i64 s = rows_.start[i];
       i64 keep = s;
       for (i64 t = s; t < s + rows_.len[i]; ++t) {
-        if (!done_col_[rows_.idx[t]]) rows_.idx[keep++] = rows_.idx[t];
+        if (!done_col_[rows_.pool[t]]) rows_.pool[keep++] = rows_.pool[t];
       }
       rows_.len[i] = keep - s;
     }
-    rows_.push(i, j, 0.0, b0_, b1_);
+    rows_.push(i, j, b0_, b1_);
     ++rcount_[i];
   }
 
@@ -280,7 +270,7 @@ class ActiveMatrix {
       double m = 0.0;
       const i64 s = cols_.start[j];
       for (i64 t = s; t < s + cols_.len[j]; ++t) {
-        const double a = std::fabs(cols_.val[t]);
+        const double a = std::fabs(cols_.pool[t].value);
         if (a > m) m = a;
       }
       colmax_[j] = m;
@@ -320,9 +310,9 @@ class ActiveMatrix {
         }
         const i64 s = cols_.start[j];
         for (i64 t = s; t < s + cols_.len[j]; ++t) {
-          const double a = std::fabs(cols_.val[t]);
+          const double a = std::fabs(cols_.pool[t].value);
           if (acceptable(a, cmax)) {
-            consider(cols_.idx[t], j, (rcount_[cols_.idx[t]] - 1) * (cnt - 1), a);
+            consider(cols_.pool[t].row, j, (rcount_[cols_.pool[t].row] - 1) * (cnt - 1), a);
           }
         }
         ++searched;
@@ -337,7 +327,7 @@ class ActiveMatrix {
         const i64 s = rows_.start[i];
         bool any = false;
         for (i64 t = s; t < s + rows_.len[i]; ++t) {
-          const i64 j = rows_.idx[t];
+          const i64 j = rows_.pool[t];
           if (done_col_[j]) continue;
           const i64 cost = (cnt - 1) * (cols_.len[j] - 1);
           if (cost >= best) {
@@ -361,7 +351,7 @@ class ActiveMatrix {
   double value(i64 i, i64 j) const {
     const i64 s = cols_.start[j];
     for (i64 t = s; t < s + cols_.len[j]; ++t) {
-      if (cols_.idx[t] == i) return cols_.val[t];
+      if (cols_.pool[t].row == i) return cols_.pool[t].value;
     }
     return 0.0;
   }
@@ -379,9 +369,9 @@ class ActiveMatrix {
     {
       const i64 s = cols_.start[pc];
       for (i64 t = s; t < s + cols_.len[pc]; ++t) {
-        const i64 i = cols_.idx[t];
+        const i64 i = cols_.pool[t].row;
         if (i == pr) continue;
-        const double m = cols_.val[t] / pivot;
+        const double m = cols_.pool[t].value / pivot;
         mult_[i] = m;
         in_pivot_col_[i] = pc;
         pivot_rows_.push_back(i);
@@ -400,7 +390,7 @@ class ActiveMatrix {
     {
       const i64 s = rows_.start[pr];
       for (i64 t = s; t < s + rows_.len[pr]; ++t) {
-        const i64 j = rows_.idx[t];
+        const i64 j = rows_.pool[t];
         if (!done_col_[j]) pivot_cols_.push_back(j);
       }
     }
@@ -412,10 +402,10 @@ class ActiveMatrix {
       hits_.clear();
       const i64 s = cols_.start[j];
       for (i64 u = s; u < s + cols_.len[j]; ++u) {
-        const i64 i = cols_.idx[u];
+        const i64 i = cols_.pool[u].row;
         if (i == pr) {
           at_pr = u;
-          apj = cols_.val[u];
+          apj = cols_.pool[u].value;
         } else if (in_pivot_col_[i] == pc) {
           hits_.push_back(u);
           seen_[i] = j;
@@ -423,11 +413,11 @@ class ActiveMatrix {
       }
       steps.uj.push_back(j);
       steps.ux.push_back(apj);
-      for (i64 u : hits_) cols_.val[u] -= mult_[cols_.idx[u]] * apj;
+      for (i64 u : hits_) cols_.pool[u].value -= mult_[cols_.pool[u].row] * apj;
       if (at_pr >= 0) cols_.remove_at(j, at_pr);
       for (i64 i : pivot_rows_) {
         if (seen_[i] == j) continue;
-        cols_.push(j, i, -mult_[i] * apj, b0_, b1_);
+        cols_.push(j, {i, -mult_[i] * apj}, b0_, b1_);
         push_row(i, j);
         ++active_;
       }
@@ -480,7 +470,7 @@ class ActiveMatrix {
       const i64 j = cols[c];
       const i64 s = cols_.start[j];
       for (i64 t = s; t < s + cols_.len[j]; ++t) {
-        d[static_cast<std::size_t>(c * m + local[cols_.idx[t] - b0_])] = cols_.val[t];
+        d[static_cast<std::size_t>(c * m + local[cols_.pool[t].row - b0_])] = cols_.pool[t].value;
       }
     }
     // perm[r] is the dense row in place r; order[k] the dense column in place k.
@@ -555,7 +545,8 @@ class ActiveMatrix {
 
   const MarkowitzControls& c_;
   MarkowitzStats& s_;
-  Segments cols_, rows_;
+  Segments<ColumnEntry> cols_;
+  Segments<i64> rows_;
   CountLists clist_, rlist_;
   std::vector<char> done_row_, done_col_;
   std::vector<double> colmax_, mult_;

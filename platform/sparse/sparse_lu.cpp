@@ -520,7 +520,7 @@ extern "C" void MA48ID(double* cntl, int64_t* icntl) {
   icntl[0] = 6;
   icntl[1] = 6;
   icntl[2] = 2;
-  icntl[3] = 10;
+  icntl[3] = 3;
   icntl[4] = 32;
   icntl[5] = 1;
   icntl[8] = 10;
