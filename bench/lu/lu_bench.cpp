@@ -36,6 +36,9 @@ Repetitions repetitions_for(std::int64_t n) {
   return {0.3, 5, 201};
 }
 
+// A call this slow is timed once: repeating it would say little more and hold up the run.
+constexpr double kSingleCallMs = 10000.0;
+
 // Median time of RUN over repetitions, each after an untimed PREPARE; one warm-up call first
 // sets the number of repetitions. NaN when a call fails.
 template <class Prepare, class Run>
@@ -50,6 +53,7 @@ Timing measure(const Repetitions& r, Prepare prepare, Run run) {
   };
   const double first = timed();
   if (std::isnan(first)) return {};
+  if (first >= kSingleCallMs) return {first, 1};
   const int count = std::clamp(static_cast<int>(std::ceil(r.seconds * 1e3 / std::max(first, 1e-6))),
                                r.least, r.most);
   std::vector<double> samples;
@@ -156,7 +160,10 @@ MatrixRun run_matrix(const PlantMatrix& m, CompressedColumns& columns, bool plan
     std::unique_ptr<SparseLu> lu = library == kVuk   ? make_vuk_lu(m)
                                    : library == kKlu ? make_klu(columns)
                                                      : make_umfpack(columns);
-    run.library[library] = run_library(*lu, m, fresh, changed);
+    const LibraryRun& done = run.library[library] = run_library(*lu, m, fresh, changed);
+    for (const Phase phase : {kFactor, kRefactor, kSolve, kSolveTransposed}) {
+      std::fprintf(stderr, "    %-9s %12.4f ms\n", kPhases[phase], done.time[phase].ms);
+    }
   }
   return run;
 }

@@ -65,7 +65,7 @@ void print_header() {
       "Controls: vuk defaults (messages off); KLU defaults; UMFPACK defaults, no iterative "
       "refinement in the solves.\n"
       "Times: median wall-clock milliseconds (steady_clock) over the repetitions shown "
-      "(vuk/KLU/UMFPACK), after one warm-up call.\n"
+      "(vuk/KLU/UMFPACK), after one warm-up call; a call of 10 s or more is timed once.\n"
       "factor: analysis and factorisation; refactor: changed values on the same pattern (vuk "
       "MA48BDI JOB 2, klu_l_refactor, umfpack_dl_numeric on the old symbolic); solves: on the "
       "fresh factors.\n"
