@@ -145,8 +145,7 @@ class ActiveMatrix {
     done_col_.assign(n, 1);
     colmax_.assign(n, -1.0);
     mult_.assign(n, 0.0);
-    in_pivot_col_.assign(n, -1);
-    seen_.assign(n, -1);
+    mark_.assign(n, 0);
     rcount_.assign(n, 0);
   }
 
@@ -373,7 +372,7 @@ class ActiveMatrix {
         if (i == pr) continue;
         const double m = cols_.pool[t].value / pivot;
         mult_[i] = m;
-        in_pivot_col_[i] = pc;
+        mark_[i] = kInPivotColumn;
         pivot_rows_.push_back(i);
         steps.li.push_back(i);
         steps.lx.push_back(m);
@@ -406,9 +405,9 @@ class ActiveMatrix {
         if (i == pr) {
           at_pr = u;
           apj = cols_.pool[u].value;
-        } else if (in_pivot_col_[i] == pc) {
+        } else if (mark_[i] != 0) {
           hits_.push_back(u);
-          seen_[i] = j;
+          mark_[i] = kAlreadyInColumn;
         }
       }
       steps.uj.push_back(j);
@@ -416,7 +415,10 @@ class ActiveMatrix {
       for (i64 u : hits_) cols_.pool[u].value -= mult_[cols_.pool[u].row] * apj;
       if (at_pr >= 0) cols_.remove_at(j, at_pr);
       for (i64 i : pivot_rows_) {
-        if (seen_[i] == j) continue;
+        if (mark_[i] == kAlreadyInColumn) {
+          mark_[i] = kInPivotColumn;
+          continue;
+        }
         cols_.push(j, {i, -mult_[i] * apj}, b0_, b1_);
         push_row(i, j);
         ++active_;
@@ -426,8 +428,7 @@ class ActiveMatrix {
       list_col(j);
     }
     for (i64 i : pivot_rows_) {
-      in_pivot_col_[i] = -1;
-      seen_[i] = -1;
+      mark_[i] = 0;
       list_row(i);
     }
     cols_.close(pc);
@@ -550,7 +551,12 @@ class ActiveMatrix {
   CountLists clist_, rlist_;
   std::vector<char> done_row_, done_col_;
   std::vector<double> colmax_, mult_;
-  std::vector<i64> in_pivot_col_, seen_, pivot_rows_, pivot_cols_, hits_, rcount_;
+  std::vector<i64> pivot_rows_, pivot_cols_, hits_, rcount_;
+  // Rows of the pivot column, and of those the ones the column being updated already holds:
+  // one byte per row keeps these marks in cache.
+  static constexpr unsigned char kInPivotColumn = 1;
+  static constexpr unsigned char kAlreadyInColumn = 2;
+  std::vector<unsigned char> mark_;
   i64 b0_ = 0, b1_ = 0, next_ = 0, max_count_ = 0, active_ = 0;
 };
 

@@ -28,7 +28,7 @@ extern "C" {
 
 // Defaults of the controls:
 //   CNTL(1) 0.5  density of the active submatrix past which elimination goes dense
-//   CNTL(2) 0.1  relative pivot threshold u (a pivot must be at least u times the largest
+//   CNTL(2) 0.01 relative pivot threshold u (a pivot must be at least u times the largest
 //                entry of its column)
 //   CNTL(3) 0.0  drop tolerance: computed factor entries of magnitude at most CNTL(3) are
 //                dropped (counted in INFO(6)); 0 drops nothing

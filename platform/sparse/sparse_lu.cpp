@@ -516,7 +516,7 @@ extern "C" void MA48ID(double* cntl, int64_t* icntl) {
   std::fill(cntl, cntl + VUK_MA48_LCNTL, 0.0);
   std::fill(icntl, icntl + VUK_MA48_LICNTL, 0);
   cntl[0] = 0.5;
-  cntl[1] = 0.1;
+  cntl[1] = 0.01;
   icntl[0] = 6;
   icntl[1] = 6;
   icntl[2] = 2;

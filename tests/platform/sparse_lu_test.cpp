@@ -62,6 +62,7 @@ struct Lu {
     iw.assign(std::max<i64>(n, 1), 0);
     MA48ID(cntl, icntl);
     icntl[0] = icntl[1] = -1;  // silent
+    cntl[1] = 0.1;             // the threshold the QP basis factorisation uses
     VUKPRT.work_reference = 0;
   }
   i64 analyse() {
