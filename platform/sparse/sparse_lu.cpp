@@ -527,56 +527,67 @@ extern "C" void MA48ID(double* cntl, int64_t* icntl) {
   icntl[10] = 1;
 }
 
+namespace vuk::sparse {
+namespace {
+
+// The checks common to the analysis and the factorisation: sizes, then JOB. Returns false
+// (INFO(1) set, the message written) when the call cannot go on; `minimum` is the INFO word
+// that receives the LA needed.
+bool accept_call(std::string_view routine, i64 m, i64 n, i64 ne, i64 la, bool job_ok,
+                 std::string_view job_rule, const i64* icntl, i64* info, i64& minimum) {
+  std::string why;
+  i64 code = check_sizes(m, n, ne, la, why);
+  if (code == 0 && !job_ok) {
+    code = -5;
+    why = job_rule;
+  }
+  if (code == 0) return true;
+  info[0] = code;
+  if (code == -3) minimum = ne;
+  error_message(icntl, routine, code, why);
+  return false;
+}
+
+// Runs an entry's work; running out of memory forgets the matrix and is reported.
+template <class Work>
+void guarded(std::string_view routine, const i64* icntl, i64* info, bool forget, Work work) {
+  try {
+    work();
+  } catch (const std::bad_alloc&) {
+    if (forget) state() = {};
+    info[0] = kNoMemory;
+    error_message(icntl, routine, kNoMemory, "out of memory");
+  }
+}
+
+}  // namespace
+}  // namespace vuk::sparse
+
 extern "C" void MA48ADI(const int64_t* m, const int64_t* n, const int64_t* ne, const int64_t* job,
                         const int64_t* la, double* a, int64_t* irn, int64_t* jcn, int64_t* keep,
                         const double* cntl, const int64_t* icntl, int64_t*, int64_t* info,
                         double* rinfo) {
-  vuk::sparse::clear_info(info, rinfo);
-  std::string why;
-  i64 code = vuk::sparse::check_sizes(*m, *n, *ne, *la, why);
-  if (code == 0 && *job != 1) {
-    code = -5;
-    why = "JOB is not 1";
-  }
-  if (code != 0) {
-    info[0] = code;
-    if (code == -3) info[2] = *ne;
-    vuk::sparse::error_message(icntl, "MA48ADI", code, why);
+  using namespace vuk::sparse;
+  clear_info(info, rinfo);
+  if (!accept_call("MA48ADI", *m, *n, *ne, *la, *job == 1, "JOB is not 1", icntl, info, info[2])) {
     return;
   }
-  try {
-    vuk::sparse::analyse(*n, *ne, a, irn, jcn, keep, cntl, icntl, info, rinfo);
-  } catch (const std::bad_alloc&) {
-    vuk::sparse::state() = {};
-    info[0] = vuk::sparse::kNoMemory;
-    vuk::sparse::error_message(icntl, "MA48ADI", info[0], "out of memory");
-  }
+  guarded("MA48ADI", icntl, info, true,
+          [&] { analyse(*n, *ne, a, irn, jcn, keep, cntl, icntl, info, rinfo); });
 }
 
 extern "C" void MA48BDI(const int64_t* m, const int64_t* n, const int64_t* ne, int64_t* job,
                         const int64_t* la, double* a, int64_t* irn, int64_t*, int64_t* keep,
                         const double* cntl, const int64_t* icntl, double*, int64_t*, int64_t* info,
                         double* rinfo) {
-  vuk::sparse::clear_info(info, rinfo);
-  std::string why;
-  i64 code = vuk::sparse::check_sizes(*m, *n, *ne, *la, why);
-  if (code == 0 && *job != 1 && *job != 2) {
-    code = -5;
-    why = "JOB is neither 1 nor 2";
-  }
-  if (code != 0) {
-    info[0] = code;
-    if (code == -3) info[3] = *ne;
-    vuk::sparse::error_message(icntl, "MA48BDI", code, why);
+  using namespace vuk::sparse;
+  clear_info(info, rinfo);
+  if (!accept_call("MA48BDI", *m, *n, *ne, *la, *job == 1 || *job == 2, "JOB is neither 1 nor 2",
+                   icntl, info, info[3])) {
     return;
   }
-  try {
-    vuk::sparse::factorise_entry(*n, *ne, job, a, irn, keep, cntl, icntl, info, rinfo);
-  } catch (const std::bad_alloc&) {
-    vuk::sparse::state() = {};
-    info[0] = vuk::sparse::kNoMemory;
-    vuk::sparse::error_message(icntl, "MA48BDI", info[0], "out of memory");
-  }
+  guarded("MA48BDI", icntl, info, true,
+          [&] { factorise_entry(*n, *ne, job, a, irn, keep, cntl, icntl, info, rinfo); });
 }
 
 extern "C" void MA48CDI(const int64_t* m, const int64_t* n, const int64_t* trans,
@@ -589,10 +600,7 @@ extern "C" void MA48CDI(const int64_t* m, const int64_t* n, const int64_t* trans
     vuk::sparse::error_message(icntl, "MA48CDI", -1, "the order is out of range");
     return;
   }
-  try {
+  vuk::sparse::guarded("MA48CDI", icntl, info, false, [&] {
     vuk::sparse::solve_entry(*n, (*trans & 1) != 0, *job, rhs, x, error, icntl, info);
-  } catch (const std::bad_alloc&) {
-    info[0] = vuk::sparse::kNoMemory;
-    vuk::sparse::error_message(icntl, "MA48CDI", info[0], "out of memory");
-  }
+  });
 }
