@@ -8,11 +8,13 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/sparse/ma48.h"
 #include "platform/sparse/vukprt.h"
+#include "support/captured_units.h"
 
 extern "C" void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv,
                         int* info);
@@ -425,8 +427,16 @@ TEST(SparseLu, AnUnstablePivotMakesTheFastRefactorisationFallBack) {
   t.val = {1e-12, 1.0, 1.0, 1e-12};
   lu.set_values(t.val);
   i64 job = 2;
-  ASSERT_EQ(lu.factorise(job), 0);
-  EXPECT_EQ(job, 1);
+  {
+    vuk::testing::CapturedUnits units({71});
+    lu.icntl[1] = 71;
+    ASSERT_EQ(lu.factorise(job), 0);
+    lu.icntl[1] = -1;
+    EXPECT_EQ(job, 1);
+    EXPECT_EQ(units.records(71),
+              std::vector<std::string>{
+                  " Warning from MA48BDI: the pivot sequence is unstable; JOB = 1 used"});
+  }
   const std::vector<double> b{1.0, 2.0};
   EXPECT_LT(relative_difference(lu.solve(b, false), lapack_solve(t, b, false)), 1e-14);
   EXPECT_LT(relative_difference(lu.solve(b, true), lapack_solve(t, b, true)), 1e-14);
