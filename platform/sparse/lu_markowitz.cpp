@@ -398,21 +398,25 @@ class ActiveMatrix {
       // One pass finds the pivot row's entry and the entries of the multipliers' rows.
       double apj = 0.0;
       i64 at_pr = -1;
-      hits_.clear();
       const i64 s = cols_.start[j];
-      for (i64 u = s; u < s + cols_.len[j]; ++u) {
+      const i64 len = cols_.len[j];
+      // Branch-free collection: whether a row is marked is unpredictable.
+      if (static_cast<i64>(hits_.size()) < len) hits_.resize(len);
+      i64 nhits = 0;
+      for (i64 u = s; u < s + len; ++u) {
         const i64 i = cols_.pool[u].row;
-        if (i == pr) {
-          at_pr = u;
-          apj = cols_.pool[u].value;
-        } else if (mark_[i] != 0) {
-          hits_.push_back(u);
-          mark_[i] = kAlreadyInColumn;
-        }
+        hits_[nhits] = u;
+        nhits += mark_[i] != 0 ? 1 : 0;
+        if (i == pr) at_pr = u;
       }
+      if (at_pr >= 0) apj = cols_.pool[at_pr].value;
       steps.uj.push_back(j);
       steps.ux.push_back(apj);
-      for (i64 u : hits_) cols_.pool[u].value -= mult_[cols_.pool[u].row] * apj;
+      for (i64 h = 0; h < nhits; ++h) {
+        ColumnEntry& e = cols_.pool[hits_[h]];
+        e.value -= mult_[e.row] * apj;
+        mark_[e.row] = kAlreadyInColumn;
+      }
       if (at_pr >= 0) cols_.remove_at(j, at_pr);
       for (i64 i : pivot_rows_) {
         if (mark_[i] == kAlreadyInColumn) {
