@@ -114,6 +114,65 @@ void DEPANALYSIS(const int64_t* n, const int64_t* m, const int64_t* mnlb, const 
                  int64_t* list3, const int64_t* list_capacity, size_t var_desc_len,
                  size_t eq_desc_len, size_t prb_len, size_t spc_len);
 
+// Solves with the current QP basis B = B0 E: the package's factors of B0 (LA, IRN, KEEP, the
+// factor values A, package work IW and W, CNTL, ICNTL, solve JOB, ERROR) combined with the
+// column-replacement factors of E (length IA, IND, IP, values UA, counts UIW, monitor G).
+// MODE 1 and 3 solve B x = RHS (RHS by variable, X by working-list position through the sign
+// record SIGN); MODE 2 solves B' x = RHS (RHS by package row, overwritten; X by variable).
+// The factors of E take part in modes 1 and 3 when RIGOROUS_ADDS > 0 or QP_MODE is 4, always
+// in mode 2. WORK is n reals, IWORK n integers; JCN is not read.
+// INFO(1) is 0 after a good solve. A failure writes its box and leaves X zero, with INFO(1)
+// the package's code when its solve failed, VUK_LINSYS_UPDATE_INVALID when the factors of E
+// are unusable (G negative or not a number), -145 when SIGN is no signed permutation, and
+// VUK_LINSYS_BAD_MODE for a mode other than 1, 2 and 3.
+#define VUK_LINSYS_UPDATE_INVALID (-1001)
+#define VUK_LINSYS_BAD_MODE (-1002)
+void LINSYS(const int64_t* n, const int64_t* la, const int64_t* jcn, const int64_t* irn,
+            const int64_t* keep, const double* a, double* rhs, int64_t* iw, double* w,
+            const double* cntl, const int64_t* icntl, const int64_t* job, double* error,
+            int64_t* info, const int64_t* mode, double* x, const int64_t* ia, int64_t* ind,
+            int64_t* ip, double* ua, int64_t* uiw, double* work, double* g,
+            const int64_t* rigorous_adds, const int64_t* qp_mode, const int64_t* sign,
+            int64_t* iwork);
+
+// Adds the bound K (a constraint index above M) to the working set by replacing the basis
+// column of the free position along which the new normal has its largest component (L, by
+// position). FLAG 0: added; NACT is raised, the bound is at position NACT and the entry that
+// was there at KPOS, and SIGN and WLIST are exchanged alike. FLAG 1: the bound depends on the
+// working set (largest component at most TOL). FLAG 2: the replacement was singular; G is
+// negative and the update storage partly rewritten, so before the next solve the caller
+// resets it (VUK_UPDRESET), sets SIGN(i) = i and analyses the current working list afresh
+// (LUAFTS with FRESH set). Flags 1 and 2 write the dependency warning when asked.
+// STATUS -151 after a failed package solve (-145 when SIGN is no signed permutation), -152
+// when the update storage is full (G = -7), -153 when the bound cannot be added otherwise
+// (G negative on entry, a failed update with another G, or K not a bound); else unchanged.
+// On every failure NACT, WLIST and SIGN are unchanged. U is the unit-column vector, zero on
+// entry and on return; W1 and W2 are n reals of work, IWORK n integers. VAR_DESC, EQ_DESC,
+// VAR_MAP and EQ_MAP only describe the constraints of the warning; the lengths of one
+// variable and one equation description trail.
+void UPDTLU(const int64_t* m, const int64_t* mnlb, const int64_t* ibl, const int64_t* ibu,
+            int64_t* nact, const int64_t* k, int64_t* wlist, const int64_t* saved_list,
+            const int64_t* n, const int64_t* la, const int64_t* jcn, const int64_t* irn,
+            const int64_t* keep, const double* a, double* w1, int64_t* iw, double* w,
+            const double* cntl, const int64_t* icntl, const int64_t* job, double* error,
+            int64_t* info, double* l, const int64_t* ia, int64_t* ind, int64_t* ip, double* ua,
+            int64_t* uiw, double* w2, double* g, const double* threshold, double* u,
+            const double* tol, const int64_t* rigorous_adds, const int64_t* qp_mode, int64_t* sign,
+            int64_t* iwork, int64_t* kpos, int64_t* flag, int64_t* status, const int64_t* nlb,
+            const int64_t* nub, const char* var_desc, const char* eq_desc, const int64_t* var_map,
+            const int64_t* eq_map, size_t var_desc_len, size_t eq_desc_len);
+
+// Gathers X(i) = X(|Q(i)|) in place by following the cycles of Q; P is n integers of work.
+// STATUS -145 with a message on OUT when Q is no permutation of 1..n (X untouched when an
+// entry lies outside 1..n, else partly permuted); otherwise unchanged.
+void COLSRT(const int64_t* n, int64_t* p, const int64_t* q, double* x, int64_t* status);
+
+// Resets the column-replacement factors of order N, in storage of length IA, to E = I: U the
+// identity, an empty L file, the identity pivot order, LSOLVD's counts (LENL 0, LENU N, NCP 0,
+// LROW N, LCOL N) and G = 1. G = -7 and nothing else written when N < 0 or N > IA.
+void VUK_UPDRESET(const int64_t* n, const int64_t* ia, double* ua, int64_t* ind, int64_t* ip,
+                  int64_t* uiw, double* g);
+
 #ifdef __cplusplus
 }
 #endif
