@@ -173,6 +173,55 @@ void COLSRT(const int64_t* n, int64_t* p, const int64_t* q, double* x, int64_t* 
 void VUK_UPDRESET(const int64_t* n, const int64_t* ia, double* ua, int64_t* ind, int64_t* ip,
                   int64_t* uiw, double* g);
 
+// Column-replacement factors of a square matrix E of order N, kept in three caller arrays of
+// length IA: A (values), IND (IA x 2 indices, column-major) and, per row and column, IP
+// (N x 2 starts) and IW (N x 4 counts and pivot order; N x 8 for LSOLVA). The row file
+// (values in A, column indices in IND(.,2)) and the column file (row indices in IND(.,1)) grow
+// up from position 1; the L file of row operations grows down from position IA. The real G is
+// the status: not negative, the factors are valid and G is the largest magnitude met; negative,
+// the code of the last failure, and the solves and replacements refuse to work.
+typedef struct Lsolvd {
+  double small;  // 1: entries of magnitude at most this are not stored
+  int64_t lp;    // 2: unit of the direct message writes
+  int64_t lenl;  // 3: row operations in the L file
+  int64_t lenu;  // 4: live entries of U
+  int64_t ncp;   // 5: compressions since the storage was started
+  int64_t lrow;  // 6: last used position of the row file
+  int64_t lcol;  // 7: last used position of the column file
+} Lsolvd;
+
+extern Lsolvd LSOLVD;
+
+// Solves E x = B (TRANS false; W returns L^-1 B, as LSOLVC expects it) or E' x = B (TRANS
+// true; W is work) in place in B. With G negative: a message, B unchanged.
+void LSOLVB(const double* a, const int64_t* ind, const int64_t* ia, const int64_t* n, int64_t* ip,
+            const int64_t* iw, double* w, const double* g, double* b, const int64_t* trans);
+
+// Replaces column MM of E by the column whose L^-1 transform is in W (as LSOLVB leaves it),
+// with row interchanges under the threshold U. G -6: the new matrix is singular (or MM lies
+// outside 1..N, or W holds a value that is not finite); -7: IA is too small (with messages).
+void LSOLVC(double* a, int64_t* ind, const int64_t* ia, const int64_t* n, int64_t* ip, int64_t* iw,
+            double* w, double* g, const double* u, const int64_t* mm);
+
+// Compresses the row file (REALS true: IRN is IND(.,2), A moves too) or the column file (REALS
+// false: IRN is IND(.,1)) of N items with starts IP and lengths IW. IA is not used.
+void LSOLVE(double* a, int64_t* irn, int64_t* ip, const int64_t* n, int64_t* iw, const int64_t* ia,
+            const int64_t* reals);
+
+// Factorises the N x N matrix of the NZ entries A(k) at (IND(k,1), IND(k,2)) into the
+// column-replacement storage, by Markowitz pivoting under the relative threshold U (clamped
+// into [2.3e-16, 1] and written back). G on failure: -1 N below 1; -2 an empty row or column;
+// -3 an entry out of range or not finite; -4 a repeated entry; -5 singular; -7 IA too small
+// (NZ above IA included: nothing written).
+void LSOLVA(double* a, int64_t* ind, const int64_t* nz, const int64_t* ia, const int64_t* n,
+            int64_t* ip, int64_t* iw, double* w, double* g, double* u);
+
+// Sorts the MAXA entries (A, INUM) in place by their key JNUM + JDISP in 1..NC; JPTR(j)
+// returns the start of key j's block and JNUM every entry -JDISP. A key outside 1..NC leaves
+// every array as it was.
+void MC20AD(const int64_t* nc, const int64_t* maxa, double* a, int64_t* inum, int64_t* jptr,
+            int64_t* jnum, const int64_t* jdisp);
+
 #ifdef __cplusplus
 }
 #endif
