@@ -10,6 +10,7 @@
 #include "host/vuk_host.h"
 #include "linalg/vuk_linalg.h"
 #include "options/vuk_options.h"
+#include "qp/vuk_qp.h"
 #include "reports/vuk_reports.h"
 #include "runtime/vuk_runtime.h"
 #include "sqp/vuk_sqp.h"
