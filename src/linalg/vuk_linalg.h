@@ -121,10 +121,12 @@ void DEPANALYSIS(const int64_t* n, const int64_t* m, const int64_t* mnlb, const 
 // record SIGN); MODE 2 solves B' x = RHS (RHS by package row, overwritten; X by variable).
 // The factors of E take part in modes 1 and 3 when RIGOROUS_ADDS > 0 or QP_MODE is 4, always
 // in mode 2. WORK is n reals, IWORK n integers; JCN is not read.
-// INFO(1) is 0 after a good solve. A failure writes its box and leaves X zero, with INFO(1)
-// the package's code when its solve failed, VUK_LINSYS_UPDATE_INVALID when the factors of E
-// are unusable (G negative or not a number), -145 when SIGN is no signed permutation, and
-// VUK_LINSYS_BAD_MODE for a mode other than 1, 2 and 3.
+// INFO(1) is 0 after a good solve. A failure leaves X zero, with INFO(1) the package's code
+// when its solve failed, VUK_LINSYS_UPDATE_INVALID when the factors of E are unusable (G
+// negative or not a number), each with its box; -145 when SIGN is no signed permutation (with
+// the message of COLSRT), and VUK_LINSYS_BAD_MODE for a mode other than 1, 2 and 3. The QP
+// solver then resets the factors of E (VUK_UPDRESET), sets SIGN(i) = i and analyses its
+// working list afresh (LUAFTS with FRESH set); when that fails too, the QP ends with an error.
 #define VUK_LINSYS_UPDATE_INVALID (-1001)
 #define VUK_LINSYS_BAD_MODE (-1002)
 void LINSYS(const int64_t* n, const int64_t* la, const int64_t* jcn, const int64_t* irn,
