@@ -29,8 +29,8 @@ class LeftLooking {
     post_.reserve(n_);
   }
 
-  bool run(std::span<const i64> blocks, PivotMode mode, std::vector<i64>& row_of,
-           std::vector<i64>& col_of) {
+  FactorOutcome run(std::span<const i64> blocks, PivotMode mode, std::vector<i64>& row_of,
+                    std::vector<i64>& col_of) {
     f_ = Factors{};
     f_.n = n_;
     f_.lp.assign(1, 0);
@@ -44,15 +44,21 @@ class LeftLooking {
     col_of.assign(n_, 0);
     row_of.assign(n_, 0);
     for (std::size_t b = 0; b + 1 < blocks.size(); ++b) {
-      if (!block(blocks[b], blocks[b + 1], mode, row_of, col_of)) return false;
+      const FactorOutcome outcome = block(blocks[b], blocks[b + 1], mode, row_of, col_of);
+      if (outcome != FactorOutcome::kDone) return outcome;
     }
     f_.full_pattern = f_.dropped == 0;
-    return true;
+    return FactorOutcome::kDone;
   }
 
  private:
+  bool too_full() const {
+    return c_.fill_limit > 0 && static_cast<i64>(f_.li.size() + f_.ui.size()) > c_.fill_limit;
+  }
+
   // Factorises the block of positions [b0, b1).
-  bool block(i64 b0, i64 b1, PivotMode mode, std::vector<i64>& row_of, std::vector<i64>& col_of) {
+  FactorOutcome block(i64 b0, i64 b1, PivotMode mode, std::vector<i64>& row_of,
+                      std::vector<i64>& col_of) {
     const i64 first_l = f_.lp[b0];
     std::vector<i64> waiting;
     for (i64 q = b0; q < b1; ++q) {
@@ -61,12 +67,13 @@ class LeftLooking {
       if (ch.row >= 0) {
         commit(q, ch.row, false, col_of);
       } else if (mode == PivotMode::kForced) {
-        if (!ch.zero_ok) return false;
+        if (!ch.zero_ok) return FactorOutcome::kPivotFailed;
         commit(q, q, true, col_of);
       } else {
         waiting.push_back(q);
         clear();
       }
+      if (too_full()) return FactorOutcome::kTooMuchFill;
     }
     // Columns that found no pivot try again once the others are done, while that helps.
     bool progress = !waiting.empty();
@@ -79,6 +86,7 @@ class LeftLooking {
         if (ch.row >= 0) {
           commit(q, ch.row, false, col_of);
           progress = true;
+          if (too_full()) return FactorOutcome::kTooMuchFill;
         } else {
           still.push_back(q);
           clear();
@@ -107,7 +115,7 @@ class LeftLooking {
     // L was built with the rows' positions in pm; renumber to pivot positions.
     for (i64 t = first_l; t < static_cast<i64>(f_.li.size()); ++t) f_.li[t] = pinv_[f_.li[t]];
     for (i64 p = b0; p < b1; ++p) row_of[pinv_[p]] = p;
-    return true;
+    return too_full() ? FactorOutcome::kTooMuchFill : FactorOutcome::kDone;
   }
 
   // Depth-first search from the rows of column q through the columns of L: post_ receives
@@ -260,9 +268,9 @@ class LeftLooking {
 
 }  // namespace
 
-bool factorise(const PositionMatrix& pm, std::span<const i64> blocks, PivotMode mode,
-               const FactorControls& controls, Factors& f, std::vector<i64>& row_of,
-               std::vector<i64>& col_of) {
+FactorOutcome factorise(const PositionMatrix& pm, std::span<const i64> blocks, PivotMode mode,
+                        const FactorControls& controls, Factors& f, std::vector<i64>& row_of,
+                        std::vector<i64>& col_of) {
   LeftLooking lu(pm, controls, f);
   return lu.run(blocks, mode, row_of, col_of);
 }

@@ -17,10 +17,12 @@
 namespace vuk::sparse {
 
 struct FactorControls {
-  double threshold = 0.1;  // relative pivot threshold, in [0, 1]
-  double zero_tol = 0.0;   // a pivot of magnitude at most this is zero
-  double drop_tol = 0.0;   // computed factor entries of magnitude at most this are dropped
-                           // (0: none)
+  double threshold = 0.1;   // relative pivot threshold, in [0, 1]
+  double zero_tol = 0.0;    // a pivot of magnitude at most this is zero
+  double drop_tol = 0.0;    // computed factor entries of magnitude at most this are dropped
+                            // (0: none)
+  i64 fill_limit = 0;       // entries of L and U past which a factorisation stops (0: none)
+  double flop_limit = 0.0;  // operations past which a factorisation stops (0: none)
 };
 
 // The factors of the diagonal blocks, in positions: L unit lower by columns, U strictly upper
@@ -48,13 +50,18 @@ enum class PivotMode {
   kForced,     // the row in the column's own position, or fail
 };
 
+enum class FactorOutcome {
+  kDone,
+  kPivotFailed,  // forced mode: a pivot failed the threshold
+  kTooMuchFill,  // the factors passed the fill or operation limit; f is unusable
+};
+
 // Factorises the diagonal blocks of pm (values loaded); `blocks` are the block starts.
 // On return row_of[k] and col_of[k] are the positions in pm of the row and column at
-// position k of the factors (the identity in forced mode). False only in forced mode, when a
-// pivot fails the threshold.
-bool factorise(const PositionMatrix& pm, std::span<const i64> blocks, PivotMode mode,
-               const FactorControls& controls, Factors& f, std::vector<i64>& row_of,
-               std::vector<i64>& col_of);
+// position k of the factors (the identity in forced mode).
+FactorOutcome factorise(const PositionMatrix& pm, std::span<const i64> blocks, PivotMode mode,
+                        const FactorControls& controls, Factors& f, std::vector<i64>& row_of,
+                        std::vector<i64>& col_of);
 
 // Recomputes the values of f on its own pattern for new values of pm in the same positions.
 // False when a pivot fails the threshold, a zero pivot is no longer zero or a non-zero pivot

@@ -57,14 +57,16 @@ void MA48ADI(const int64_t* m, const int64_t* n, const int64_t* ne, const int64_
 
 // Factorisation on the last analysis, with the values A(1..NE) in the analysed entry order.
 // JOB 1: the analysed pivot order with threshold re-pivoting inside each column (the order
-// found is written back into KEEP); JOB 2: the pivot sequence and pattern of the last
-// factorisation, accepting a pivot down to a hundredth of the threshold; when a pivot fails that
-// test it falls back to JOB 1 and returns JOB = 1 (with ICNTL(11) = 0 it fails with -10).
+// found is written back into KEEP); when the re-pivoting goes far past the fill or the
+// operations of the analysed order, a new order is chosen on the current values (a warning;
+// KEEP rewritten). JOB 2: the pivot sequence and pattern of the last factorisation,
+// accepting a pivot down to a hundredth of the threshold; when a pivot fails that test it
+// falls back to JOB 1 and returns JOB = 1 (with ICNTL(11) = 0 it fails with -10).
 // INFO(1): 0 success; 2 rank deficient (INFO(5) the rank, INFO(10) the structural rank);
 // -1 .. -5 and -8 as for the analysis, -6 IRN and KEEP hold no analysis, -10 the fast job
-// failed, -33 factors that need more than word 5 times word 4 of VUKPRT words (when both
-// are positive; the factors are still usable). INFO(4) the factor words,
-// INFO(6) the entries dropped, RINFO(1) the operations.
+// failed, -33 factors that need more than word 5 times word 4 of VUKPRT words (when both are
+// positive; a factorisation that passes that allowance on the way is stopped and leaves no
+// factors). INFO(4) the factor words, INFO(6) the entries dropped, RINFO(1) the operations.
 void MA48BDI(const int64_t* m, const int64_t* n, const int64_t* ne, int64_t* job, const int64_t* la,
              double* a, int64_t* irn, int64_t* jcn, int64_t* keep, const double* cntl,
              const int64_t* icntl, double* w, int64_t* iw, int64_t* info, double* rinfo);

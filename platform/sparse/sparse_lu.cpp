@@ -43,6 +43,11 @@ struct LuState {
   std::vector<double> analysed_values;
   double analysed_threshold = 0.0;
   double analysed_zero_tol = 0.0;
+  // Entries of L and U, and operations, of the analysed order on its own values (0 while
+  // unknown): a normal factorisation whose re-pivoting goes far beyond them chooses a new
+  // order instead.
+  i64 reference_words = 0;
+  double reference_flops = 0.0;
   // Work vectors of the solves.
   std::vector<double> b, y;
 };
@@ -253,6 +258,44 @@ bool same_structure(const LuState& s, i64 n, i64 ne, const i64* irn, const i64* 
          std::equal(s.irn.begin(), s.irn.end(), irn);
 }
 
+// The pivot order of the entries of s by transversal, block triangular form and Markowitz's
+// criterion on the values A; leaves the order, the position matrix and, when the elimination
+// found every pivot, its factors, which the first factorisation on the same values takes.
+MarkowitzStats choose_order(LuState& s, const double* a, const double* cntl, const i64* icntl) {
+  const i64 ne = s.ne;
+  const i64 min_block = std::max<i64>(1, icntl[5]);
+  PivotOrder btf = block_order(s.entries, min_block, s.structural_rank);
+  PositionMatrix pm;
+  build_position_matrix(s.entries, btf, pm);
+  load_values(pm, std::span<const double>(a, static_cast<std::size_t>(ne)));
+
+  MarkowitzControls mc;
+  mc.threshold = factor_controls(cntl).threshold;
+  mc.zero_tol = factor_controls(cntl).zero_tol;
+  mc.dense_density = cntl[0];
+  mc.search_limit = icntl[3];
+  MarkowitzStats stats;
+  std::vector<i64> row_of, col_of;
+  const bool factors = markowitz_order(pm, btf.blocks, mc, row_of, col_of, stats, &s.f);
+  reorder(btf, row_of, col_of);
+  s.order = btf;
+  build_position_matrix(s.entries, s.order, s.pm);
+  s.analysis_factors = false;
+  s.reference_words = 0;
+  s.reference_flops = 0.0;
+  if (factors) {
+    s.reference_words = static_cast<i64>(s.f.li.size() + s.f.ui.size());
+    s.reference_flops = s.f.flops;
+    if (factor_controls(cntl).drop_tol == 0.0) {
+      s.analysis_factors = true;
+      s.analysed_values.assign(a, a + ne);
+      s.analysed_threshold = mc.threshold;
+      s.analysed_zero_tol = mc.zero_tol;
+    }
+  }
+  return stats;
+}
+
 void analyse(i64 n, i64 ne, const double* a, i64* irn, const i64* jcn, i64* keep,
              const double* cntl, const i64* icntl, i64* info, double* rinfo) {
   LuState& s = state();
@@ -285,30 +328,8 @@ void analyse(i64 n, i64 ne, const double* a, i64* irn, const i64* jcn, i64* keep
       }
     }
   }
-  const i64 min_block = std::max<i64>(1, icntl[5]);
-  i64 structural = 0;
-  PivotOrder btf = block_order(s.entries, min_block, structural);
-  PositionMatrix pm;
-  build_position_matrix(s.entries, btf, pm);
-  load_values(pm, std::span<const double>(a, static_cast<std::size_t>(ne)));
-
-  MarkowitzControls mc;
-  mc.threshold = factor_controls(cntl).threshold;
-  mc.zero_tol = factor_controls(cntl).zero_tol;
-  mc.dense_density = cntl[0];
-  mc.search_limit = icntl[3];
-  MarkowitzStats stats;
-  std::vector<i64> row_of, col_of;
-  const bool factors = markowitz_order(pm, btf.blocks, mc, row_of, col_of, stats, &s.f);
-  reorder(btf, row_of, col_of);
-  s.order = btf;
-  build_position_matrix(s.entries, s.order, s.pm);
-  if (factors && factor_controls(cntl).drop_tol == 0.0) {
-    s.analysis_factors = true;
-    s.analysed_values.assign(a, a + ne);
-    s.analysed_threshold = mc.threshold;
-    s.analysed_zero_tol = mc.zero_tol;
-  }
+  const MarkowitzStats stats = choose_order(s, a, cntl, icntl);
+  const i64 structural = s.structural_rank;
 
   for (i64 e = 0; e < ne; ++e) {
     irn[e] = s.entries.row[e] < 0 ? 0 : pack_entry(n, s.entries.row[e] + 1, s.entries.col[e] + 1);
@@ -340,6 +361,78 @@ void analyse(i64 n, i64 ne, const double* a, i64* irn, const i64* jcn, i64* keep
   }
 }
 
+// Entries of L and U a factorisation may reach before the work-space allowance (VUKPRT word
+// 5 times word 4, counted in factor words as INFO(4)) is passed; 0 when there is none.
+i64 allowed_entries(const LuState& s) {
+  if (VUKPRT.work_reference <= 0 || !(VUKPRT.analysis_threshold > 0.0)) return 0;
+  const double words = VUKPRT.analysis_threshold * static_cast<double>(VUKPRT.work_reference);
+  const double entries = words - static_cast<double>(s.n + static_cast<i64>(s.pm.ox.size()));
+  return entries < 1.0 ? 1 : entries > 9e18 ? 0 : static_cast<i64>(entries);
+}
+
+// JOB 1: the analysed order with threshold re-pivoting. Re-pivoting on values far from those
+// of the analysis can fill without bound: past the work-space allowance the factorisation
+// stops with -33 (the caller analyses afresh); past twice the analysed fill or four times its
+// operations it chooses a new order on the current values itself. False when it ends with an
+// error in INFO(1).
+bool normal_factorisation(LuState& s, const double* a, i64* keep, const double* cntl,
+                          const i64* icntl, i64* info) {
+  FactorControls fc = factor_controls(cntl);
+  const i64 allowed = allowed_entries(s);
+  const i64 repair = s.reference_words > 0 ? 2 * s.reference_words + s.n : 0;
+  fc.fill_limit = allowed > 0 && (repair == 0 || allowed <= repair) ? allowed : repair;
+  fc.flop_limit =
+      s.reference_flops > 0.0 ? 4.0 * s.reference_flops + static_cast<double>(s.n) : 0.0;
+  std::vector<i64> row_of, col_of;
+  const FactorOutcome outcome =
+      factorise(s.pm, s.order.blocks, PivotMode::kThreshold, fc, s.f, row_of, col_of);
+  if (outcome == FactorOutcome::kTooMuchFill) {
+    s.factorised = false;
+    if (fc.fill_limit == allowed &&
+        static_cast<i64>(s.f.li.size() + s.f.ui.size()) > fc.fill_limit) {
+      info[0] = -33;
+      info[3] = s.f.words() + static_cast<i64>(s.pm.ox.size());
+      error_message(icntl, "MA48BDI", -33, "the factors grew past the work-space allowance");
+      return false;
+    }
+    message(icntl, 2, " Warning from MA48BDI: re-pivoting filled too much; a new order is chosen");
+    choose_order(s, a, cntl, icntl);
+    if (!s.analysis_factors) {
+      fc.fill_limit = allowed;
+      fc.flop_limit = 0.0;
+      if (factorise(s.pm, s.order.blocks, PivotMode::kThreshold, fc, s.f, row_of, col_of) ==
+          FactorOutcome::kTooMuchFill) {
+        info[0] = -33;
+        error_message(icntl, "MA48BDI", -33, "the factors grew past the work-space allowance");
+        return false;
+      }
+      if (!is_identity(row_of) || !is_identity(col_of)) {
+        reorder(s.order, row_of, col_of);
+        build_position_matrix(s.entries, s.order, s.pm);
+      }
+    }
+    s.analysis_factors = false;
+    load_values(s.pm, std::span<const double>(a, static_cast<std::size_t>(s.ne)));
+    write_keep(s.order, keep);
+    s.keep.assign(keep, keep + 2 * s.n);
+    s.factorised = true;
+    return true;
+  }
+  if (!is_identity(row_of) || !is_identity(col_of)) {
+    reorder(s.order, row_of, col_of);
+    build_position_matrix(s.entries, s.order, s.pm);
+    load_values(s.pm, std::span<const double>(a, static_cast<std::size_t>(s.ne)));
+    write_keep(s.order, keep);
+    s.keep.assign(keep, keep + 2 * s.n);
+  }
+  if (s.reference_words == 0) {
+    s.reference_words = static_cast<i64>(s.f.li.size() + s.f.ui.size());
+    s.reference_flops = s.f.flops;
+  }
+  s.factorised = true;
+  return true;
+}
+
 void factorise_entry(i64 n, i64 ne, i64* job, const double* a, const i64* irn, i64* keep,
                      const double* cntl, const i64* icntl, i64* info, double* rinfo) {
   LuState& s = state();
@@ -363,7 +456,8 @@ void factorise_entry(i64 n, i64 ne, i64* job, const double* a, const i64* irn, i
     if (s.factorised && s.f.full_pattern) {
       ok = refactorise(s.pm, s.order.blocks, fc, s.f);
     } else {
-      ok = factorise(s.pm, s.order.blocks, PivotMode::kForced, fc, s.f, row_of, col_of);
+      ok = factorise(s.pm, s.order.blocks, PivotMode::kForced, fc, s.f, row_of, col_of) ==
+           FactorOutcome::kDone;
     }
     s.factorised = ok;
     if (!ok) {
@@ -379,16 +473,8 @@ void factorise_entry(i64 n, i64 ne, i64* job, const double* a, const i64* irn, i
   if (*job == 1 && from_analysis && fc.drop_tol == 0.0 && fc.threshold == s.analysed_threshold &&
       fc.zero_tol == s.analysed_zero_tol && std::equal(a, a + ne, s.analysed_values.begin())) {
     s.factorised = true;
-  } else if (*job == 1) {
-    factorise(s.pm, s.order.blocks, PivotMode::kThreshold, fc, s.f, row_of, col_of);
-    if (!is_identity(row_of) || !is_identity(col_of)) {
-      reorder(s.order, row_of, col_of);
-      build_position_matrix(s.entries, s.order, s.pm);
-      load_values(s.pm, std::span<const double>(a, static_cast<std::size_t>(ne)));
-      write_keep(s.order, keep);
-      s.keep.assign(keep, keep + 2 * n);
-    }
-    s.factorised = true;
+  } else if (*job == 1 && !normal_factorisation(s, a, keep, cntl, icntl, info)) {
+    return;
   }
   const Factors& f = s.f;
   if (f.rank < n && s.structural_rank < 0) {

@@ -452,6 +452,46 @@ TEST(SparseLu, AnUnstablePivotMakesTheFastRefactorisationFallBack) {
   EXPECT_EQ(job, 2);
 }
 
+TEST(SparseLu, ReorderingThatFillsTooMuchIsReplacedOrRefused) {
+  // Analysed with a strong diagonal, the order keeps the fill low; once every diagonal entry
+  // is tiny the threshold moves every pivot off the analysed rows.
+  const i64 n = 400;
+  Triplets t = random_matrix(n, Shape::kPlantLike, 1);
+  Triplets tiny = t;
+  for (i64 e = 0; e < t.ne(); ++e) {
+    if (std::fabs(t.val[e]) >= 3.0) tiny.val[e] *= 1e-9;
+  }
+  const std::vector<double> b(n, 1.0);
+  Lu lu(t);
+  ASSERT_EQ(lu.analyse(), 0);
+  ASSERT_EQ(lu.factorise(), 0);
+  const i64 sparse_words = lu.info[3];
+  {
+    // Without a work-space allowance the factorisation chooses a new order on the new values.
+    vuk::testing::CapturedUnits units({72});
+    lu.icntl[1] = 72;
+    lu.set_values(tiny.val);
+    ASSERT_EQ(lu.factorise(), 0);
+    lu.icntl[1] = -1;
+    EXPECT_EQ(units.records(72),
+              std::vector<std::string>{
+                  " Warning from MA48BDI: re-pivoting filled too much; a new order is chosen"});
+    for (bool transpose : {false, true}) {
+      EXPECT_LT(backward_errors(tiny, lu.solve(b, transpose), b, transpose).normwise, 1e-13);
+    }
+  }
+  // Within a work-space allowance the factorisation is refused with -33 instead.
+  Lu again(t);
+  ASSERT_EQ(again.analyse(), 0);
+  ASSERT_EQ(again.factorise(), 0);
+  VUKPRT.analysis_threshold = 1.0;
+  VUKPRT.work_reference = sparse_words / 2;
+  again.set_values(tiny.val);
+  EXPECT_EQ(again.factorise(), -33);
+  VUKPRT.work_reference = 0;
+  VUKPRT.analysis_threshold = 0.0;
+}
+
 TEST(SparseLu, SolvesReadNothingOfTheCallersValues) {
   const Triplets t = random_matrix(80, Shape::kRandom, 4);
   Lu lu(t);
