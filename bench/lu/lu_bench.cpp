@@ -1,6 +1,7 @@
 // Side-by-side driver: factorises, refactorises and solves the same plant-like matrices with
 // the library's sparse LU, KLU and UMFPACK, checks every solve's residual and prints the
-// times, fill and growth with size in one report.
+// times, fill and growth with size in one report. Each library runs on each matrix in a child
+// process, so that one that crashes or runs past the time limit is reported and the rest go on.
 //
 //   bench_lu [--max-n N]    N: largest plant size (1000, 10000, 100000 or 1000000, the default)
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "isolated_run.h"
 #include "lu_adapters.h"
 #include "lu_report.h"
 #include "plant_matrices.h"
@@ -35,6 +37,10 @@ Repetitions repetitions_for(std::int64_t n) {
   if (n >= 100000) return {1.0, 3, 15};
   return {0.3, 5, 201};
 }
+
+// Time allowed for all measurements of one library on one matrix; a library that takes longer
+// is stopped and reported as failed in the phase it was in.
+constexpr double kLimitSeconds = 300.0;
 
 // A call this slow is timed once: repeating it would say little more and hold up the run.
 constexpr double kSingleCallMs = 10000.0;
@@ -118,7 +124,7 @@ double relative_residual(const PlantMatrix& m, std::span<const double> values, c
 // Fresh factorisation, both solves on its factors, the refactorisation on changed values and
 // both solves on those factors. The solves are timed on the fresh factors.
 LibraryRun run_library(SparseLu& lu, const PlantMatrix& m, const System& fresh,
-                       const System& changed) {
+                       const System& changed, const ProgressReport& progress) {
   LibraryRun out;
   const Repetitions reps = repetitions_for(m.n);
   const auto finish = [&]() {
@@ -126,6 +132,7 @@ LibraryRun run_library(SparseLu& lu, const PlantMatrix& m, const System& fresh,
     out.remarks = lu.remarks();
     return out;
   };
+  progress(out, kFactor);
   out.time[kFactor] = measure(
       reps, [&] { lu.prepare_factor(m.values); }, [&] { return lu.factor(); });
   if (std::isnan(out.time[kFactor].ms)) return finish();
@@ -133,6 +140,7 @@ LibraryRun run_library(SparseLu& lu, const PlantMatrix& m, const System& fresh,
 
   for (const bool transposed : {false, true}) {
     const Phase phase = transposed ? kSolveTransposed : kSolve;
+    progress(out, phase);
     out.time[phase] = measure(
         reps, [&] { lu.prepare_solve(transposed ? fresh.bt : fresh.b); },
         [&] { return lu.solve(transposed); });
@@ -140,9 +148,11 @@ LibraryRun run_library(SparseLu& lu, const PlantMatrix& m, const System& fresh,
     out.residual[phase - kSolve] = relative_residual(m, m.values, fresh, transposed, lu.solution());
   }
 
+  progress(out, kRefactor);
   out.time[kRefactor] = measure(
       reps, [&] { lu.prepare_refactor(m.changed_values); }, [&] { return lu.refactor(); });
   if (std::isnan(out.time[kRefactor].ms)) return finish();
+  progress(out, kCheckingRefactor);
   for (const bool transposed : {false, true}) {
     lu.prepare_solve(transposed ? changed.bt : changed.b);
     if (!lu.solve(transposed)) return finish();
@@ -157,10 +167,13 @@ MatrixRun run_matrix(const PlantMatrix& m, CompressedColumns& columns, bool plan
   const System fresh(m, m.values), changed(m, m.changed_values);
   for (const Library library : {kVuk, kKlu, kUmfpack}) {
     std::fprintf(stderr, "  %s ...\n", kLibraries[library]);
-    std::unique_ptr<SparseLu> lu = library == kVuk   ? make_vuk_lu(m)
-                                   : library == kKlu ? make_klu(columns)
-                                                     : make_umfpack(columns);
-    const LibraryRun& done = run.library[library] = run_library(*lu, m, fresh, changed);
+    const auto work = [&](const ProgressReport& progress) {
+      std::unique_ptr<SparseLu> lu = library == kVuk   ? make_vuk_lu(m)
+                                     : library == kKlu ? make_klu(columns)
+                                                       : make_umfpack(columns);
+      return run_library(*lu, m, fresh, changed, progress);
+    };
+    const LibraryRun& done = run.library[library] = run_isolated(work, kLimitSeconds);
     for (const Phase phase : {kFactor, kRefactor, kSolve, kSolveTransposed}) {
       std::fprintf(stderr, "    %-9s %12.4f ms\n", kPhases[phase], done.time[phase].ms);
     }

@@ -1,0 +1,171 @@
+#include "isolated_run.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace vuk::bench {
+
+namespace {
+
+// The numbers of a LibraryRun and the next step, as the child sends them.
+struct Snapshot {
+  double ms[4];
+  int repetitions[4];
+  double fill;
+  double residual[4];
+  int next;
+};
+
+constexpr char kSnapshotTag = 'S', kTextTag = 'T';
+
+void write_all(int fd, const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t written = ::write(fd, p, size);
+    if (written <= 0) _exit(3);
+    p += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+void send_snapshot(int fd, const LibraryRun& run, int next) {
+  Snapshot s{};
+  for (std::size_t p = 0; p < 4; ++p) {
+    s.ms[p] = run.time[p].ms;
+    s.repetitions[p] = run.time[p].repetitions;
+    s.residual[p] = run.residual[p];
+  }
+  s.fill = run.fill;
+  s.next = next;
+  write_all(fd, &kSnapshotTag, 1);
+  write_all(fd, &s, sizeof s);
+}
+
+// The failure, then each remark, one a line.
+void send_text(int fd, const LibraryRun& run) {
+  std::string text = run.failure;
+  for (const std::string& r : run.remarks) text += "\n" + r;
+  const std::uint64_t size = text.size();
+  write_all(fd, &kTextTag, 1);
+  write_all(fd, &size, sizeof size);
+  write_all(fd, text.data(), text.size());
+}
+
+// Reads what the child sends until it closes the pipe or the time is up; false on time-out.
+bool receive(int fd, double limit_seconds, std::vector<char>& bytes) {
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + std::chrono::duration<double>(limit_seconds);
+  char buffer[65536];
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return true;
+    bytes.insert(bytes.end(), buffer, buffer + got);
+  }
+}
+
+const char* step_name(int step) {
+  return step == kCheckingRefactor ? "the solves on the refactorised factors" : kPhases[step];
+}
+
+}  // namespace
+
+LibraryRun run_isolated(const std::function<LibraryRun(const ProgressReport&)>& work,
+                        double limit_seconds) {
+  LibraryRun out;
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) {
+    out.failure = "no pipe for the child process";
+    return out;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = ::fork();
+  if (child < 0) {
+    out.failure = "no child process";
+    return out;
+  }
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    const int fd = pipe_fds[1];
+    const LibraryRun result =
+        work([fd](const LibraryRun& so_far, int next) { send_snapshot(fd, so_far, next); });
+    send_snapshot(fd, result, -1);
+    send_text(fd, result);
+    ::close(fd);
+    _exit(0);  // no destructors or stdio flushes of the parent's state
+  }
+
+  ::close(pipe_fds[1]);
+  std::vector<char> bytes;
+  const bool ended = receive(pipe_fds[0], limit_seconds, bytes);
+  ::close(pipe_fds[0]);
+  if (!ended) ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+
+  int next = kFactor;
+  bool complete = false;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const char tag = bytes[at++];
+    if (tag == kSnapshotTag && at + sizeof(Snapshot) <= bytes.size()) {
+      Snapshot s;
+      std::memcpy(&s, bytes.data() + at, sizeof s);
+      at += sizeof s;
+      for (std::size_t p = 0; p < 4; ++p) {
+        out.time[p] = {s.ms[p], s.repetitions[p]};
+        out.residual[p] = s.residual[p];
+      }
+      out.fill = s.fill;
+      next = s.next;
+    } else if (tag == kTextTag && at + sizeof(std::uint64_t) <= bytes.size()) {
+      std::uint64_t size = 0;
+      std::memcpy(&size, bytes.data() + at, sizeof size);
+      at += sizeof size;
+      std::string text(bytes.data() + at, std::min<std::size_t>(size, bytes.size() - at));
+      at += text.size();
+      std::size_t line_end = text.find('\n');
+      out.failure = text.substr(0, line_end);
+      while (line_end != std::string::npos) {
+        const std::size_t start = line_end + 1;
+        line_end = text.find('\n', start);
+        out.remarks.push_back(text.substr(start, line_end - start));
+      }
+      complete = true;
+    } else {
+      break;
+    }
+  }
+  if (complete) return out;
+  const std::string step = next >= 0 ? step_name(next) : "its report";
+  if (!ended) {
+    out.failure = "still running after " + std::to_string(static_cast<int>(limit_seconds)) +
+                  " s, in " + step + ": stopped";
+  } else if (WIFSIGNALED(status)) {
+    out.failure = "crashed with signal " + std::to_string(WTERMSIG(status)) + " (" +
+                  strsignal(WTERMSIG(status)) + ") in " + step;
+  } else {
+    out.failure = "ended with exit status " + std::to_string(WEXITSTATUS(status)) + " in " + step;
+  }
+  return out;
+}
+
+}  // namespace vuk::bench

@@ -1,0 +1,22 @@
+// Runs one library's measurements in a child process, so that a call that crashes or does not
+// end is reported as such and the driver goes on with the other libraries and matrices.
+#pragma once
+
+#include <functional>
+
+#include "lu_report.h"
+
+namespace vuk::bench {
+
+// What the work tells before each step: its results so far and the step it starts, a phase or
+// kCheckingRefactor for the solves on the refactorised factors.
+inline constexpr int kCheckingRefactor = 4;
+using ProgressReport = std::function<void(const LibraryRun& so_far, int next)>;
+
+// The result of WORK run in a child process. When the child crashes or is still running after
+// LIMIT_SECONDS (then it is killed), the result is the last progress it reported, failed in
+// the step it had started.
+LibraryRun run_isolated(const std::function<LibraryRun(const ProgressReport&)>& work,
+                        double limit_seconds);
+
+}  // namespace vuk::bench
