@@ -62,7 +62,8 @@ void print_header() {
   std::printf(
       "Sparse LU side by side: vuk (MA48ADI + MA48BDI, MA48CDI), %s (klu_l_*) and %s "
       "(umfpack_dl_*), all with 64-bit indices.\n"
-      "Controls: vuk defaults (messages off); KLU defaults; UMFPACK defaults, no iterative "
+      "Controls: vuk as the QP basis sets it (threshold 0.1, search limit 15, messages off); "
+      "KLU defaults; UMFPACK defaults, no iterative "
       "refinement in the solves.\n"
       "Times: median wall-clock milliseconds (steady_clock) over the repetitions shown "
       "(vuk/KLU/UMFPACK), after one warm-up call; a call of 10 s or more is timed once.\n"

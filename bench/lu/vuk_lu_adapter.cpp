@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 
+#include "linalg/vuk_linalg.h"
 #include "lu_adapters.h"
+#include "options/vuk_options.h"
 #include "platform/sparse/ma48.h"
 #include "platform/sparse/vukprt.h"
 
@@ -29,7 +31,10 @@ class VukLu final : public SparseLu {
         iw_(static_cast<std::size_t>(n_)),
         rhs_(static_cast<std::size_t>(n_)),
         x_(static_cast<std::size_t>(n_)) {
-    MA48ID(cntl_.data(), icntl_.data());
+    // The controls the library's QP basis uses: its option defaults through its own set-up
+    // (threshold 0.1, search limit 15, density switch 0.7).
+    VUK_SETDEF();
+    VUK_SETLUP(icntl_.data(), cntl_.data());
     // The driver reports every INFO(1) itself; messages would only interleave with its table.
     icntl_[2] = 0;
   }

@@ -372,17 +372,17 @@ i64 allowed_entries(const LuState& s) {
 
 // JOB 1: the analysed order with threshold re-pivoting. Re-pivoting on values far from those
 // of the analysis can fill without bound: past the work-space allowance the factorisation
-// stops with -33 (the caller analyses afresh); past twice the analysed fill or four times its
-// operations it chooses a new order on the current values itself. False when it ends with an
-// error in INFO(1).
+// stops with -33 (the caller analyses afresh); past one and a half times the analysed fill or
+// twice its operations it chooses a new order on the current values itself. False when it ends with
+// an error in INFO(1).
 bool normal_factorisation(LuState& s, const double* a, i64* keep, const double* cntl,
                           const i64* icntl, i64* info) {
   FactorControls fc = factor_controls(cntl);
   const i64 allowed = allowed_entries(s);
-  const i64 repair = s.reference_words > 0 ? 2 * s.reference_words + s.n : 0;
+  const i64 repair = s.reference_words > 0 ? s.reference_words + s.reference_words / 2 + s.n : 0;
   fc.fill_limit = allowed > 0 && (repair == 0 || allowed <= repair) ? allowed : repair;
   fc.flop_limit =
-      s.reference_flops > 0.0 ? 4.0 * s.reference_flops + static_cast<double>(s.n) : 0.0;
+      s.reference_flops > 0.0 ? 2.0 * s.reference_flops + static_cast<double>(s.n) : 0.0;
   std::vector<i64> row_of, col_of;
   const FactorOutcome outcome =
       factorise(s.pm, s.order.blocks, PivotMode::kThreshold, fc, s.f, row_of, col_of);
