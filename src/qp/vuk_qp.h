@@ -32,6 +32,44 @@ void GETDSC(const int64_t* m, const int64_t* nlb, const int64_t* nub, const int6
             const int64_t* var_map, const int64_t* eq_map, int64_t* j, char* dtext,
             size_t var_desc_len, size_t eq_desc_len, size_t dtext_len);
 
+// Statistics of the last QP solve.
+typedef struct Vukqp1 {
+  double objective;            // 1: QP objective value at the end
+  int64_t converge_condition;  // 2: why the last successful solve stopped
+  int64_t total_adds;          // 3: words 4 + 5
+  int64_t rigorous_adds;       // 4: bound additions by column replacement in the factors
+  int64_t permute_adds;        // 5: bound additions by exchange of a variable's bound
+  int64_t drops;               // 6: drops from the working set
+  int64_t monitor;             // 7: curvature pairs stored in the reduced inverse Hessian
+  int64_t iterations;          // 8: QP iterations
+} Vukqp1;
+
+extern Vukqp1 VUKQP1;
+
+// Row J of a matrix of compressed rows (VALUES, 1-based column INDEX, row starts PTR) reduced
+// to RESULT: MODE 1 the row times X, 2 the sum of squares of the row, 3 its largest magnitude
+// (NaN when it holds a NaN); any other mode, and an empty row, 0. N is not used.
+void COLVEC(const int64_t* n, const int64_t* j, const int64_t* index, const int64_t* ptr,
+            const double* values, const double* x, double* result, const int64_t* mode);
+
+// Row J scattered into DCOL(1..N), zero elsewhere; of a repeated column the later value wins,
+// a column outside 1..N is left out.
+void GENCOL(const int64_t* n, const int64_t* j, const int64_t* index, const int64_t* ptr,
+            const double* values, double* dcol);
+
+// X'Y summed in index order; 0 for N <= 0 without reading X or Y.
+double DOTPRD(const int64_t* n, const double* x, const double* y);
+
+// Z = H X with the limited-memory reduced inverse Hessian H: diagonal D (IDH), NUPD updates
+// of the kinds KINDS (1 constraint addition: GAMMA, column of W; 2 curvature: A, B, columns
+// of U and V; each kind numbered in storage order), columns of IDH rows; working-list
+// position j lives in row j + IDH - N and the free rows start at K. Writes Z(f..N) for
+// f = K - (IDH - N) and leaves Z(1..f-1) alone. NHU and NHU_IDH only dimension the arrays.
+void HVECTR(const int64_t* n, const int64_t* nhu, const int64_t* nupd, const int64_t* nhu_idh,
+            const int64_t* idh, const int64_t* kinds, const int64_t* k, const double* d,
+            const double* gamma, const double* a, const double* b, const double* w, const double* u,
+            const double* v, const double* x, double* z);
+
 #ifdef __cplusplus
 }
 #endif
