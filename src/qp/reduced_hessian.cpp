@@ -95,6 +95,10 @@ void ReducedHessian::clear() {
 
 void ReducedHessian::initialise(i64 nact) {
   st_.first_row = nact + s_.idh - s_.n + 1;
+  unit_diagonal();
+}
+
+void ReducedHessian::unit_diagonal() {
   const Array1<double> dv(s_.diag);
   for (i64 r = std::max<i64>(st_.first_row, 1); r <= s_.idh; ++r) dv(r) = 1.0;
 }
@@ -112,8 +116,7 @@ HessianOutcome ReducedHessian::reset(i64 nact, bool phase2) {
     send_no_feasible_point_box();
     return HessianOutcome::kNoFeasiblePoint;
   }
-  const Array1<double> dv(s_.diag);
-  for (i64 r = std::max<i64>(st_.first_row, 1); r <= s_.idh; ++r) dv(r) = 1.0;
+  unit_diagonal();
   VUKQP1.monitor += st_.curvatures;
   clear();
   return HessianOutcome::kReset;

@@ -118,6 +118,8 @@ class ReducedHessian {
   void finish();
 
  private:
+  // D = 1 on the free rows K..IDH.
+  void unit_diagonal();
   HessianOutcome lost_curvature(i64 nact, bool phase2, const ReducedSpaceReport& report);
   // Copies row FROM of D and of the first ADDITIONS and CURVATURES columns into row TO.
   void move_row(i64 from, i64 to, i64 additions, i64 curvatures);
