@@ -16,9 +16,11 @@ extern "C" {
 
 // Records of the model data files shared with the host interface and the SQP loop.
 
-// LU factor work size, 0 at load; written only by the parameter-file reader.
+// LU factor work size, 0 at load; written only by the parameter-file reader. The QP solver
+// keeps the peak length of its update storage in word 2.
 typedef struct Optpt2 {
-  int64_t lu_factor_work;  // 1: LU factor work-space size
+  int64_t lu_factor_work;      // 1: LU factor work-space size
+  int64_t peak_update_length;  // 2: largest update-storage length reached in the current QP
 } Optpt2;
 
 extern Optpt2 OPTPT2;

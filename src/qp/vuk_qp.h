@@ -70,6 +70,78 @@ void HVECTR(const int64_t* n, const int64_t* nhu, const int64_t* nupd, const int
             const double* gamma, const double* a, const double* b, const double* w, const double* u,
             const double* v, const double* x, double* z);
 
+// The null-space active-set QP solver, driven by reverse communication: IFLAG 2, 3 and 4 on
+// return ask the caller for B d in W(1..N), for the gradient G and objective F at X, the same
+// after a step; IFLAG 1 on return: finished with status INFO (1 solved, the reason in word 2 of
+// VUKQP1). Any other IFLAG on entry starts a solve. QP_MODE 2 may analyse the basis afresh, 3
+// refactorises the structure of the last analysis, 4 re-solves with everything kept. Arguments
+// 8, 9, 15, 37, 38 and 45 are not used. The character lengths of the bound markers, variable
+// descriptors, equation texts, problem-type letters, specification letters and argument 45
+// trail.
+void VUKQPS(const int64_t* n, const int64_t* m, const int64_t* nlb, const int64_t* nub,
+            const double* ja, const int64_t* jcol, const int64_t* iptr, const void* unused8,
+            const void* unused9, double* g, double* f, const int64_t* nhu, const int64_t* idh,
+            double* x, const void* unused15, const double* bl, const double* bu, const int64_t* ibl,
+            const int64_t* ibu, double* d, double* y, int64_t* nact, int64_t* wlist, int64_t* signs,
+            char* markers, const char* var_desc, const char* eq_desc, int64_t* iflag,
+            const int64_t* iteration, const int64_t* lw, double* w, const int64_t* liw, int64_t* iw,
+            const int64_t* qp_mode, double* factor_time, int64_t* info, const void* unused37,
+            const void* unused38, const char* prb_letters, const char* spc_letters,
+            const int64_t* var_map, const int64_t* eq_map, const double* xk, const double* vscale,
+            const char* unused45, const double* eq_scale, size_t marker_len, size_t var_desc_len,
+            size_t eq_desc_len, size_t prb_len, size_t spc_len, size_t unused45_len);
+
+// Ratio test along D from X over the bounds whose marker (texts of MARKER_LEN) is blank: BETA
+// starts at |ALPHA| and becomes the shortest step to a bound the direction moves towards with a
+// slope above TOL max(1, SNORM); KNEXT its constraint index (the last of equal ratios), 0 none.
+void MAXSTP(const int64_t* m, const int64_t* nlb, const int64_t* nub, const double* x,
+            const double* d, const double* bl, const double* bu, const int64_t* ibl,
+            const int64_t* ibu, const char* markers, const double* snorm, const double* alpha,
+            double* beta, int64_t* knext, const double* tol, size_t marker_len);
+
+// The largest magnitude of VECTOR(1..LENGTH) and the first position holding it (0, 0 when
+// empty; a NaN counts as the largest).
+void MAXNRM(const int64_t* length, const double* vector, double* norm, int64_t* index);
+
+// With s = max(1, R) > 1, VECTOR times 1/s (MODE 1) or times s (any other mode).
+void VECNRM(const int64_t* length, double* vector, const double* r, const int64_t* mode);
+
+// The position of the slack bound NCON in the working list among MFIX+1..NACT, 0 if absent.
+void CHKPSI(const int64_t* mfix, const int64_t* ncon, const int64_t* nact, const int64_t* wlist,
+            int64_t* position);
+
+// Copies LENGTH integers from SOURCE to TARGET.
+void SAVSET(const int64_t* length, int64_t* target, const int64_t* source);
+
+// Start-point check of a QP: blank markers ("I" for a bound farther than BIG), start values
+// moved onto violated bounds. IFLAG 1 or 2 when the singularity level is negative and an empty
+// row or a violation beyond TINY was met.
+void VUK_CONCHK(const int64_t* n, const int64_t* m, const int64_t* nlb, const int64_t* nub,
+                double* x, const double* bl, const double* bu, const int64_t* ibl,
+                const int64_t* ibu, char* markers, const int64_t* jcol, const int64_t* iptr,
+                const double* ja, const char* var_desc, const char* eq_desc, char* dtext,
+                const double* big, const double* tiny, const int64_t* var_map,
+                const int64_t* eq_map, const double* xk, const double* vscale, int64_t* iflag,
+                size_t marker_len, size_t var_desc_len, size_t eq_desc_len, size_t dtext_len);
+
+// IFLAG 1 when a row of the Jacobian times X exceeds TOL in magnitude, else 0.
+void CHKRES(const int64_t* n, const int64_t* m, const double* x, const int64_t* index,
+            const int64_t* ptr, const double* values, const char* eq_desc, const double* tol,
+            int64_t* iflag, size_t eq_desc_len);
+
+// Looks from position POS of the working list on for bound K itself or another row of its
+// variable; puts K there (negating SIGNS(POS) when the row changes sign at the variable) and
+// sets FOUND 1 with POS at that position, else FOUND 0 and POS = N + 1.
+void VUK_CHKSET(const int64_t* n, const int64_t* m, const int64_t* nlb, const int64_t* nub,
+                const int64_t* ibl, const int64_t* ibu, const int64_t* k, int64_t* pos,
+                int64_t* wlist, int64_t* signs, int64_t* found);
+
+// V(1..N) = 0.
+void VCZERO(const int64_t* n, double* v);
+
+// The statistics block of a finished QP.
+void QPSTAT(const int64_t* mfix, const int64_t* nact, const int64_t* info, const int64_t* level);
+
 #ifdef __cplusplus
 }
 #endif
