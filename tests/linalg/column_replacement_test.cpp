@@ -338,6 +338,39 @@ TEST_F(ColumnReplacement, RefusalSkipsAMessageUnitThatIsNotOpen) {
   EXPECT_EQ(out_lines().size(), 6U);
 }
 
+// A drop tolerance that is negative or not a number keeps every entry but exact zeros: an
+// elimination that cancels exactly stores nothing, as with a tolerance of 0. Small integer
+// columns make such cancellations frequent.
+TEST_F(ColumnReplacement, MeaninglessDropToleranceDropsExactZerosOnly) {
+  const auto run = [](double small) {
+    LSOLVD.small = small;
+    std::mt19937_64 rng(5);
+    std::uniform_int_distribution<i64> row(1, 8), value(1, 2);
+    SparseMatrix m = SparseMatrix::identity(8);
+    Storage s(8, 400);
+    s.reset();
+    for (int step = 0; step < 40; ++step) {
+      Column c = {{row(rng), static_cast<double>(value(rng))}, {row(rng), 1.0}};
+      if (c[0].first == c[1].first) c.pop_back();
+      const Vec l = s.solve(dense(c, 8), false);
+      i64 k = 1;
+      for (i64 i = 2; i <= 8; ++i)
+        if (std::fabs(l[at(i - 1)]) > std::fabs(l[at(k - 1)])) k = i;
+      s.replace_transformed(k);
+      m.cols[at(k - 1)] = c;
+    }
+    EXPECT_GE(s.g, 0.0) << small;
+    const Vec b = {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0};
+    for (bool trans : {false, true}) {
+      EXPECT_LT(relative_difference(s.solve(b, trans), DenseLu(m).solve(b, trans)), 1e-12) << small;
+    }
+    return std::pair<i64, i64>(LSOLVD.lenl, LSOLVD.lenu);
+  };
+  const auto exact = run(0.0);
+  EXPECT_EQ(run(-1.0), exact);
+  EXPECT_EQ(run(std::numeric_limits<double>::quiet_NaN()), exact);
+}
+
 // Compression keeps the order of the items in the file, drops the dead slots, and gives each
 // item with entries its new start and length; an empty item keeps its start. The row file
 // moves its values along, the column file leaves them.
