@@ -1,0 +1,488 @@
+// The QP solver driven through its requests as the QP step drives it: small convex QPs against a
+// dense KKT solve, the request sequence, the work-area checks, the refactorisation and the
+// sign record across solves, the limits, and bad input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/sparse/sparse_sizing.h"
+#include "qp_solver_fixture.h"
+
+namespace {
+
+using vuk::i64;
+using vuk::testing::dense_kkt;
+using vuk::testing::kInf;
+using vuk::testing::QpHarness;
+using vuk::testing::QpResult;
+using vuk::testing::QpSolverTest;
+using vuk::testing::QpSpec;
+using vuk::testing::rec;
+using vuk::testing::sz;
+using vuk::testing::Vec;
+using Lines = std::vector<std::string>;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool close(double a, double b, double rel = 1e-9) {
+  return std::fabs(a - b) <= rel * std::max(1.0, std::fabs(b));
+}
+
+// The solver's answer satisfies the KKT conditions of the QP with its own working set: the
+// gradient over the model variables is the sum of the working set's normals times their
+// multipliers, and no active bound (but a fixed one) has a negative multiplier.
+void expect_kkt(const QpHarness& h, const QpResult& r, i64 mfix) {
+  const i64 k = h.n() - 1;
+  Vec sum(sz(k), 0.0);
+  for (i64 j = 1; j <= r.nact; ++j) {
+    const Vec a = h.normal(r.list[sz(j - 1)]);
+    for (i64 i = 0; i < k; ++i) sum[sz(i)] += r.y[sz(j - 1)] * a[sz(i)];
+    if (j > mfix && r.list[sz(j - 1)] != h.ncon()) {
+      EXPECT_GE(r.y[sz(j - 1)], -1e-9) << "multiplier of position " << j;
+    }
+  }
+  for (i64 i = 0; i < k; ++i)
+    EXPECT_TRUE(close(sum[sz(i)], r.g[sz(i)]))
+        << "stationarity of variable " << i + 1 << ": " << sum[sz(i)] << " against " << r.g[sz(i)];
+}
+
+double objective(const QpSpec& s, const Vec& x) {
+  double f = 0.0;
+  for (i64 i = 0; i < s.k(); ++i) {
+    double bx = 0.0;
+    for (i64 j = 0; j < s.k(); ++j) bx += s.b[sz(i)][sz(j)] * x[sz(j)];
+    f += x[sz(i)] * (0.5 * bx + s.c[sz(i)]);
+  }
+  return f;
+}
+
+Lines recs(const Lines& lines) {
+  return vuk::testing::recs(lines);
+}
+
+struct QpCase {
+  const char* name;
+  QpSpec spec;
+  bool unique_multipliers;
+};
+
+QpSpec bounds_only() {
+  return {.a = {},
+          .r = {},
+          .b = {{1, 0, 0}, {0, 2, 0}, {0, 0, 3}},
+          .c = {-2, 4, -9},
+          .lo = {-1, -1, -1},
+          .hi = {1, 1, 1},
+          .basic = {}};
+}
+
+QpSpec equalities_only() {
+  return {.a = {{1, 1, 1}},
+          .r = {-3},
+          .b = {{2, 1, 0}, {1, 2, 0}, {0, 0, 1}},
+          .c = {1, 0, -1},
+          .lo = {-kInf, -kInf, -kInf},
+          .hi = {kInf, kInf, kInf},
+          .basic = {1}};
+}
+
+QpSpec equalities_and_bounds() {
+  return {.a = {{1, 2, 0, -1, 0}, {0, 1, 1, 0, 1}},
+          .r = {-1, -2},
+          .b = {{4, 1, 0, 0, 0},
+                {1, 3, 1, 0, 0},
+                {0, 1, 2, 0, 0},
+                {0, 0, 0, 1, 0.5},
+                {0, 0, 0, 0.5, 2}},
+          .c = {-1, 2, -6, 3, -4},
+          .lo = {-0.5, -1, -kInf, 0, -2},
+          .hi = {2, 0.2, 2, 3, 0.5},
+          .basic = {1, 3}};
+}
+
+// The optimum lies where two bounds meet, and one of them carries no multiplier.
+QpSpec degenerate_vertex() {
+  return {.a = {{1, -1, 0}},
+          .r = {0},
+          .b = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+          .c = {-1, -1, -2},
+          .lo = {-kInf, -kInf, -kInf},
+          .hi = {1, 1, 1},
+          .basic = {1}};
+}
+
+// Two bounds block the first direction at the same step.
+QpSpec ratio_tie() {
+  return {.a = {},
+          .r = {},
+          .b = {{1, 0}, {0, 1}},
+          .c = {-3, -3},
+          .lo = {-kInf, -kInf},
+          .hi = {1, 1},
+          .basic = {}};
+}
+
+class SmallConvexQps : public QpSolverTest, public ::testing::WithParamInterface<QpCase> {};
+
+TEST_P(SmallConvexQps, MatchTheDenseKktSolution) {
+  const QpCase& c = GetParam();
+  const auto kkt = dense_kkt(c.spec);
+  ASSERT_TRUE(kkt.has_value());
+  QpHarness h(c.spec);
+  const QpResult r = h.solve();
+  ASSERT_EQ(r.info, 1);
+  EXPECT_EQ(r.requests.back(), 1);
+  EXPECT_DOUBLE_EQ(r.x[sz(h.n() - 1)], 1.0);  // the linearisation is consistent: psi = 1
+  for (i64 i = 0; i < c.spec.k(); ++i)
+    EXPECT_TRUE(close(r.x[sz(i)], kkt->x[sz(i)]))
+        << "x" << i + 1 << " = " << r.x[sz(i)] << " against " << kkt->x[sz(i)];
+  EXPECT_TRUE(close(objective(c.spec, r.x), kkt->objective));
+  expect_kkt(h, r, c.spec.m() + c.spec.nfix);
+  if (c.unique_multipliers) {
+    for (i64 e = 0; e < c.spec.m(); ++e)
+      EXPECT_TRUE(close(r.y[sz(e)], kkt->lambda[sz(e)])) << "equation " << e + 1;
+  }
+  // The markers say which bounds are in the working set.
+  for (i64 j = c.spec.m() + 1; j <= r.nact; ++j) {
+    const i64 kk = r.list[sz(j - 1)];
+    if (kk > c.spec.m()) {
+      EXPECT_EQ(r.markers[sz(kk - c.spec.m() - 1)], '*');
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmallConvexQps,
+    ::testing::Values(QpCase{"BoundsOnly", bounds_only(), true},
+                      QpCase{"EqualitiesOnly", equalities_only(), true},
+                      QpCase{"EqualitiesAndBounds", equalities_and_bounds(), true},
+                      QpCase{"DegenerateVertex", degenerate_vertex(), false},
+                      QpCase{"RatioTie", ratio_tie(), true}),
+    [](const ::testing::TestParamInfo<QpCase>& i) { return std::string(i.param.name); });
+
+TEST_F(QpSolverTest, AnInfeasibleLinearisationStopsWithTheSlackBelowItsBound) {
+  // x1 = 5 psi with x1 <= 1: psi can rise to 0.2 only.
+  const QpSpec s{.a = {{1, 0}},
+                 .r = {-5},
+                 .b = {{1, 0}, {0, 1}},
+                 .c = {0, 0},
+                 .lo = {-kInf, -kInf},
+                 .hi = {1, kInf},
+                 .basic = {1}};
+  QpHarness h(s);
+  const QpResult r = h.solve();
+  ASSERT_EQ(r.info, 1);
+  EXPECT_NEAR(r.x[2], 0.2, 1e-15);
+  EXPECT_NEAR(r.x[0], 1.0, 1e-15);
+  // The only free coordinate, x2, has a zero reduced gradient.
+  EXPECT_EQ(r.stats.converge_condition, 3);
+  // The slack bound is not in the working set.
+  for (i64 j = 1; j <= r.nact; ++j) EXPECT_NE(r.list[sz(j - 1)], h.ncon());
+}
+
+TEST_F(QpSolverTest, RequestsGradientThenProductAndGradientAfterTheStep) {
+  // min 0.5 x^2 - x with x <= 10: phase 1 takes psi to its bound, one Newton step follows.
+  const QpSpec s{.a = {}, .r = {}, .b = {{1}}, .c = {-1}, .lo = {-kInf}, .hi = {10}, .basic = {}};
+  QpHarness h(s);
+  const QpResult r = h.solve();
+  EXPECT_EQ(r.info, 1);
+  EXPECT_EQ(r.requests, (std::vector<i64>{3, 3, 2, 4, 1}));
+  EXPECT_NEAR(r.x[0], 1.0, 1e-12);
+  EXPECT_EQ(r.stats.converge_condition, 3);
+  EXPECT_EQ(r.stats.permute_adds, 1);
+  EXPECT_EQ(r.stats.total_adds, 1);
+  EXPECT_EQ(r.stats.monitor, 1);
+}
+
+TEST_F(QpSolverTest, IdhBelowTheReducedDimensionIsRefusedBeforeTheWorkAreas) {
+  QpHarness h(equalities_and_bounds());
+  h.idh = h.n() - h.m() - 1;
+  const QpResult r = h.solve(2, 0, /*lw_short=*/5);
+  EXPECT_EQ(r.info, -6);
+  EXPECT_EQ(r.requests, std::vector<i64>{1});
+  const Lines expected =
+      recs({"", "     IDH =      3 is not large enough.", "     It must be at least      4",
+            "     Please contact QuelmarTech to report the error."});
+  EXPECT_EQ(out_lines(), expected);
+  EXPECT_EQ(std_lines(), expected);
+}
+
+TEST_F(QpSolverTest, AWorkAreaOneShortIsRefusedWithBothRequiredLengths) {
+  struct Case {
+    bool own;
+    i64 lw_short, liw_short;
+  };
+  for (const Case c : {Case{true, 1, 0}, Case{true, 0, 1}, Case{false, 1, 0}, Case{false, 0, 1}}) {
+    const std::size_t before = out_lines().size();
+    SCOPED_TRACE(testing::Message() << "own " << c.own << " lw " << c.lw_short);
+    vuk::sparse::set_own_factor_work(c.own);
+    QpHarness h(equalities_and_bounds());
+    const QpResult r = h.solve(2, 0, c.lw_short, c.liw_short);
+    vuk::sparse::reset_sizing_hooks();
+    EXPECT_EQ(r.info, -7);
+    const auto i9 = [](i64 v) {
+      std::string s = std::to_string(v);
+      return std::string(9 - s.size(), ' ') + s;
+    };
+    const std::string pad(15, ' ');
+    const Lines expected = recs(
+        {"", pad + "+---------------------- ERROR ----------------------+", "",
+         pad + "  Error return from [VUK] solver subroutine VUKQPS",
+         pad + "  because of INSUFFICIENT WORK SPACE.", "",
+         pad + "         LW  = " + i9(h.lw) + " must be at least " + i9(h.required_lw(c.own)),
+         pad + "         LIW = " + i9(h.liw) + " must be at least " + i9(h.required_liw(c.own)), "",
+         pad + "  Action : Please contact Quelmar Technology to report",
+         pad + "           the error.", "",
+         pad + "+---------------------------------------------------+"});
+    const Lines out = out_lines();
+    EXPECT_EQ(Lines(out.begin() + static_cast<std::ptrdiff_t>(before), out.end()), expected);
+  }
+  // The lengths that suffice with the library's own factor work are 4n reals and 16n + 7
+  // integers shorter.
+  QpHarness h(equalities_and_bounds());
+  EXPECT_EQ(h.required_lw(false) - h.required_lw(true), 4 * h.n());
+  EXPECT_EQ(h.required_liw(false) - h.required_liw(true), 16 * h.n() + 7);
+}
+
+TEST_F(QpSolverTest, ARefactorisationFrequencyBelowTwoComesBackAsTwo) {
+  for (const i64 f : {0, 1}) {
+    VUKPM7.refactor_frequency = f;
+    QpHarness h(bounds_only());
+    EXPECT_EQ(h.solve().info, 1);
+    EXPECT_EQ(VUKPM7.refactor_frequency, 2);
+  }
+}
+
+// Three equations determine x1..x3; the bounds on them enter by column replacement.
+QpSpec replacement_problem(double bound) {
+  return {.a = {{1, 0, 0, 1, 1, 0}, {0, 1, 0, 1, 0, 1}, {0, 0, 1, 0, 1, 1}},
+          .r = {-1, -1, -1},
+          .b = {{1, 0, 0, 0, 0, 0},
+                {0, 1, 0, 0, 0, 0},
+                {0, 0, 1, 0, 0, 0},
+                {0, 0, 0, 2, 0.5, 0},
+                {0, 0, 0, 0.5, 2, 0.5},
+                {0, 0, 0, 0, 0.5, 2}},
+          .c = {-4, -5, -6, 1, 1, 1},
+          .lo = {-kInf, -kInf, -kInf, -5, -5, -5},
+          .hi = {bound, bound, bound, 5, 5, 5},
+          .basic = {1, 2, 3}};
+}
+
+// Makes the upper bounds of x1..x3 tight: they then enter the working set by column
+// replacement.
+void tighten(QpHarness& h) {
+  for (std::size_t i = 0; i < 3; ++i) h.bu()[i] = 0.0;
+}
+
+TEST_F(QpSolverTest, APeriodicRefactorisationFactorisesTheCurrentWorkingList) {
+  // The first QP has loose bounds and no rigorous add, so the second starts on the saved
+  // structure without a fresh analysis; its bounds bring three rigorous adds, and with a
+  // refactorisation every two the third one needs new factors of the changed list.
+  VUKPM7.refactor_frequency = 2;
+  QpHarness h(replacement_problem(100.0));
+  ASSERT_EQ(h.solve(2, 0).info, 1);
+  ASSERT_EQ(VUKQP1.rigorous_adds, 0);
+
+  h.reset_list();
+  tighten(h);
+  const QpResult r = h.solve(2, 1);
+  ASSERT_EQ(r.info, 1);
+  ASSERT_GE(r.stats.rigorous_adds, 3);
+  const QpSpec tight = replacement_problem(0.0);
+  const auto kkt = dense_kkt(tight);
+  ASSERT_TRUE(kkt.has_value());
+  for (i64 i = 0; i < tight.k(); ++i) EXPECT_TRUE(close(r.x[sz(i)], kkt->x[sz(i)])) << i + 1;
+  expect_kkt(h, r, tight.m());
+}
+
+TEST_F(QpSolverTest, ThePeakUpdateLengthStartsAtZeroAndFollowsTheRigorousAdds) {
+  QpHarness h(replacement_problem(100.0));
+  OPTPT2.peak_update_length = 999;
+  ASSERT_EQ(h.solve(2, 0).info, 1);
+  EXPECT_EQ(OPTPT2.peak_update_length, 0);
+  h.reset_list();
+  tighten(h);
+  ASSERT_EQ(h.solve(2, 0).info, 1);
+  ASSERT_GE(VUKQP1.rigorous_adds, 1);
+  EXPECT_GT(OPTPT2.peak_update_length, h.n());
+}
+
+TEST_F(QpSolverTest, ASolveOnTheSavedListForgetsTheExchangesOfThePreviousQp) {
+  // The first QP exchanges bounds for the unit rows of their variables (negated signs where
+  // an upper bound comes in). The next one, in mode 3, returns to the saved list, whose rows
+  // carry no exchange.
+  QpHarness h(bounds_only());
+  ASSERT_EQ(h.solve(2, 0).info, 1);
+  bool negated = false;
+  for (const i64 s : h.signs()) negated = negated || s < 0;
+  ASSERT_TRUE(negated);
+  const QpResult r = h.solve(3, 1);
+  ASSERT_EQ(r.info, 1);
+  const auto kkt = dense_kkt(bounds_only());
+  ASSERT_TRUE(kkt.has_value());
+  for (i64 i = 0; i < 3; ++i) EXPECT_TRUE(close(r.x[sz(i)], kkt->x[sz(i)])) << i + 1;
+  expect_kkt(h, r, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A problem whose phase 1 adds one bound after another at zero steps before psi reaches its
+// bound: x_i + z_i = psi with x_i <= 0, so that each x_i blocks at once while psi rises.
+QpSpec zero_step_phase1(i64 k) {
+  QpSpec s;
+  const i64 nv = 2 * k;
+  s.b.assign(sz(nv), Vec(sz(nv), 0.0));
+  for (i64 i = 0; i < nv; ++i) {
+    s.b[sz(i)][sz(i)] = 1.0;
+    s.c.push_back(0.0);
+    s.lo.push_back(-kInf);
+    s.hi.push_back(i < k ? 0.0 : kInf);
+  }
+  for (i64 i = 0; i < k; ++i) {
+    Vec row(sz(nv), 0.0);
+    row[sz(i)] = 1.0;
+    row[sz(k + i)] = 1.0;
+    s.a.push_back(row);
+    s.r.push_back(-1.0);
+    s.basic.push_back(i + 1);
+  }
+  return s;
+}
+
+TEST_F(QpSolverTest, PhaseOneWithoutALimitEndsAtTheIterationGuard) {
+  // With the limit factor 0 phase 1 has no limit; the guard still ends a phase 1 that goes on,
+  // as the phase-1 limit does.
+  VUKPM7.qp_iteration_factor = 0.0;
+  {
+    QpHarness h(zero_step_phase1(5));
+    const QpResult r = h.solve();
+    EXPECT_EQ(r.info, 1);
+    EXPECT_GT(r.stats.iterations, 5);
+  }
+  vuk::qp::set_iteration_guard(3);
+  QpHarness h(zero_step_phase1(5));
+  const QpResult r = h.solve();
+  EXPECT_EQ(r.info, -4);
+  const std::vector<std::string> out = out_lines();
+  ASSERT_GE(out.size(), 5u);
+  EXPECT_EQ(out[4], rec("                 because NO FEASIBLE POINT was found."));
+}
+
+TEST_F(QpSolverTest, PhaseTwoPastAZeroFactorLimitStopsWithConditionSeven) {
+  VUKPM7.qp_iteration_factor = 0.0;
+  QpHarness h(equalities_only());
+  const QpResult r = h.solve();
+  EXPECT_EQ(r.info, 1);
+  EXPECT_EQ(r.stats.converge_condition, 7);
+}
+
+TEST_F(QpSolverTest, NothingBlockingAFlatDirectionIsAnUnboundedQp) {
+  const QpSpec s{.a = {}, .r = {}, .b = {{0}}, .c = {-1}, .lo = {-kInf}, .hi = {kInf}, .basic = {}};
+  QpHarness h(s);
+  const QpResult r = h.solve();
+  EXPECT_EQ(r.info, -455);
+  const std::vector<std::string> out = std_lines();
+  ASSERT_GE(out.size(), 4u);
+  EXPECT_EQ(out[3], rec("                 Error return due to an UNBOUNDED SOLUTION in the QP"));
+}
+
+TEST_F(QpSolverTest, NotANumberFromTheCallerEndsTheSolveWithAnError) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  {
+    QpHarness h(equalities_and_bounds());
+    h.product_override = [&](Vec& w) { w[0] = nan; };
+    EXPECT_EQ(h.solve().info, -335);
+  }
+  {
+    QpHarness h(equalities_and_bounds());
+    i64 calls = 0;
+    h.gradient_override = [&](Vec& g) {
+      if (++calls == 2) g[1] = nan;
+    };
+    EXPECT_EQ(h.solve().info, -335);
+  }
+}
+
+TEST_F(QpSolverTest, DegenerateShapesSolve) {
+  // One degree of freedom: two equations fix x1 and x2 through psi.
+  const QpSpec one_dof{.a = {{1, 0}, {0, 1}},
+                       .r = {-1, -2},
+                       .b = {{1, 0}, {0, 1}},
+                       .c = {0, 0},
+                       .lo = {-kInf, -kInf},
+                       .hi = {kInf, kInf},
+                       .basic = {1, 2}};
+  // Every model variable fixed: only psi moves.
+  const QpSpec all_fixed{.a = {},
+                         .r = {},
+                         .b = {{1, 0}, {0, 1}},
+                         .c = {-1, 1},
+                         .lo = {0, 0},
+                         .hi = {0, 0},
+                         .basic = {},
+                         .nfix = 2};
+  for (const QpSpec& s : {one_dof, all_fixed, bounds_only()}) {
+    QpHarness h(s);
+    const QpResult r = h.solve();
+    ASSERT_EQ(r.info, 1);
+    const auto kkt = dense_kkt(s);
+    ASSERT_TRUE(kkt.has_value());
+    EXPECT_DOUBLE_EQ(r.x[sz(h.n() - 1)], 1.0);
+    for (i64 i = 0; i < s.k(); ++i) EXPECT_TRUE(close(r.x[sz(i)], kkt->x[sz(i)]));
+  }
+}
+
+TEST_F(QpSolverTest, AReSolveKeepsThePointAndFactorsAndSaysSo) {
+  QpHarness h(equalities_and_bounds());
+  const QpResult first = h.solve();
+  ASSERT_EQ(first.info, 1);
+  const i64 calls_before = static_cast<i64>(first.requests.size());
+  const QpResult again = h.solve(4, 0);
+  EXPECT_EQ(again.info, 1);
+  for (i64 i = 0; i < 5; ++i) EXPECT_TRUE(close(again.x[sz(i)], first.x[sz(i)]));
+  EXPECT_LE(static_cast<i64>(again.requests.size()), calls_before);
+  const std::vector<std::string> out = out_lines();
+  EXPECT_NE(std::find(out.begin(), out.end(),
+                      rec("                 The [VUK] solver is resolving the QP subproblem, ")),
+            out.end());
+  EXPECT_NE(
+      std::find(out.begin(), out.end(), rec("                 bound is relaxed at  1.00000D+00")),
+      out.end());
+}
+
+TEST_F(QpSolverTest, AFailedBasisSolveGetsOneRecoveryAndThenEndsWithAnError) {
+  // The update storage is found unusable at the next solve: new factors of the working list,
+  // and the QP goes on to its solution.
+  {
+    QpHarness h(replacement_problem(0.0));
+    i64 calls = 0;
+    h.gradient_override = [&](Vec&) {
+      if (++calls == 2) vuk::qp::qp_solver_state().g = -6.0;
+    };
+    const QpResult r = h.solve();
+    ASSERT_EQ(r.info, 1);
+    const auto kkt = dense_kkt(replacement_problem(0.0));
+    for (i64 i = 0; i < 6; ++i) EXPECT_TRUE(close(r.x[sz(i)], kkt->x[sz(i)])) << i + 1;
+  }
+  // When the new factors cannot be had either, the QP ends with the failing status.
+  QpHarness h(replacement_problem(0.0));
+  i64 calls = 0;
+  h.gradient_override = [&](Vec&) {
+    if (++calls == 2) {
+      vuk::qp::qp_solver_state().g = -6.0;
+      OPTP13.lu_factor_work = 1;
+    }
+  };
+  const QpResult r = h.solve();
+  EXPECT_LT(r.info, 0);
+  EXPECT_EQ(r.requests.back(), 1);
+  for (const double v : r.x) EXPECT_TRUE(std::isfinite(v));
+}
+
+}  // namespace
