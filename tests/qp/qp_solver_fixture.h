@@ -51,7 +51,7 @@ inline std::size_t sz(i64 k) {
 // LO <= x <= HI, with the elastic slack psi in [0, 1] rewarded by -1e15 psi. BASIC names the
 // variables the equations determine in the first basis (the others get unit rows); the first
 // NFIX variables with LO = HI are fixed, their lower bounds at the head of the working set.
-struct QpSpec {
+struct QpProblem {
   Matrix a;
   Vec r;
   Matrix b;
@@ -75,10 +75,10 @@ struct QpResult {
   Vukqp1 stats{};
 };
 
-// The arrays the solver is called with, built from a QpSpec.
+// The arrays the solver is called with, built from a QpProblem.
 class QpHarness {
  public:
-  explicit QpHarness(const QpSpec& s) : spec_(s) {
+  explicit QpHarness(const QpProblem& s) : problem_(s) {
     k_ = s.k();
     m_ = s.m();
     n_ = k_ + 1;
@@ -135,12 +135,12 @@ class QpHarness {
   void reset_list() {
     list_.clear();
     for (i64 i = 1; i <= m_; ++i) list_.push_back(i);
-    for (i64 v = 1; v <= spec_.nfix; ++v) list_.push_back(m_ + lower_index(v));
-    for (i64 v = spec_.nfix + 1; v <= k_; ++v)
-      if (std::find(spec_.basic.begin(), spec_.basic.end(), v) == spec_.basic.end())
+    for (i64 v = 1; v <= problem_.nfix; ++v) list_.push_back(m_ + lower_index(v));
+    for (i64 v = problem_.nfix + 1; v <= k_; ++v)
+      if (std::find(problem_.basic.begin(), problem_.basic.end(), v) == problem_.basic.end())
         list_.push_back(-v);
     list_.push_back(-n_);
-    nact_ = m_ + spec_.nfix;
+    nact_ = m_ + problem_.nfix;
     signs_.resize(sz(n_));
     for (i64 i = 1; i <= n_; ++i) signs_[sz(i - 1)] = i;
   }
@@ -166,7 +166,7 @@ class QpHarness {
                  i64 max_calls = 100000) {
     OPTP13.lu_factor_work = la;
     OPTP13.active_set_work = lup;
-    OPTFIX.fixed_count = spec_.nfix;
+    OPTFIX.fixed_count = problem_.nfix;
     const bool own = USESPEXE() == 1;
     lw = required_lw(own) - lw_short;
     liw = required_liw(own) - liw_short;
@@ -236,7 +236,7 @@ class QpHarness {
     if (kk <= 0) {
       if (-kk <= k_) a[sz(-kk - 1)] = 1.0;
     } else if (kk <= m_) {
-      a = spec_.a[sz(kk - 1)];
+      a = problem_.a[sz(kk - 1)];
     } else if (kk <= m_ + nlb_) {
       const i64 v = ibl_[sz(kk - m_ - 1)];
       if (v <= k_) a[sz(v - 1)] = 1.0;
@@ -262,7 +262,7 @@ class QpHarness {
   std::function<void(Vec&)> product_override, gradient_override;
 
  private:
-  QpSpec spec_;
+  QpProblem problem_;
   i64 k_ = 0, m_ = 0, n_ = 0, nlb_ = 0, nub_ = 0, nnz_ = 0;
   std::vector<i64> jcol_, iptr_, ibl_, ibu_, list_, signs_;
   Vec ja_, bl_, bu_, c_full_;
@@ -281,7 +281,7 @@ struct KktSolution {
   double objective = 0.0;
 };
 
-inline std::optional<KktSolution> dense_kkt(const QpSpec& s) {
+inline std::optional<KktSolution> dense_kkt(const QpProblem& s) {
   const i64 k = s.k(), m = s.m();
   std::vector<int> choice(sz(k), 0);  // 0 free, 1 at lower, 2 at upper
   const auto options = [&](i64 v) {

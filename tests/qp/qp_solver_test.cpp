@@ -17,9 +17,9 @@ using vuk::i64;
 using vuk::testing::dense_kkt;
 using vuk::testing::kInf;
 using vuk::testing::QpHarness;
+using vuk::testing::QpProblem;
 using vuk::testing::QpResult;
 using vuk::testing::QpSolverTest;
-using vuk::testing::QpSpec;
 using vuk::testing::rec;
 using vuk::testing::sz;
 using vuk::testing::Vec;
@@ -49,7 +49,7 @@ void expect_kkt(const QpHarness& h, const QpResult& r, i64 mfix) {
         << "stationarity of variable " << i + 1 << ": " << sum[sz(i)] << " against " << r.g[sz(i)];
 }
 
-double objective(const QpSpec& s, const Vec& x) {
+double objective(const QpProblem& s, const Vec& x) {
   double f = 0.0;
   for (i64 i = 0; i < s.k(); ++i) {
     double bx = 0.0;
@@ -65,11 +65,11 @@ Lines recs(const Lines& lines) {
 
 struct QpCase {
   const char* name;
-  QpSpec spec;
+  QpProblem problem;
   bool unique_multipliers;
 };
 
-QpSpec bounds_only() {
+QpProblem bounds_only() {
   return {.a = {},
           .r = {},
           .b = {{1, 0, 0}, {0, 2, 0}, {0, 0, 3}},
@@ -79,7 +79,7 @@ QpSpec bounds_only() {
           .basic = {}};
 }
 
-QpSpec equalities_only() {
+QpProblem equalities_only() {
   return {.a = {{1, 1, 1}},
           .r = {-3},
           .b = {{2, 1, 0}, {1, 2, 0}, {0, 0, 1}},
@@ -89,7 +89,7 @@ QpSpec equalities_only() {
           .basic = {1}};
 }
 
-QpSpec equalities_and_bounds() {
+QpProblem equalities_and_bounds() {
   return {.a = {{1, 2, 0, -1, 0}, {0, 1, 1, 0, 1}},
           .r = {-1, -2},
           .b = {{4, 1, 0, 0, 0},
@@ -104,7 +104,7 @@ QpSpec equalities_and_bounds() {
 }
 
 // The optimum lies where two bounds meet, and one of them carries no multiplier.
-QpSpec degenerate_vertex() {
+QpProblem degenerate_vertex() {
   return {.a = {{1, -1, 0}},
           .r = {0},
           .b = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
@@ -115,7 +115,7 @@ QpSpec degenerate_vertex() {
 }
 
 // Two bounds block the first direction at the same step.
-QpSpec ratio_tie() {
+QpProblem ratio_tie() {
   return {.a = {},
           .r = {},
           .b = {{1, 0}, {0, 1}},
@@ -129,27 +129,27 @@ class SmallConvexQps : public QpSolverTest, public ::testing::WithParamInterface
 
 TEST_P(SmallConvexQps, MatchTheDenseKktSolution) {
   const QpCase& c = GetParam();
-  const auto kkt = dense_kkt(c.spec);
+  const auto kkt = dense_kkt(c.problem);
   ASSERT_TRUE(kkt.has_value());
-  QpHarness h(c.spec);
+  QpHarness h(c.problem);
   const QpResult r = h.solve();
   ASSERT_EQ(r.info, 1);
   EXPECT_EQ(r.requests.back(), 1);
   EXPECT_DOUBLE_EQ(r.x[sz(h.n() - 1)], 1.0);  // the linearisation is consistent: psi = 1
-  for (i64 i = 0; i < c.spec.k(); ++i)
+  for (i64 i = 0; i < c.problem.k(); ++i)
     EXPECT_TRUE(close(r.x[sz(i)], kkt->x[sz(i)]))
         << "x" << i + 1 << " = " << r.x[sz(i)] << " against " << kkt->x[sz(i)];
-  EXPECT_TRUE(close(objective(c.spec, r.x), kkt->objective));
-  expect_kkt(h, r, c.spec.m() + c.spec.nfix);
+  EXPECT_TRUE(close(objective(c.problem, r.x), kkt->objective));
+  expect_kkt(h, r, c.problem.m() + c.problem.nfix);
   if (c.unique_multipliers) {
-    for (i64 e = 0; e < c.spec.m(); ++e)
+    for (i64 e = 0; e < c.problem.m(); ++e)
       EXPECT_TRUE(close(r.y[sz(e)], kkt->lambda[sz(e)])) << "equation " << e + 1;
   }
   // The markers say which bounds are in the working set.
-  for (i64 j = c.spec.m() + 1; j <= r.nact; ++j) {
+  for (i64 j = c.problem.m() + 1; j <= r.nact; ++j) {
     const i64 kk = r.list[sz(j - 1)];
-    if (kk > c.spec.m()) {
-      EXPECT_EQ(r.markers[sz(kk - c.spec.m() - 1)], '*');
+    if (kk > c.problem.m()) {
+      EXPECT_EQ(r.markers[sz(kk - c.problem.m() - 1)], '*');
     }
   }
 }
@@ -165,13 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(QpSolverTest, AnInfeasibleLinearisationStopsWithTheSlackBelowItsBound) {
   // x1 = 5 psi with x1 <= 1: psi can rise to 0.2 only.
-  const QpSpec s{.a = {{1, 0}},
-                 .r = {-5},
-                 .b = {{1, 0}, {0, 1}},
-                 .c = {0, 0},
-                 .lo = {-kInf, -kInf},
-                 .hi = {1, kInf},
-                 .basic = {1}};
+  const QpProblem s{.a = {{1, 0}},
+                    .r = {-5},
+                    .b = {{1, 0}, {0, 1}},
+                    .c = {0, 0},
+                    .lo = {-kInf, -kInf},
+                    .hi = {1, kInf},
+                    .basic = {1}};
   QpHarness h(s);
   const QpResult r = h.solve();
   ASSERT_EQ(r.info, 1);
@@ -185,7 +185,8 @@ TEST_F(QpSolverTest, AnInfeasibleLinearisationStopsWithTheSlackBelowItsBound) {
 
 TEST_F(QpSolverTest, RequestsGradientThenProductAndGradientAfterTheStep) {
   // min 0.5 x^2 - x with x <= 10: phase 1 takes psi to its bound, one Newton step follows.
-  const QpSpec s{.a = {}, .r = {}, .b = {{1}}, .c = {-1}, .lo = {-kInf}, .hi = {10}, .basic = {}};
+  const QpProblem s{
+      .a = {}, .r = {}, .b = {{1}}, .c = {-1}, .lo = {-kInf}, .hi = {10}, .basic = {}};
   QpHarness h(s);
   const QpResult r = h.solve();
   EXPECT_EQ(r.info, 1);
@@ -257,7 +258,7 @@ TEST_F(QpSolverTest, ARefactorisationFrequencyBelowTwoComesBackAsTwo) {
 }
 
 // Three equations determine x1..x3; the bounds on them enter by column replacement.
-QpSpec replacement_problem(double bound) {
+QpProblem replacement_problem(double bound) {
   return {.a = {{1, 0, 0, 1, 1, 0}, {0, 1, 0, 1, 0, 1}, {0, 0, 1, 0, 1, 1}},
           .r = {-1, -1, -1},
           .b = {{1, 0, 0, 0, 0, 0},
@@ -292,7 +293,7 @@ TEST_F(QpSolverTest, APeriodicRefactorisationFactorisesTheCurrentWorkingList) {
   const QpResult r = h.solve(2, 1);
   ASSERT_EQ(r.info, 1);
   ASSERT_GE(r.stats.rigorous_adds, 3);
-  const QpSpec tight = replacement_problem(0.0);
+  const QpProblem tight = replacement_problem(0.0);
   const auto kkt = dense_kkt(tight);
   ASSERT_TRUE(kkt.has_value());
   for (i64 i = 0; i < tight.k(); ++i) EXPECT_TRUE(close(r.x[sz(i)], kkt->x[sz(i)])) << i + 1;
@@ -334,8 +335,8 @@ namespace {
 
 // A problem whose phase 1 adds one bound after another at zero steps before psi reaches its
 // bound: x_i + z_i = psi with x_i <= 0, so that each x_i blocks at once while psi rises.
-QpSpec zero_step_phase1(i64 k) {
-  QpSpec s;
+QpProblem zero_step_phase1(i64 k) {
+  QpProblem s;
   const i64 nv = 2 * k;
   s.b.assign(sz(nv), Vec(sz(nv), 0.0));
   for (i64 i = 0; i < nv; ++i) {
@@ -383,7 +384,8 @@ TEST_F(QpSolverTest, PhaseTwoPastAZeroFactorLimitStopsWithConditionSeven) {
 }
 
 TEST_F(QpSolverTest, NothingBlockingAFlatDirectionIsAnUnboundedQp) {
-  const QpSpec s{.a = {}, .r = {}, .b = {{0}}, .c = {-1}, .lo = {-kInf}, .hi = {kInf}, .basic = {}};
+  const QpProblem s{
+      .a = {}, .r = {}, .b = {{0}}, .c = {-1}, .lo = {-kInf}, .hi = {kInf}, .basic = {}};
   QpHarness h(s);
   const QpResult r = h.solve();
   EXPECT_EQ(r.info, -455);
@@ -411,23 +413,23 @@ TEST_F(QpSolverTest, NotANumberFromTheCallerEndsTheSolveWithAnError) {
 
 TEST_F(QpSolverTest, DegenerateShapesSolve) {
   // One degree of freedom: two equations fix x1 and x2 through psi.
-  const QpSpec one_dof{.a = {{1, 0}, {0, 1}},
-                       .r = {-1, -2},
-                       .b = {{1, 0}, {0, 1}},
-                       .c = {0, 0},
-                       .lo = {-kInf, -kInf},
-                       .hi = {kInf, kInf},
-                       .basic = {1, 2}};
+  const QpProblem one_dof{.a = {{1, 0}, {0, 1}},
+                          .r = {-1, -2},
+                          .b = {{1, 0}, {0, 1}},
+                          .c = {0, 0},
+                          .lo = {-kInf, -kInf},
+                          .hi = {kInf, kInf},
+                          .basic = {1, 2}};
   // Every model variable fixed: only psi moves.
-  const QpSpec all_fixed{.a = {},
-                         .r = {},
-                         .b = {{1, 0}, {0, 1}},
-                         .c = {-1, 1},
-                         .lo = {0, 0},
-                         .hi = {0, 0},
-                         .basic = {},
-                         .nfix = 2};
-  for (const QpSpec& s : {one_dof, all_fixed, bounds_only()}) {
+  const QpProblem all_fixed{.a = {},
+                            .r = {},
+                            .b = {{1, 0}, {0, 1}},
+                            .c = {-1, 1},
+                            .lo = {0, 0},
+                            .hi = {0, 0},
+                            .basic = {},
+                            .nfix = 2};
+  for (const QpProblem& s : {one_dof, all_fixed, bounds_only()}) {
     QpHarness h(s);
     const QpResult r = h.solve();
     ASSERT_EQ(r.info, 1);
