@@ -355,12 +355,12 @@ TEST_F(BasisUpdateTest, AFailedPackageSolveLeavesTheWorkingSetAlone) {
 TEST_F(BasisUpdateTest, AnAdditionThatCannotBeMadeEndsWithItsOwnStatus) {
   QpBasis q = six_variables();
   const WorkingSet before = working_set(q);
-  const auto abort_box = [&](double g, i64 k) {
+  const auto abort_box = [&](double g, i64 k, i64 nact) {
     return error_box({kUpdtlu, kRevising,
                       "Error return from LSOLVC with G  = " + fmt_d(g, 10, 3, 1),
                       "Maximum LU factor length         = " + fmt_i(LSOLVD.lenu + LSOLVD.lenl, 10),
                       "I was adding constraint          = " + fmt_i(k, 10),
-                      "NACT at the time of abort        = " + fmt_i(3, 10),
+                      "NACT at the time of abort        = " + fmt_i(nact, 10),
                       "|rTc| (maximum pivot)            = " + fmt_d(0.0, 10, 3, 1),
                       "Tolerance for dependence         = " + fmt_d(1e-10, 10, 3, 1)});
   };
@@ -368,21 +368,41 @@ TEST_F(BasisUpdateTest, AnAdditionThatCannotBeMadeEndsWithItsOwnStatus) {
   // An equation is no bound.
   QpBasis::Added r = q.add(1);
   EXPECT_EQ(r.status, -153);
-  Lines expected = abort_box(1.0, 1);
+  Lines expected = abort_box(1.0, 1, 3);
   // Nor is an index past the last bound.
   r = q.add(15);
   EXPECT_EQ(r.status, -153);
-  expected = concat(expected, abort_box(1.0, 15));
+  expected = concat(expected, abort_box(1.0, 15, 3));
   // Update factors left unusable by an earlier failure.
   q.g = -6.0;
   r = q.add(upper_bound(5));
   EXPECT_EQ(r.status, -153);
-  expected = concat(expected, abort_box(-6.0, upper_bound(5)));
+  expected = concat(expected, abort_box(-6.0, upper_bound(5), 3));
+  q.g = 1.0;
+  // A working set larger than the list.
+  q.nact = 7;
+  r = q.add(upper_bound(5));
+  EXPECT_EQ(r.status, -153);
+  expected = concat(expected, abort_box(1.0, upper_bound(5), 7));
+  q.nact = 3;
 
   EXPECT_EQ(working_set(q), before);
   expect_unit_vector_clear(q);
   EXPECT_EQ(std_lines(), expected);
   EXPECT_EQ(out_lines(), expected);
+}
+
+TEST_F(BasisUpdateTest, AnEntryOfTheSavedListThatIsNoBoundIsNotSubtracted) {
+  // The replaced column of B0 is known from the saved list only for bounds and unit rows;
+  // for any other entry the new normal is solved for as it stands, with the same result.
+  for (i64 entry : {1, 0, 99}) {
+    QpBasis q = six_variables();
+    q.p.saved[5] = entry;  // package row 6, the column the upper bound on x5 replaces
+    const QpBasis::Added r = q.add(upper_bound(5));
+    ASSERT_EQ(r.flag, 0);
+    EXPECT_EQ(r.kpos, 6);
+    q.expect_solves("saved entry " + std::to_string(entry));
+  }
 }
 
 struct ModeCase {
