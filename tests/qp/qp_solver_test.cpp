@@ -487,4 +487,22 @@ TEST_F(QpSolverTest, AFailedBasisSolveGetsOneRecoveryAndThenEndsWithAnError) {
   for (const double v : r.x) EXPECT_TRUE(std::isfinite(v));
 }
 
+TEST_F(QpSolverTest, ARefactorisationPastTheWorkSpaceThresholdStartsOnceMoreWithAFreshAnalysis) {
+  QpHarness h(replacement_problem(100.0));
+  ASSERT_EQ(h.solve(2, 0).info, 1);
+  ASSERT_EQ(VUKQP1.rigorous_adds, 0);
+  // The next QP refactorises the saved structure; a threshold far below the factors of the
+  // last analysis sends it back to a fresh analysis, whose statistics start from zero.
+  VUKPRT.analysis_threshold = 1e-6;
+  h.reset_list();
+  const QpResult r = h.solve(2, 1);
+  ASSERT_EQ(r.info, 1);
+  const auto kkt = dense_kkt(replacement_problem(100.0));
+  for (i64 i = 0; i < 6; ++i) EXPECT_TRUE(close(r.x[sz(i)], kkt->x[sz(i)])) << i + 1;
+  const std::vector<std::string> out = out_lines();
+  EXPECT_EQ(std::count(out.begin(), out.end(), rec("*** Reanalyzing Matrix ...")), 1);
+  // The statistics are those of the new attempt alone, the same as a fresh first QP's.
+  EXPECT_EQ(r.stats.iterations, QpHarness(replacement_problem(100.0)).solve(2, 0).stats.iterations);
+}
+
 }  // namespace
