@@ -24,7 +24,7 @@ void send_addition_solve_error_box(i64 info1);
 void send_addition_workspace_box(i64 active_set_factor);
 struct AdditionAbort {
   double g = 0.0;
-  i64 factor_length = 0;
+  i64 factor_length = 0;  // the peak update-storage length of the QP
   i64 constraint = 0;
   i64 nact = 0;
   double pivot = 0.0;

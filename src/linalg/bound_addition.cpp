@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "datafiles/vuk_datafiles.h"
 #include "host/vuk_host.h"
 #include "linalg/basis_update_messages.h"
 #include "linalg/vuk_linalg.h"
@@ -100,7 +101,7 @@ extern "C" void UPDTLU(const i64* m, const i64* mnlb, const i64* ibl, const i64*
   *flag = kAdded;
 
   AdditionAbort abort{.g = *g,
-                      .factor_length = LSOLVD.lenu + LSOLVD.lenl,
+                      .factor_length = OPTPT2.peak_update_length,
                       .constraint = kk,
                       .nact = active,
                       .pivot = 0.0,

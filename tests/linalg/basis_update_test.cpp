@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "datafiles/vuk_datafiles.h"
 #include "host/vuk_host.h"
 #include "linalg/basis_update_fixture.h"
 #include "options/vuk_options.h"
@@ -144,6 +145,11 @@ class BasisUpdateTest : public BasisTest {
   void SetUp() override {
     BasisTest::SetUp();
     OPTFIX.fixed_count = 0;
+    OPTPT2.peak_update_length = 0;
+  }
+  void TearDown() override {
+    OPTPT2.peak_update_length = 0;
+    BasisTest::TearDown();
   }
 };
 
@@ -355,10 +361,11 @@ TEST_F(BasisUpdateTest, AFailedPackageSolveLeavesTheWorkingSetAlone) {
 TEST_F(BasisUpdateTest, AnAdditionThatCannotBeMadeEndsWithItsOwnStatus) {
   QpBasis q = six_variables();
   const WorkingSet before = working_set(q);
+  OPTPT2.peak_update_length = 1234;
   const auto abort_box = [&](double g, i64 k, i64 nact) {
     return error_box({kUpdtlu, kRevising,
                       "Error return from LSOLVC with G  = " + fmt_d(g, 10, 3, 1),
-                      "Maximum LU factor length         = " + fmt_i(LSOLVD.lenu + LSOLVD.lenl, 10),
+                      "Maximum LU factor length         = " + fmt_i(1234, 10),
                       "I was adding constraint          = " + fmt_i(k, 10),
                       "NACT at the time of abort        = " + fmt_i(nact, 10),
                       "|rTc| (maximum pivot)            = " + fmt_d(0.0, 10, 3, 1),
