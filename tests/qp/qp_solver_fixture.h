@@ -20,6 +20,7 @@
 #include "host/vuk_host.h"
 #include "linalg/vuk_linalg.h"
 #include "options/vuk_options.h"
+#include "platform/sparse/sparse_sizing.h"
 #include "platform/sparse/vukprt.h"
 #include "qp/qp_solver_state.h"
 #include "qp/vuk_qp.h"
