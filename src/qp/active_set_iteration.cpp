@@ -39,6 +39,7 @@ constexpr double kAddPivotThreshold = 0.1;
 constexpr i64 kInfoBadDirection = -335;
 constexpr i64 kInfoUnbounded = -455;
 constexpr i64 kInfoSingularAdd = -595;
+constexpr i64 kInfoNotPermutation = -145;
 constexpr i64 kTightBoundIteration = 1'000'000;
 
 enum Converge : i64 {
@@ -162,9 +163,9 @@ Pass QpCall::iter() {
     if (f > 0.0) {
       const double tenth = static_cast<double>(0.1F);
       const double ramp = static_cast<double>(std::min<i64>(*a_.iteration, 10));
-      st_.iteration_limit = std::llround(((1.0 - tenth * f) * ramp + f) * dof) + 1;
+      st_.iteration_limit = whole_limit(((1.0 - tenth * f) * ramp + f) * dof) + 1;
     } else {
-      st_.iteration_limit = std::llround(std::fabs(f) * dof) + 1;
+      st_.iteration_limit = whole_limit(std::fabs(f) * dof) + 1;
     }
   }
   const bool past_guard = its > iteration_guard();
@@ -261,12 +262,18 @@ Pass QpCall::direction() {
   const i64 nact = *a_.nact;
   const Array1<const double> p(wb(8));
   const Array1<const i64> sign(a_.signs);
+  bool signs_valid = true;
   const auto build = [&] {
     const Array1<double> rhs(wb(6));
     for (i64 i = 1; i <= n_; ++i) {
       double t = i <= nact ? 0.0 : p(i);
       if (sign(i) < 0) t = -t;
-      rhs(std::llabs(sign(i))) = t;
+      const i64 row = std::llabs(sign(i));
+      if (row < 1 || row > n_) {
+        signs_valid = false;
+        continue;
+      }
+      rhs(row) = t;
     }
   };
   if (VUKPRT.lu_print == 1) st_.solve_job = 2;
@@ -280,6 +287,8 @@ Pass QpCall::direction() {
                                fmt_d(st_.error[1], 12, 3, 1)});
   }
   if (!ok) return fail(*a_.info);
+  // A sign record that is no signed permutation cannot place the direction.
+  if (!signs_valid) return fail(kInfoNotPermutation);
   if (level() == 3) qp_report(3);
 
   const double tol = VUKPM7.qp_tol;

@@ -113,6 +113,12 @@ void send_resolve_boxes(double slack_bound) {
 QpSolverState& qp_solver_state() {
   return g_state;
 }
+
+i64 whole_limit(double v) {
+  constexpr double kLargest = 9e18;
+  if (std::isnan(v)) return static_cast<i64>(kLargest);
+  return std::llround(std::clamp(v, -kLargest, kLargest));
+}
 void set_iteration_guard(i64 iterations) {
   g_guard = iterations;
 }
@@ -164,7 +170,7 @@ void QpCall::run() {
   LSOLVD.small = OPTPRM.zero_tol;
   LSOLVD.lp = OPTUIO.out_unit;
   const bool own = USESPEXE() == 1;
-  st_.iteration_limit = std::llround(VUKPM7.qp_iteration_factor * static_cast<double>(ndf_));
+  st_.iteration_limit = whole_limit(VUKPM7.qp_iteration_factor * static_cast<double>(ndf_));
   st_.layout =
       work_layout(n_, OPTP13.lu_factor_work, OPTP13.active_set_work, *a_.idh, *a_.nhu, own);
   storage_ = hessian_storage();
@@ -291,7 +297,6 @@ Pass QpCall::start() {
     VUKQP1.monitor = VUKQP1.iterations = 0;
     st_.psipos = 0;
     st_.first_pass = true;
-    st_.nsing = 0;
     *a_.info = 1;
     if (*a_.qp_mode == 4) break;
 

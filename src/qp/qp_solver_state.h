@@ -70,6 +70,10 @@ struct QpSolverState {
 
 QpSolverState& qp_solver_state();
 
+// The nearest whole number of an iteration limit, held inside the integer range (a limit that is
+// not a number counts as none).
+i64 whole_limit(double v);
+
 // QP iterations after which a solve ends as a phase-1 solve past its limit does, whatever the
 // limit: a guard against a cycling degenerate problem, 10,000,000 unless a test lowers it.
 inline constexpr i64 kIterationGuard = 10'000'000;

@@ -505,4 +505,16 @@ TEST_F(QpSolverTest, ARefactorisationPastTheWorkSpaceThresholdStartsOnceMoreWith
   EXPECT_EQ(r.stats.iterations, QpHarness(replacement_problem(100.0)).solve(2, 0).stats.iterations);
 }
 
+TEST_F(QpSolverTest, ASignRecordThatIsNoPermutationIsRepairedByNewFactors) {
+  QpHarness h(replacement_problem(100.0));
+  ASSERT_EQ(h.solve(2, 0).info, 1);
+  h.reset_list();
+  h.signs()[0] = 0;
+  h.signs()[4] = 99;
+  const QpResult r = h.solve(2, 1);
+  ASSERT_EQ(r.info, 1);
+  const auto kkt = dense_kkt(replacement_problem(100.0));
+  for (i64 i = 0; i < 6; ++i) EXPECT_TRUE(close(r.x[sz(i)], kkt->x[sz(i)])) << i + 1;
+}
+
 }  // namespace
