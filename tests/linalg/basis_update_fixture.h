@@ -15,12 +15,7 @@
 #include "linalg/vuk_linalg.h"
 #include "platform/sparse/ma48.h"
 #include "runtime/fstring.h"
-
-extern "C" void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv,
-                        int* info);
-extern "C" void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a,
-                        const int* lda, const int* ipiv, double* b, const int* ldb, int* info,
-                        std::size_t trans_len);
+#include "support/dense_lu.h"
 
 namespace vuk::testing {
 
@@ -44,34 +39,22 @@ inline std::vector<double> normal(const BasisProblem& p, i64 k) {
   return v;
 }
 
-// Dense LU of the basis whose column i is the normal of the constraint in position i.
-class DenseBasis {
+// Dense LU of the basis whose column i is the normal of the constraint in position i:
+// solve(b, false) is B x = b (b by variable, x by position), solve(b, true) B' x = b.
+class DenseBasis : public vuk::testing::DenseLu {
  public:
   DenseBasis(const BasisProblem& p, const std::vector<i64>& list)
-      : n_(static_cast<int>(p.n)), lu_(static_cast<std::size_t>(n_ * n_)), piv_(list.size()) {
-    for (int i = 0; i < n_; ++i) {
-      const std::vector<double> c = normal(p, list[static_cast<std::size_t>(i)]);
-      std::copy(c.begin(), c.end(), lu_.begin() + static_cast<std::ptrdiff_t>(i) * n_);
-    }
-    int info = 0;
-    dgetrf_(&n_, &n_, lu_.data(), &n_, piv_.data(), &info);
-    EXPECT_EQ(info, 0) << "the reference basis is singular";
-  }
-
-  // B x = b (b by variable, x by position) or B' x = b (b by position, x by variable).
-  std::vector<double> solve(std::vector<double> b, bool transposed) const {
-    const int one = 1;
-    int info = 0;
-    dgetrs_(transposed ? "T" : "N", &n_, &one, lu_.data(), &n_, piv_.data(), b.data(), &n_, &info,
-            1);
-    EXPECT_EQ(info, 0);
-    return b;
-  }
+      : vuk::testing::DenseLu(static_cast<int>(p.n), columns(p, list)) {}
 
  private:
-  int n_;
-  std::vector<double> lu_;
-  std::vector<int> piv_;
+  static std::vector<double> columns(const BasisProblem& p, const std::vector<i64>& list) {
+    std::vector<double> d;
+    for (i64 k : list) {
+      const std::vector<double> c = normal(p, k);
+      d.insert(d.end(), c.begin(), c.end());
+    }
+    return d;
+  }
 };
 
 inline void expect_close(const std::vector<double>& got, const std::vector<double>& want,

@@ -19,12 +19,7 @@
 #include "linalg/vuk_linalg.h"
 #include "platform/sparse/ma48.h"
 #include "platform/sparse/vukprt.h"
-
-extern "C" void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv,
-                        int* info);
-extern "C" void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a,
-                        const int* lda, const int* ipiv, double* b, const int* ldb, int* info,
-                        std::size_t trans_len);
+#include "support/dense_lu.h"
 
 namespace vuk::testing::update {
 
@@ -110,28 +105,18 @@ inline double backward_error(const SparseMatrix& m, const Vec& x, const Vec& b, 
 }
 
 // The dense LU of LAPACK.
-class DenseLu {
+class DenseLu : public vuk::testing::DenseLu {
  public:
   explicit DenseLu(const SparseMatrix& m)
-      : n_(static_cast<int>(m.n)), lu_(at(m.n * m.n), 0.0), piv_(at(m.n)) {
-    for (i64 j = 1; j <= m.n; ++j)
-      for (const auto& [i, v] : m.cols[at(j - 1)]) lu_[at((j - 1) * m.n + i - 1)] += v;
-    int info = 0;
-    dgetrf_(&n_, &n_, lu_.data(), &n_, piv_.data(), &info);
-    EXPECT_EQ(info, 0) << "the reference matrix is singular";
-  }
-  Vec solve(Vec b, bool trans) const {
-    const int one = 1;
-    int info = 0;
-    dgetrs_(trans ? "T" : "N", &n_, &one, lu_.data(), &n_, piv_.data(), b.data(), &n_, &info, 1);
-    EXPECT_EQ(info, 0);
-    return b;
-  }
+      : vuk::testing::DenseLu(static_cast<int>(m.n), columns(m)) {}
 
  private:
-  int n_;
-  Vec lu_;
-  std::vector<int> piv_;
+  static Vec columns(const SparseMatrix& m) {
+    Vec d(at(m.n * m.n), 0.0);
+    for (i64 j = 1; j <= m.n; ++j)
+      for (const auto& [i, v] : m.cols[at(j - 1)]) d[at((j - 1) * m.n + i - 1)] += v;
+    return d;
+  }
 };
 
 // A fresh factorisation by the sparse LU package.

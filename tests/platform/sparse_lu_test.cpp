@@ -15,12 +15,7 @@
 #include "platform/sparse/ma48.h"
 #include "platform/sparse/vukprt.h"
 #include "support/captured_units.h"
-
-extern "C" void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv,
-                        int* info);
-extern "C" void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a,
-                        const int* lda, const int* ipiv, double* b, const int* ldb, int* info,
-                        std::size_t trans_len);
+#include "support/dense_lu.h"
 
 namespace {
 
@@ -93,27 +88,16 @@ struct Lu {
 };
 
 // The dense LU of LAPACK, the reference for the solves.
-class DenseLu {
+class DenseLu : public vuk::testing::DenseLu {
  public:
-  explicit DenseLu(const Triplets& t) : n_(static_cast<int>(t.n)), d_(t.n * t.n, 0.0), ipiv_(t.n) {
-    for (i64 e = 0; e < t.ne(); ++e) d_[(t.col[e] - 1) * t.n + (t.row[e] - 1)] += t.val[e];
-    int info = 0;
-    dgetrf_(&n_, &n_, d_.data(), &n_, ipiv_.data(), &info);
-    EXPECT_EQ(info, 0);
-  }
-  std::vector<double> solve(std::vector<double> b, bool transpose) const {
-    const int one = 1;
-    int info = 0;
-    dgetrs_(transpose ? "T" : "N", &n_, &one, d_.data(), &n_, ipiv_.data(), b.data(), &n_, &info,
-            1);
-    EXPECT_EQ(info, 0);
-    return b;
-  }
+  explicit DenseLu(const Triplets& t) : vuk::testing::DenseLu(static_cast<int>(t.n), columns(t)) {}
 
  private:
-  int n_;
-  std::vector<double> d_;
-  std::vector<int> ipiv_;
+  static std::vector<double> columns(const Triplets& t) {
+    std::vector<double> d(t.n * t.n, 0.0);
+    for (i64 e = 0; e < t.ne(); ++e) d[(t.col[e] - 1) * t.n + (t.row[e] - 1)] += t.val[e];
+    return d;
+  }
 };
 
 std::vector<double> lapack_solve(const Triplets& t, std::vector<double> b, bool transpose) {
