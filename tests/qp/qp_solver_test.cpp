@@ -389,6 +389,9 @@ TEST_F(QpSolverTest, NothingBlockingAFlatDirectionIsAnUnboundedQp) {
   QpHarness h(s);
   const QpResult r = h.solve();
   EXPECT_EQ(r.info, -455);
+  // A failing end writes the statistics too: psi's bound came in by exchange.
+  EXPECT_EQ(r.stats.total_adds, 1);
+  EXPECT_EQ(r.stats.permute_adds, 1);
   const std::vector<std::string> out = std_lines();
   ASSERT_GE(out.size(), 4u);
   EXPECT_EQ(out[3], rec("                 Error return due to an UNBOUNDED SOLUTION in the QP"));
@@ -514,6 +517,17 @@ TEST_F(QpSolverTest, ASignRecordThatIsNoPermutationIsRepairedByNewFactors) {
   const QpResult r = h.solve(2, 1);
   ASSERT_EQ(r.info, 1);
   const auto kkt = dense_kkt(replacement_problem(100.0));
+  for (i64 i = 0; i < 6; ++i) EXPECT_TRUE(close(r.x[sz(i)], kkt->x[sz(i)])) << i + 1;
+}
+
+TEST_F(QpSolverTest, SolvesAlikeWhenTheCallersWorkAreasHoldTheFactorWork) {
+  vuk::sparse::set_own_factor_work(false);
+  QpHarness h(replacement_problem(0.0));
+  const QpResult r = h.solve();
+  vuk::sparse::reset_sizing_hooks();
+  ASSERT_EQ(r.info, 1);
+  EXPECT_GT(r.stats.rigorous_adds, 0);
+  const auto kkt = dense_kkt(replacement_problem(0.0));
   for (i64 i = 0; i < 6; ++i) EXPECT_TRUE(close(r.x[sz(i)], kkt->x[sz(i)])) << i + 1;
 }
 
