@@ -135,6 +135,14 @@ TEST_P(SmallConvexQps, MatchTheDenseKktSolution) {
   const QpResult r = h.solve();
   ASSERT_EQ(r.info, 1);
   EXPECT_EQ(r.requests.back(), 1);
+  // The gradient comes first; a product is followed by the gradient after an addition or a
+  // step, or by the end.
+  EXPECT_EQ(r.requests.front(), 3);
+  for (std::size_t i = 0; i + 1 < r.requests.size(); ++i) {
+    if (r.requests[i] == 2) {
+      EXPECT_NE(r.requests[i + 1], 2) << "request " << i + 1;
+    }
+  }
   EXPECT_DOUBLE_EQ(r.x[sz(h.n() - 1)], 1.0);  // the linearisation is consistent: psi = 1
   for (i64 i = 0; i < c.problem.k(); ++i)
     EXPECT_TRUE(close(r.x[sz(i)], kkt->x[sz(i)]))
