@@ -15,6 +15,7 @@
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
 #include "platform/hostutil/report_files.h"
+#include "qp/qp_solver_state.h"
 #include "reports/report_records.h"
 #include "runtime/fstring.h"
 #include "runtime/message_box.h"
@@ -326,7 +327,12 @@ extern "C" void VUK_HEKINT(
 
   bool call = false;
   if (*status == 20 || !s.active) {
-    if (*status == 20) *status = 10;
+    if (*status == 20) {
+      *status = 10;
+      // A fresh start forgets what the QP solver kept from the run it abandons (its saved
+      // working list and analysis, its controls and reduced Hessian).
+      vuk::qp::qp_solver_state().reset();
+    }
     switch (set_up_run(a, s)) {
       case SetupResult::kRefused:
         flush_reports();

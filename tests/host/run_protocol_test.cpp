@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/fortran/system_clock.h"
+#include "qp/qp_solver_state.h"
 #include "run_fixture.h"
 #include "runtime/message_router.h"
 
@@ -282,6 +283,18 @@ TEST_F(RunEntryTest, AFreshStartAbandonsARunInProgress) {
   EXPECT_EQ(run.request, 1);
   EXPECT_EQ(run.substep, 1);
   EXPECT_DOUBLE_EQ(run.rw[static_cast<std::size_t>(VUKPTR.start_x - 1)], 4.0);  // copied again
+}
+
+TEST_F(RunEntryTest, AFreshStartForgetsTheQpSolversSavedState) {
+  script_ = {{-10}, {0, 1}};
+  HostRun run = make_run();
+  run.size_work_arrays();
+  vuk::qp::qp_solver_state().fresh = false;
+  vuk::qp::qp_solver_state().factor_job = 2;
+  run.status = 20;
+  run.call();
+  EXPECT_TRUE(vuk::qp::qp_solver_state().fresh);
+  EXPECT_EQ(vuk::qp::qp_solver_state().factor_job, 1);
 }
 
 TEST_F(RunEntryTest, StaleSubstepDoesNotSkipTheFirstEvaluation) {

@@ -26,13 +26,8 @@
 #include "qp/vuk_qp.h"
 #include "runtime/message_router.h"
 #include "support/captured_units.h"
+#include "support/dense_lu.h"
 #include "support/message_records.h"
-
-extern "C" void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv,
-                        int* info);
-extern "C" void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a,
-                        const int* lda, const int* ipiv, double* b, const int* ldb, int* info,
-                        std::size_t trans_len);
 
 namespace vuk::testing {
 
