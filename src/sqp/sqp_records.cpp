@@ -3,3 +3,6 @@
 
 Vukcvg VUKCVG;
 Optpt4 OPTPT4;
+Optpt1 OPTPT1;
+Optpt3 OPTPT3;
+Optsav OPTSAV;

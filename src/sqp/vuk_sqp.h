@@ -97,6 +97,48 @@ typedef struct Optpt4 {
 
 extern Optpt4 OPTPT4;
 
+// Offsets in the real work area W and counters of the SQP loop (zero at load).
+typedef struct Optpt1 {
+  int64_t ncon;              // 1: NCON = M + NBL + NBU
+  int64_t hessian_diagonal;  // 2: start in W of the Hessian diagonal
+  int64_t coefficients_a;    // 3: start in W of the first update coefficients a(1..L)
+  int64_t coefficients_b;    // 4: start in W of the second update coefficients b(1..L)
+  int64_t vectors_u;         // 5: start in W of the update vectors u(k), N by L
+  int64_t vectors_v;         // 6: start in W of the update vectors v(k), N by L
+  int64_t qp_real_area;      // 7: start in W of the real work area of the QP step
+  int64_t iteration;         // 8: SQP iteration counter (0 before the first step)
+  int64_t stored_updates;    // 9: number of stored update pairs
+} Optpt1;
+
+extern Optpt1 OPTPT1;
+
+// Sizes of the QP work areas (zero at load).
+typedef struct Optpt3 {
+  int64_t unused1;            // 1
+  int64_t qp_real_length;     // 2: length of the QP real area in W
+  int64_t qp_integer_start;   // 3: start in IW of the QP integer area
+  int64_t qp_integer_length;  // 4: length of the QP integer area
+} Optpt3;
+
+extern Optpt3 OPTPT3;
+
+// Run statistics of the SQP loop (zero at load).
+typedef struct Optsav {
+  double residual_conv;    // 1: residual convergence function
+  int64_t unused2;         // 2
+  int64_t function_evals;  // 3: number of function evaluations
+  int64_t jacobian_evals;  // 4: number of Jacobian evaluations
+  int64_t active_count;    // 5: number of active constraints after the last QP step
+} Optsav;
+
+extern Optsav OPTSAV;
+
+// The quasi-Newton Hessian times X: OUT = DIAG * X (entry by entry) + the sum over k = 1..K of
+// A(k) (U_k'X) U_k + B(k) (W_k'X) W_k, U_k and W_k the k-th columns of length N of U and W.
+// Only DIAG * X when K <= 0.
+void BVECTR(const int64_t* n, const int64_t* k, const double* diag, const double* a,
+            const double* b, const double* u, const double* w, const double* x, double* out);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif
