@@ -142,6 +142,25 @@ void VCZERO(const int64_t* n, double* v);
 // The statistics block of a finished QP.
 void QPSTAT(const int64_t* mfix, const int64_t* nact, const int64_t* info, const int64_t* level);
 
+// The elastic slack column and the equation row scaling.
+
+// MODE 1 opens a free slot at the end of every one of the M compressed rows (the arrays need
+// room for M more entries), MODE 2 closes the slots again; any other mode does nothing.
+void SHFTCN(const int64_t* m, int64_t* columns, int64_t* rowpointers, double* values,
+            const int64_t* mode);
+
+// Scale factors S(1..N) of the M equation rows: 1 / max(0.01, largest magnitude of the row)
+// when SCALE_SWITCH > 0, otherwise 1; rows without usable derivatives are reported by their
+// model equation number EQUATION_MAP(i), and the singular-Jacobian warning follows.
+void CALCSC(const int64_t* n, const int64_t* m, const double* values, const int64_t* columns,
+            const int64_t* rowpointers, double* s, const int64_t* scale_switch,
+            const int64_t* equation_map);
+
+// MODE 1 multiplies every entry of row i by S(i); MODE 2 divides them again and multiplies
+// MULTIPLIERS(i) by S(i). COLUMNS is not used.
+void QPSCAL(const int64_t* m, double* values, double* multipliers, const int64_t* columns,
+            const int64_t* rowpointers, const double* s, const int64_t* mode);
+
 #ifdef __cplusplus
 }
 #endif
