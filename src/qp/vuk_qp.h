@@ -161,6 +161,56 @@ void CALCSC(const int64_t* n, const int64_t* m, const double* values, const int6
 void QPSCAL(const int64_t* m, double* values, double* multipliers, const int64_t* columns,
             const int64_t* rowpointers, const double* s, const int64_t* mode);
 
+// Recovery of an infeasible QP, its slack diagnostics and its print. The character arrays are
+// fixed-length texts whose lengths trail: bound markers and letters 1, variable descriptors 30,
+// equation descriptions 65, the description buffer 40.
+
+// Clamps every component of the QP step X that lies strictly outside its step bound onto it
+// (bounds marked "H" first); PRINT_LEVEL above 1 reports the bounds not marked "H" too.
+void CHKFSB(const int64_t* nbl, const int64_t* nbu, const int64_t* ibl, const int64_t* ibu,
+            double* x, const double* s, const double* bl, const double* bu,
+            const double* lower_step, const double* upper_step, const char* var_desc,
+            const int64_t* var_map, const char* markers, const int64_t* print_level,
+            size_t var_desc_len, size_t marker_len);
+
+// Relaxes QP bound number CANDIDATE (1..NBL lower, NBL+2..NBL+1+NBU upper) by TAU in scaled
+// units and its step bound by TAU / S(j); a relaxation past the infinite-bound magnitude is
+// undone and the bound marked "H" instead.
+void VUK_MICROINF(const int64_t* candidate, char* markers, double* lower_step, double* upper_step,
+                  double* bl, double* bu, const double* s, const int64_t* nbl, const int64_t* nbu,
+                  const char* var_desc, const int64_t* var_map, const int64_t* ibl,
+                  const int64_t* ibu, const double* tau, size_t marker_len, size_t var_desc_len);
+
+// Slack diagnostics of an infeasible QP: the working-set rows with large shadow values, their
+// bounds marked "H", and the bound CANDIDATE to relax (0 when there is none). Arguments 1, 10,
+// 12, 14, 15, 21 and 22 are not used.
+void VUK_PSIDIAG(const int64_t* nqp, const int64_t* m, const int64_t* nfix, const int64_t* nce,
+                 const int64_t* nlb, const int64_t* nub, const int64_t* ibl, const int64_t* ibu,
+                 const int64_t* count, const double* x, const int64_t* wlist, const int64_t* signs,
+                 const double* multipliers, const double* unused14, const double* unused15,
+                 const char* var_desc, const char* eq_desc, char* dtext, const int64_t* var_map,
+                 const int64_t* eq_map, const char* prb_letters, const char* spc_letters,
+                 const double* g, char* markers, int64_t* candidate, size_t var_desc_len,
+                 size_t eq_desc_len, size_t dtext_len, size_t prb_len, size_t spc_len,
+                 size_t marker_len);
+
+// Keeps the K largest of the values offered so far (COUNT of them, this one included) with
+// their ITEMS, and ORDER sorted so that VALUES(ORDER(i)) descends once K values are in.
+void VUK_SORTPOINT(const int64_t* count, const int64_t* item, const double* value, const int64_t* k,
+                   int64_t* items, int64_t* order, double* values, int64_t* status);
+
+// Print of the QP subproblem after a solve. Argument 18 is not used.
+void VUK_QPPROB(const int64_t* nqp, const int64_t* m, const int64_t* nfix, const double* values,
+                const int64_t* columns, const int64_t* rowpointers, const double* lower_step,
+                const double* upper_step, const int64_t* ibl, const int64_t* ibu,
+                const int64_t* nlb, const int64_t* nub, const double* g, const double* x,
+                const int64_t* count, const int64_t* wlist, const int64_t* status,
+                const int64_t* unused18, const double* multipliers);
+
+// Print of the M compressed Jacobian rows.
+void VUK_JACPRT(const int64_t* m, const double* values, const int64_t* columns,
+                const int64_t* rowpointers);
+
 #ifdef __cplusplus
 }
 #endif
