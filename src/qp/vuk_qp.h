@@ -113,10 +113,9 @@ void CHKPSI(const int64_t* mfix, const int64_t* ncon, const int64_t* nact, const
 // Copies LENGTH integers from SOURCE to TARGET.
 void SAVSET(const int64_t* length, int64_t* target, const int64_t* source);
 
-// Start-point check of a QP: equation rows without a nonzero entry reported, blank markers
-// ("I" for a bound farther than BIG), start values moved onto violated bounds (reported beyond
-// TINY). IFLAG 1 or 2 when the singularity level is negative and an empty row or a reported
-// violation was met; the check stops there.
+// Start-point check of a QP: blank markers ("I" for a bound farther than BIG), start values
+// moved onto violated bounds. IFLAG 1 or 2 when the singularity level is negative and an empty
+// row or a violation beyond TINY was met.
 void VUK_CONCHK(const int64_t* n, const int64_t* m, const int64_t* nlb, const int64_t* nub,
                 double* x, const double* bl, const double* bu, const int64_t* ibl,
                 const int64_t* ibu, char* markers, const int64_t* jcol, const int64_t* iptr,
@@ -125,8 +124,7 @@ void VUK_CONCHK(const int64_t* n, const int64_t* m, const int64_t* nlb, const in
                 const int64_t* eq_map, const double* xk, const double* vscale, int64_t* iflag,
                 size_t marker_len, size_t var_desc_len, size_t eq_desc_len, size_t dtext_len);
 
-// IFLAG 1 when a row of the Jacobian times X exceeds TOL in magnitude (the first such row is
-// reported), else 0 and the note that every linear residual is feasible.
+// IFLAG 1 when a row of the Jacobian times X exceeds TOL in magnitude, else 0.
 void CHKRES(const int64_t* n, const int64_t* m, const double* x, const int64_t* index,
             const int64_t* ptr, const double* values, const char* eq_desc, const double* tol,
             int64_t* iflag, size_t eq_desc_len);
@@ -213,14 +211,40 @@ void VUK_QPPROB(const int64_t* nqp, const int64_t* m, const int64_t* nfix, const
 void VUK_JACPRT(const int64_t* m, const double* values, const int64_t* columns,
                 const int64_t* rowpointers);
 
-// The QP point X against its bounds: violations up to TOL are moved onto the bound; IFLAG 1
-// and the first violation beyond TOL reported (X left there), else 0 and the note that every
-// bound is feasible. Nothing at all without bounds.
-void CHKVIO(const int64_t* m, const int64_t* nlb, const int64_t* nub, double* x, const double* bl,
-            const double* bu, const int64_t* ibl, const int64_t* ibu, const char* var_desc,
-            const char* eq_desc, char* dtext, const double* tol, const int64_t* var_map,
-            const int64_t* eq_map, const double* xk, const double* vscale, int64_t* iflag,
-            size_t var_desc_len, size_t eq_desc_len, size_t dtext_len);
+// The QP step of an SQP iteration.
+
+// Working set of the QP (zero at load; kept between SQP iterations).
+typedef struct Optact {
+  int64_t count;        // 1: number of constraints in the working set
+  int64_t row_scaling;  // 2: equation rows scaled when above 0 (fixed at SQP iteration 0)
+} Optact;
+
+extern Optact OPTACT;
+
+// The first working list: LIST(i) = i for i <= M, the independent variables INITIAL(1..N-M)
+// after them, the slack bound M + NLB + NUB at N + 1; COUNT = NFIX + M.
+void VUK_ACTIVE(const int64_t* n, const int64_t* m, const int64_t* nlb, const int64_t* nub,
+                int64_t* count, int64_t* list, const int64_t* initial);
+
+// The search direction of one SQP iteration from the elastic QP over the linearised equations
+// (58 arguments by position; the lengths of the descriptors, equation texts, bound markers,
+// problem-type letters, specification letters and step-bound markers trail). INFO becomes 5 or
+// 15 when the QP fails and is left alone otherwise. Arguments 30, 31, 39, 52 and 53 are not read.
+void QPSTEP(const int64_t* n, const int64_t* nqp, const int64_t* nhu, const int64_t* m,
+            const double* x, double* d, const double* radius, double* bl, double* bu, int64_t* ibl,
+            int64_t* ibu, const int64_t* nbl, const int64_t* nbu, double* xmin, double* xmax,
+            int64_t* final_count, int64_t* active, int64_t* wlist, int64_t* signs,
+            const int64_t* initial, double* lambda, double* qd, double* y, double* bxg, double* g,
+            const double* r, double* ja, int64_t* jcol, int64_t* iptr, const void* unused30,
+            const void* unused31, const int64_t* idh, const double* vscale, double* eq_scale,
+            char* var_desc, const char* eq_desc, char* markers, const double* alpha,
+            const int64_t* lw, double* w, const int64_t* liw, int64_t* iw, double* factor_time,
+            double* elapsed, const void* pass45, const void* pass46, int64_t* info,
+            const char* prb_letters, const char* spc_letters, const int64_t* var_map,
+            const int64_t* eq_map, const void* unused52, const void* unused53,
+            const char* step_marks, double* initial_bl, double* initial_bu, int64_t* start_count,
+            const int64_t* nce, size_t var_desc_len, size_t eq_desc_len, size_t marker_len,
+            size_t prb_len, size_t spc_len, size_t step_marks_len);
 
 #ifdef __cplusplus
 }

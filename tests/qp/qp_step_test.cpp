@@ -1,0 +1,156 @@
+// The QP step of an SQP iteration: the working list it starts from, the elastic slack column,
+// the step bounds and trust region, the answers to the QP solver's requests, the mapping of a
+// failed QP to the SQP's INFO and the result scattered back in the SQP's numbering.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/fortran/format.h"
+#include "qp/qp_step_fixture.h"
+
+namespace vuk::testing {
+namespace {
+
+// Two variables with bounds [-1, 2] and [-3, 1] at X = (0.5, -1), one equation 2 d1 - d2 + 0.5
+// = 0, and a Hessian diagonal with one stored update pair.
+StepProblem two_variables() {
+  StepProblem p;
+  p.a = {{2.0, -1.0}};
+  p.r = {0.5};
+  p.c = {1.0, -2.0};
+  p.x = {0.5, -1.0};
+  p.lo = {-1.0, -3.0};
+  p.hi = {2.0, 1.0};
+  p.diag = {2.0, 3.0};
+  p.pair_a = {0.5};
+  p.pair_b = {-0.25};
+  p.pair_u = {{1.0, 1.0}};
+  p.pair_v = {{1.0, -1.0}};
+  p.initial = {-2};
+  return p;
+}
+
+// A solver that ends at once with STATUS, leaving NACT entries in the working set.
+std::function<void(SolverCall&)> ends_with(i64 status) {
+  return [status](SolverCall& c) {
+    *c.iflag = 1;
+    *c.info = status;
+  };
+}
+
+TEST_F(QpStepTest, FailedQpStatusesMapToSqpInfo) {
+  struct Case {
+    i64 status, info;
+    bool message;
+  };
+  for (const Case& k : {Case{-100, 15, false}, Case{-199, 15, false}, Case{-99, 5, true},
+                        Case{-200, 5, true}, Case{0, 5, true}}) {
+    SCOPED_TRACE(k.status);
+    StepHarness h(two_variables());
+    const Vec ja = h.ja;
+    const std::vector<i64> iptr = h.iptr;
+    script(ends_with(k.status));
+    h.call(0);
+    EXPECT_EQ(h.info, k.info);
+    const std::vector<std::string> expected =
+        k.message ? std::vector<std::string>{"", "     Error return from QP... QP info = " +
+                                                     fortran::fmt_i(k.status, 7)}
+                  : std::vector<std::string>{};
+    EXPECT_EQ(out_lines(), recs(expected));
+    // The exit still runs: the slack column is gone and one entry left the working set.
+    EXPECT_EQ(h.iptr, iptr);
+    EXPECT_EQ(std::vector<double>(h.ja.begin(), h.ja.begin() + h.nz),
+              std::vector<double>(ja.begin(), ja.begin() + h.nz));
+    EXPECT_EQ(h.final_count, 0);
+    units_.reset();
+    units_ = std::make_unique<CapturedUnits>(std::initializer_list<fortran::Unit>{kQpStd, kQpOut});
+  }
+}
+
+// How a solve may end: its working list and multipliers, and what the step returns from them.
+struct ScatterCase {
+  std::vector<i64> list;  // the working list at the end, all of it in the working set
+  std::vector<i64> final_list, active;
+  Vec lambda;
+};
+
+TEST_F(QpStepTest, AnswersTheRequestsAndScattersTheResultInSqpNumbering) {
+  // The constraint indices of the QP: equation 1, lower bounds 2, 3, psi's lower bound 4, upper
+  // bounds 5, 6, the slack bound 7. In the SQP's numbering the upper bounds are 4 and 5.
+  for (const ScatterCase& k :
+       {ScatterCase{{1, 7, 2}, {1, 2, 7}, {1, 2}, {4.0, 6.0, 0.0, 0.0, 0.0}},
+        ScatterCase{{1, 6, 7}, {1, 6, 7}, {1, 5}, {4.0, 0.0, 0.0, 0.0, 5.0}}}) {
+    SCOPED_TRACE(k.list[1]);
+    qp::qp_step_state().reset();
+    StepHarness h(two_variables());
+    OPTPM4.unstructured_lu = -1000;  // row scaling off for the whole solve
+    const Vec ja = h.ja;
+    const std::vector<i64> jcol = h.jcol, iptr = h.iptr;
+    const Matrix b = two_variables().hessian();
+    std::vector<i64> requests;
+    script([&](SolverCall& c) {
+      requests.push_back(*c.iflag);
+      if (*c.iflag == 1) {  // the start: the slack column holds the residual
+        EXPECT_EQ(c.iptr[1], 4);
+        EXPECT_EQ(c.jcol[2], 3);
+        EXPECT_EQ(c.ja[2], 0.5);
+        EXPECT_EQ(h.g[2], -1e15);
+        EXPECT_EQ((Vec{c.bl[0], c.bl[1], c.bl[2]}), (Vec{-1.5, -2.0, 0.0}));
+        EXPECT_EQ((Vec{c.bu[0], c.bu[1], c.bu[2]}), (Vec{1.5, 2.0, 1.0}));
+        EXPECT_EQ((std::vector<i64>{c.ibl[2], c.ibu[2]}), (std::vector<i64>{3, 3}));
+        EXPECT_EQ(std::vector<i64>(c.wlist, c.wlist + 3), (std::vector<i64>{1, -2, 7}));
+        EXPECT_EQ(*c.nact, 1);
+        c.d[0] = 1.0;
+        c.d[1] = 2.0;
+        c.d[2] = 0.5;
+        *c.iflag = 2;
+      } else if (*c.iflag == 2) {
+        EXPECT_DOUBLE_EQ(c.w[0], b[0][0] * 1.0 + b[0][1] * 2.0);
+        EXPECT_DOUBLE_EQ(c.w[1], b[1][0] * 1.0 + b[1][1] * 2.0);
+        EXPECT_EQ(c.w[2], 0.0);
+        c.x[0] = 0.3;
+        c.x[1] = -0.2;
+        c.x[2] = 1.0;
+        *c.iflag = 3;
+      } else {
+        const double bx0 = b[0][0] * 0.3 - b[0][1] * 0.2, bx1 = b[1][0] * 0.3 - b[1][1] * 0.2;
+        EXPECT_DOUBLE_EQ(c.g[0], bx0 + 1.0);
+        EXPECT_DOUBLE_EQ(c.g[1], bx1 - 2.0);
+        EXPECT_EQ(c.g[2], -1e15);
+        // g'x carries -G psi and the objective adds G back, to within a rounding of G.
+        EXPECT_NEAR(*c.f, 0.5 * (0.3 * bx0 - 0.2 * bx1) + 0.3 + 0.4, 0.25);
+        std::copy(k.list.begin(), k.list.end(), c.wlist);
+        *c.nact = 3;
+        const Vec y = {4.0, 5.0, 6.0};
+        std::copy(y.begin(), y.end(), c.y);
+        *c.iflag = 1;
+        *c.info = 1;
+      }
+    });
+    h.call(0);
+    EXPECT_EQ(requests, (std::vector<i64>{1, 2, 3}));
+    EXPECT_EQ(h.info, 1);
+    EXPECT_EQ(h.d, (Vec{0.3, -0.2, 1.0}));
+    EXPECT_EQ(h.final_count, 2);
+    EXPECT_EQ(OPTSAV.active_count, 2);
+    EXPECT_EQ(OPTACT.count, 2);
+    EXPECT_EQ(h.wlist, k.final_list);
+    EXPECT_EQ(std::vector<i64>(h.active.begin(), h.active.begin() + 2), k.active);
+    EXPECT_EQ(h.lambda, k.lambda);
+    EXPECT_EQ(h.var_desc.substr(60, 30), "QP slack variable             ");
+    // The slack column is gone, bit for bit.
+    EXPECT_EQ(h.iptr, iptr);
+    EXPECT_EQ(std::vector<double>(h.ja.begin(), h.ja.begin() + h.nz),
+              std::vector<double>(ja.begin(), ja.begin() + h.nz));
+    EXPECT_EQ(std::vector<i64>(h.jcol.begin(), h.jcol.begin() + h.nz),
+              std::vector<i64>(jcol.begin(), jcol.begin() + h.nz));
+    EXPECT_EQ(h.start_count, 0);
+    EXPECT_GE(h.elapsed, 0.0);
+  }
+}
+
+}  // namespace
+}  // namespace vuk::testing
