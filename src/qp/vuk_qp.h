@@ -113,9 +113,10 @@ void CHKPSI(const int64_t* mfix, const int64_t* ncon, const int64_t* nact, const
 // Copies LENGTH integers from SOURCE to TARGET.
 void SAVSET(const int64_t* length, int64_t* target, const int64_t* source);
 
-// Start-point check of a QP: blank markers ("I" for a bound farther than BIG), start values
-// moved onto violated bounds. IFLAG 1 or 2 when the singularity level is negative and an empty
-// row or a violation beyond TINY was met.
+// Start-point check of a QP: equation rows without a nonzero entry reported, blank markers
+// ("I" for a bound farther than BIG), start values moved onto violated bounds (reported beyond
+// TINY). IFLAG 1 or 2 when the singularity level is negative and an empty row or a reported
+// violation was met; the check stops there.
 void VUK_CONCHK(const int64_t* n, const int64_t* m, const int64_t* nlb, const int64_t* nub,
                 double* x, const double* bl, const double* bu, const int64_t* ibl,
                 const int64_t* ibu, char* markers, const int64_t* jcol, const int64_t* iptr,
@@ -124,7 +125,8 @@ void VUK_CONCHK(const int64_t* n, const int64_t* m, const int64_t* nlb, const in
                 const int64_t* eq_map, const double* xk, const double* vscale, int64_t* iflag,
                 size_t marker_len, size_t var_desc_len, size_t eq_desc_len, size_t dtext_len);
 
-// IFLAG 1 when a row of the Jacobian times X exceeds TOL in magnitude, else 0.
+// IFLAG 1 when a row of the Jacobian times X exceeds TOL in magnitude (the first such row is
+// reported), else 0 and the note that every linear residual is feasible.
 void CHKRES(const int64_t* n, const int64_t* m, const double* x, const int64_t* index,
             const int64_t* ptr, const double* values, const char* eq_desc, const double* tol,
             int64_t* iflag, size_t eq_desc_len);
@@ -245,6 +247,15 @@ void QPSTEP(const int64_t* n, const int64_t* nqp, const int64_t* nhu, const int6
             const char* step_marks, double* initial_bl, double* initial_bu, int64_t* start_count,
             const int64_t* nce, size_t var_desc_len, size_t eq_desc_len, size_t marker_len,
             size_t prb_len, size_t spc_len, size_t step_marks_len);
+
+// The QP point X against its bounds: violations up to TOL are moved onto the bound; IFLAG 1
+// and the first violation beyond TOL reported (X left there), else 0 and the note that every
+// bound is feasible. Nothing at all without bounds.
+void CHKVIO(const int64_t* m, const int64_t* nlb, const int64_t* nub, double* x, const double* bl,
+            const double* bu, const int64_t* ibl, const int64_t* ibu, const char* var_desc,
+            const char* eq_desc, char* dtext, const double* tol, const int64_t* var_map,
+            const int64_t* eq_map, const double* xk, const double* vscale, int64_t* iflag,
+            size_t var_desc_len, size_t eq_desc_len, size_t dtext_len);
 
 #ifdef __cplusplus
 }
