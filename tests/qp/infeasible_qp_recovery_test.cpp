@@ -1,0 +1,188 @@
+// Recovery of an infeasible QP: the step clamped onto its step bounds, one bound relaxed by the
+// tolerance (or marked when that would pass the infinite magnitude), and the keeper of the
+// largest values that picks the bounds to relax.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "options/vuk_options.h"
+#include "qp/vuk_qp.h"
+#include "runtime/fstring.h"
+
+namespace {
+
+using vuk::fpad;
+using vuk::i64;
+using Vec = std::vector<double>;
+
+// Three variables and psi; lower bounds on x1, x2, upper bounds on x1, x3; QP bound numbers
+// 1, 2 lower, 3 psi's lower bound, 4, 5 upper, 6 the slack bound.
+struct Bounds {
+  i64 nbl = 2, nbu = 2;
+  std::vector<i64> ibl = {1, 2, 4}, ibu = {1, 3, 4};
+  Vec s = {2.0, 4.0, 0.5, 1.0};
+  Vec bl = {-2.0, 0.0}, bu = {2.0, 2.5};
+  Vec lower = {-1.0, 0.0, 0.0}, upper = {1.0, 5.0, 1.0};
+  std::string desc = fpad("x one", 30) + fpad("x two", 30) + fpad("x three", 30) + fpad("psi", 30);
+  std::vector<i64> map = {1, 2, 3, 4};
+  std::string markers = "      ";
+};
+
+TEST(StepClamp, PutsComponentsStrictlyOutsideTheirStepBoundsOnThem) {
+  for (const std::string markers : {"      ", "H   H ", "HHHHHH"}) {
+    Bounds b;
+    b.markers = markers;
+    Vec x = {-2.0, 0.0, 7.0, -3.0};  // x2 on its bound; psi is never looked at
+    const i64 level = 2;
+    CHKFSB(&b.nbl, &b.nbu, b.ibl.data(), b.ibu.data(), x.data(), b.s.data(), b.bl.data(),
+           b.bu.data(), b.lower.data(), b.upper.data(), b.desc.data(), b.map.data(),
+           b.markers.data(), &level, 30, 1);
+    EXPECT_EQ(x, (Vec{-1.0, 0.0, 5.0, -3.0})) << "markers '" << markers << "'";
+  }
+}
+
+struct RelaxCase {
+  const char* name;
+  i64 candidate;
+  std::string markers_before;
+  Vec bl, bu, lower, upper;
+  std::string markers;
+};
+
+class RelaxBoundTest : public ::testing::TestWithParam<RelaxCase> {
+ protected:
+  void SetUp() override { VUK_SETDEF(); }
+};
+
+TEST_P(RelaxBoundTest, WidensOneBoundByTheTolerance) {
+  const RelaxCase& c = GetParam();
+  Bounds b;
+  b.markers = c.markers_before;
+  b.lower[0] = -0.99e20;
+  b.upper[0] = 0.99e20;
+  const double tau = 4e18;
+  VUK_MICROINF(&c.candidate, b.markers.data(), b.lower.data(), b.upper.data(), b.bl.data(),
+               b.bu.data(), b.s.data(), &b.nbl, &b.nbu, b.desc.data(), b.map.data(), b.ibl.data(),
+               b.ibu.data(), &tau, 1, 30);
+  EXPECT_EQ(b.bl, c.bl);
+  EXPECT_EQ(b.bu, c.bu);
+  EXPECT_EQ(b.lower, c.lower);
+  EXPECT_EQ(b.upper, c.upper);
+  EXPECT_EQ(b.markers, c.markers);
+}
+
+// The tolerance 4e18 moves a step bound by 4e18 / S(j): for x1 (scale 2) from 0.99e20 past the
+// infinite magnitude 1e20; for x2 and x3 from their ordinary bounds it stays inside.
+INSTANTIATE_TEST_SUITE_P(Candidates, RelaxBoundTest,
+                         ::testing::Values(RelaxCase{"LowerBound",
+                                                     2,
+                                                     "HHHHHH",
+                                                     {-2.0, -4e18},
+                                                     {2.0, 2.5},
+                                                     {-0.99e20, -1e18, 0.0},
+                                                     {0.99e20, 5.0, 1.0},
+                                                     "H HHHH"},
+                                           RelaxCase{"UpperBound",
+                                                     5,
+                                                     "HHHHHH",
+                                                     {-2.0, 0.0},
+                                                     {2.0, 2.5 + 4e18},
+                                                     {-0.99e20, 0.0, 0.0},
+                                                     {0.99e20, 5.0 + 8e18, 1.0},
+                                                     "HHHH H"},
+                                           RelaxCase{"LowerPastInfinityIsMarked",
+                                                     1,
+                                                     "      ",
+                                                     {-2.0, 0.0},
+                                                     {2.0, 2.5},
+                                                     {-0.99e20, 0.0, 0.0},
+                                                     {0.99e20, 5.0, 1.0},
+                                                     "H     "},
+                                           RelaxCase{"UpperPastInfinityIsMarked",
+                                                     4,
+                                                     "      ",
+                                                     {-2.0, 0.0},
+                                                     {2.0, 2.5},
+                                                     {-0.99e20, 0.0, 0.0},
+                                                     {0.99e20, 5.0, 1.0},
+                                                     "   H  "},
+                                           RelaxCase{"SlackLowerBoundUntouched",
+                                                     3,
+                                                     "      ",
+                                                     {-2.0, 0.0},
+                                                     {2.0, 2.5},
+                                                     {-0.99e20, 0.0, 0.0},
+                                                     {0.99e20, 5.0, 1.0},
+                                                     "      "},
+                                           RelaxCase{"NoCandidate",
+                                                     0,
+                                                     "      ",
+                                                     {-2.0, 0.0},
+                                                     {2.0, 2.5},
+                                                     {-0.99e20, 0.0, 0.0},
+                                                     {0.99e20, 5.0, 1.0},
+                                                     "      "},
+                                           RelaxCase{"PastTheLastBound",
+                                                     7,
+                                                     "      ",
+                                                     {-2.0, 0.0},
+                                                     {2.0, 2.5},
+                                                     {-0.99e20, 0.0, 0.0},
+                                                     {0.99e20, 5.0, 1.0},
+                                                     "      "}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Offers VALUES one by one to a keeper of K slots.
+struct Keeper {
+  i64 k;
+  std::vector<i64> items, order;
+  Vec values;
+  explicit Keeper(i64 slots)
+      : k(slots),
+        items(static_cast<std::size_t>(slots), -1),
+        order(static_cast<std::size_t>(slots), -1),
+        values(static_cast<std::size_t>(slots), -1.0) {}
+  void offer(const Vec& offered) {
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+      const i64 count = static_cast<i64>(i) + 1, item = 100 + count;
+      i64 status = -1;
+      VUK_SORTPOINT(&count, &item, &offered[i], &k, items.data(), order.data(), values.data(),
+                    &status);
+      EXPECT_EQ(status, 0);
+    }
+  }
+  // Items by descending value.
+  std::vector<i64> ranked() const {
+    std::vector<i64> r;
+    for (const i64 s : order) r.push_back(items[static_cast<std::size_t>(s - 1)]);
+    return r;
+  }
+};
+
+TEST(LargestValues, KeepsTheLargestWithTheirItemsInDescendingOrder) {
+  Keeper keeper(3);
+  keeper.offer({3, 1, 4, 1, 5, 9, 2, 6});
+  EXPECT_EQ(keeper.ranked(), (std::vector<i64>{106, 108, 105}));
+  Vec sorted;
+  for (const i64 s : keeper.order) sorted.push_back(keeper.values[static_cast<std::size_t>(s - 1)]);
+  EXPECT_EQ(sorted, (Vec{9, 6, 5}));
+}
+
+TEST(LargestValues, AValueEqualToTheSmallestKeptDoesNotReplaceIt) {
+  Keeper keeper(2);
+  keeper.offer({5, 2, 2});
+  EXPECT_EQ(keeper.ranked(), (std::vector<i64>{101, 102}));
+  keeper.offer({5, 2, 2, 3});
+  EXPECT_EQ(keeper.ranked(), (std::vector<i64>{101, 104}));
+}
+
+TEST(LargestValues, FewerValuesThanSlotsStayUnsortedInOfferOrder) {
+  Keeper keeper(4);
+  keeper.offer({1, 7});
+  EXPECT_EQ(keeper.items, (std::vector<i64>{101, 102, 0, 0}));
+  EXPECT_EQ(keeper.order, (std::vector<i64>{1, 2, 3, 4}));
+  EXPECT_EQ(keeper.values, (Vec{1, 7, 0, 0}));
+}
+
+}  // namespace
