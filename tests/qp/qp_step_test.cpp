@@ -152,5 +152,153 @@ TEST_F(QpStepTest, AnswersTheRequestsAndScattersTheResultInSqpNumbering) {
   }
 }
 
+// A solver that records the working set and mode it was started with and ends with the slack
+// bound (index 7 of two_variables) as the only bound in the working set.
+struct StartSeen {
+  std::vector<i64> list;
+  i64 nact = -1, mode = -1;
+};
+
+std::function<void(SolverCall&)> accepts_at_once(StartSeen& seen) {
+  return [&seen](SolverCall& c) {
+    seen.list.assign(c.wlist, c.wlist + c.n);
+    seen.nact = *c.nact;
+    seen.mode = c.mode;
+    c.x[c.n - 1] = 1.0;
+    const i64 slack_bound = c.m + c.nlb + c.nub;
+    for (i64 j = *c.nact; j < c.n; ++j)
+      if (c.wlist[j] == slack_bound) std::swap(c.wlist[*c.nact], c.wlist[j]);
+    ++*c.nact;
+    *c.iflag = 1;
+    *c.info = 1;
+  };
+}
+
+TEST_F(QpStepTest, WorkingSetStartsFromTheEquationsAndFallsBackAfterAShortStep) {
+  StepHarness h(two_variables());
+  OPTFIX.fixed_count = 0;
+  StartSeen seen;
+  script(accepts_at_once(seen));
+  h.call(0);
+  EXPECT_EQ(seen.list, (std::vector<i64>{1, -2, 7}));
+  EXPECT_EQ(seen.nact, 1);
+  ASSERT_EQ(h.info, 1);
+  EXPECT_EQ(h.final_count, 1);
+
+  // The solver leaves a bound in the working set; a short step drops it again, a full step
+  // (or a step length that is not a number) keeps it.
+  struct Case {
+    double alpha;
+    i64 nact;
+  };
+  for (const Case& k : {Case{0.999, 1}, Case{1.0, 2}, Case{std::nan(""), 2}}) {
+    SCOPED_TRACE(k.alpha);
+    h.wlist = {1, 6, 7};
+    OPTACT.count = 2;
+    h.call(1, k.alpha);
+    EXPECT_EQ(seen.nact, k.nact);
+  }
+}
+
+TEST_F(QpStepTest, FactorisationCountSelectsRowScalingAtTheStartAndTheModeLater) {
+  struct Case {
+    i64 word2;
+    i64 scaling;  // row-scaling switch fixed at iteration 0
+    i64 becomes;
+    i64 first_structured;  // first iteration solved in mode 3
+  };
+  for (const Case& k : {Case{-5, -5, 5, 5}, Case{0, 0, 1, 1}, Case{1000, 1000, 1000, 1000}}) {
+    SCOPED_TRACE(k.word2);
+    qp::qp_step_state().reset();
+    OPTPM4.unstructured_lu = k.word2;
+    StepHarness h(two_variables());
+    StartSeen seen;
+    script(accepts_at_once(seen));
+    h.call(0);
+    EXPECT_EQ(OPTACT.row_scaling, k.scaling);
+    EXPECT_EQ(OPTPM4.unstructured_lu, k.becomes);
+    // Row 1 of two_variables has largest entry 2: scaled by 0.5 unless the switch is off.
+    EXPECT_EQ(h.eq_scale[0], k.scaling > 0 ? 0.5 : 1.0);
+    EXPECT_EQ(seen.mode, 2);
+    if (k.first_structured > 1) {
+      h.call(k.first_structured - 1);
+      EXPECT_EQ(seen.mode, 2);
+      EXPECT_EQ(h.eq_scale[0], k.scaling > 0 ? 0.5 : 1.0);
+    }
+    h.call(k.first_structured);
+    EXPECT_EQ(seen.mode, 3);
+  }
+}
+
+TEST_F(QpStepTest, TrustRegionNarrowsTheBoundsAroundThePointAndRestoresThemAfterItsPhase) {
+  // Bounds [-1, 2] and [-3, 1] at X = (0.5, -1): windows of width phi times 3 and 4.
+  VUKHSL.trust_mode = 1;
+  VUKHSL.trust_fixed_its = 2;
+  VUKHSL.trust_ramp_its = 2;
+  VUKHSL.trust_size = 0.1;
+  VUKPRT.lu_print = 1;
+  StepHarness h(two_variables());
+  StartSeen seen;
+  script(accepts_at_once(seen));
+  struct Expect {
+    double phi;
+    bool narrowed;
+  };
+  const std::vector<Expect> steps = {
+      {0.1, true}, {0.1, true}, {0.55, true}, {1.0, true}, {1.0, false}};
+  for (i64 iter = 0; iter < 5; ++iter) {
+    SCOPED_TRACE(iter);
+    units_.reset();
+    units_ = std::make_unique<CapturedUnits>(std::initializer_list<fortran::Unit>{kQpStd, kQpOut});
+    h.call(iter);
+    const double phi = steps[sz(iter)].phi;
+    if (steps[sz(iter)].narrowed) {
+      const Vec bl = {std::max(-1.0, 0.5 - phi * 1.5), std::max(-3.0, -1.0 - phi * 2.0)};
+      const Vec bu = {std::min(2.0, 0.5 + phi * 1.5), std::min(1.0, -1.0 + phi * 2.0)};
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(h.bl[sz(i)], bl[sz(i)], 1e-15);
+        EXPECT_NEAR(h.bu[sz(i)], bu[sz(i)], 1e-15);
+      }
+      std::vector<std::string> lines = {"", "*** Trust Region Active ***"};
+      for (int i = 0; i < 2; ++i)
+        lines.push_back(" Current Lower Bound for Variable " + std::to_string(i + 1) +
+                        std::string(20, ' ') + " = " + fortran::fmt_d(h.bl[sz(i)], 12, 5, 1));
+      for (int i = 0; i < 2; ++i)
+        lines.push_back(" Current Upper Bound for Variable " + std::to_string(i + 1) +
+                        std::string(20, ' ') + " = " + fortran::fmt_d(h.bu[sz(i)], 12, 5, 1));
+      EXPECT_EQ(out_lines(), recs(lines));
+    } else {
+      EXPECT_EQ(h.bl, (Vec{-1.0, -3.0}));
+      EXPECT_EQ(h.bu, (Vec{2.0, 1.0}));
+      EXPECT_EQ(out_lines(), std::vector<std::string>{});
+    }
+    // The step bounds follow the narrowed bounds.
+    EXPECT_DOUBLE_EQ(h.xmin[0], h.bl[0] - 0.5);
+    EXPECT_DOUBLE_EQ(h.xmax[1], h.bu[1] + 1.0);
+  }
+}
+
+TEST_F(QpStepTest, TrustRegionLeavesBoundsAloneAtFactorOneAndForZeroStepBounds) {
+  VUKHSL.trust_mode = 1;
+  VUKHSL.trust_fixed_its = 2;
+  VUKHSL.trust_ramp_its = 2;
+  struct Case {
+    double fraction;
+    char mark2;  // step-bound marker of variable 2
+    Vec bl, bu;
+  };
+  for (const Case& k :
+       {Case{1.0, ' ', {-1.0, -3.0}, {2.0, 1.0}}, Case{0.1, '*', {0.35, -3.0}, {0.65, 1.0}}}) {
+    SCOPED_TRACE(k.fraction);
+    VUKHSL.trust_size = k.fraction;
+    StepHarness h(two_variables());
+    h.step_marks[1] = k.mark2;
+    StartSeen seen;
+    script(accepts_at_once(seen));
+    h.call(0);
+    EXPECT_EQ(h.bl, k.bl);
+    EXPECT_EQ(h.bu, k.bu);
+  }
+}
 }  // namespace
 }  // namespace vuk::testing
