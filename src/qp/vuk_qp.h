@@ -257,6 +257,25 @@ void CHKVIO(const int64_t* m, const int64_t* nlb, const int64_t* nub, double* x,
             const int64_t* eq_map, const double* xk, const double* vscale, int64_t* iflag,
             size_t var_desc_len, size_t eq_desc_len, size_t dtext_len);
 
+// Tables of a QP solve on the solver report, by MODE 1..9 (INFO is not read); MFIX = M + NFIX.
+void QPOUT(const int64_t* n, const int64_t* m, const int64_t* mfix, const int64_t* nlb,
+           const int64_t* nub, const int64_t* ibl, const int64_t* ibu, const int64_t* nact,
+           const double* x, const int64_t* wlist, const int64_t* signs, const double* rg,
+           const double* d, const double* g, const double* rs, const char* var_desc,
+           const char* eq_desc, char* dtext, const int64_t* iteration, const int64_t* info,
+           const int64_t* mode, const int64_t* var_map, const int64_t* eq_map,
+           const char* prb_letters, const char* spc_letters, size_t var_desc_len,
+           size_t eq_desc_len, size_t dtext_len, size_t prb_len, size_t spc_len);
+
+// Diagnostics of an unbounded QP around JS, the variable with the largest step D.
+void VUK_UNBNDQP(const int64_t* n, const int64_t* m, const int64_t* nfix, const int64_t* js,
+                 const int64_t* rowpointers, const int64_t* columns, const double* huge,
+                 const double* values, const int64_t* var_map, const char* var_desc,
+                 const int64_t* eq_map, const char* eq_desc, const char* prb_letters,
+                 const char* spc_letters, const double* d, const double* vscale,
+                 const double* eq_scale, size_t var_desc_len, size_t eq_desc_len, size_t prb_len,
+                 size_t spc_len);
+
 #ifdef __cplusplus
 }
 #endif
