@@ -373,7 +373,13 @@ void QPSTEP(const i64* n, const i64* nqp, const i64* nhu, const i64* m, const do
                      var_map, ibl, ibu, &VUKSCREEN.micro_tol, marker_len, var_desc_len);
       }
     }
-    if (micro == 0) st.mode = 4;
+    if (micro == 0) {
+      // The re-solve keeps the factors and starts from the last QP point, whose psi lies above
+      // the lowered bound. The equations J d + psi r = 0 are homogeneous and every step-bound
+      // interval holds 0, so the point shrunk by the same factor is feasible with psi on it.
+      st.mode = 4;
+      for (i64 i = 1; i <= nq; ++i) dv(i) *= retry_factor;
+    }
     count = nfix + mm;
   }
 

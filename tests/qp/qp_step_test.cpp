@@ -300,5 +300,112 @@ TEST_F(QpStepTest, TrustRegionLeavesBoundsAloneAtFactorOneAndForZeroStepBounds) 
     EXPECT_EQ(h.bu, k.bu);
   }
 }
+// The same QP in the dense fixture's terms: the step d with bounds LO - X <= d <= HI - X.
+QpProblem dense_of(const StepProblem& p) {
+  QpProblem q;
+  q.a = p.a;
+  q.r = p.r;
+  q.b = p.hessian();
+  q.c = p.c;
+  for (i64 i = 0; i < p.n(); ++i) {
+    q.lo.push_back(p.lo[sz(i)] - p.x[sz(i)]);
+    q.hi.push_back(p.hi[sz(i)] - p.x[sz(i)]);
+  }
+  return q;
+}
+
+StepProblem three_variables() {
+  StepProblem p;
+  p.a = {{1.0, 2.0, -1.0}};
+  p.r = {0.6};
+  p.c = {1.0, -1.0, 0.5};
+  p.x = {0.0, 0.1, -0.2};
+  p.lo = {-0.2, -1.0, -1.0};
+  p.hi = {1.0, 1.0, 0.1};
+  p.diag = {2.0, 1.0, 3.0};
+  p.pair_a = {0.5};
+  p.pair_b = {-0.1};
+  p.pair_u = {{1.0, 0.0, 1.0}};
+  p.pair_v = {{0.0, 1.0, 1.0}};
+  p.initial = {-2, -3};
+  return p;
+}
+
+StepProblem four_variables() {
+  StepProblem p;
+  p.a = {{4.0, 0.0, 1.0, -1.0}, {0.0, 0.02, 0.01, 0.005}};
+  p.r = {-1.0, 0.003};
+  p.c = {-2.0, 0.5, 1.0, 3.0};
+  p.x = {1.0, 0.0, 0.0, 0.5};
+  p.lo = {0.0, -2.0, -0.3, 0.0};
+  p.hi = {3.0, 2.0, 0.3, 1.0};
+  p.diag = {1.0, 2.0, 1.0, 0.5};
+  p.initial = {-3, -4};
+  return p;
+}
+
+TEST_F(QpStepTest, EndToEndStepAndMultipliersMatchTheDenseQp) {
+  for (const StepProblem& p : {three_variables(), four_variables()}) {
+    SCOPED_TRACE(p.n());
+    qp::qp_solver_state().reset();
+    qp::qp_step_state().reset();
+    const QpProblem q = dense_of(p);
+    const auto kkt = dense_kkt(q);
+    ASSERT_TRUE(kkt.has_value());
+    StepHarness h(p);
+    h.call(0);
+    ASSERT_EQ(h.info, 1);
+    EXPECT_DOUBLE_EQ(h.d[sz(p.n())], 1.0);
+    for (i64 i = 0; i < p.n(); ++i) EXPECT_NEAR(h.d[sz(i)], kkt->x[sz(i)], 1e-9) << i;
+    // The multipliers come back for the unscaled rows (the second system's rows are scaled).
+    for (i64 e = 0; e < p.m(); ++e) EXPECT_NEAR(h.lambda[sz(e)], kkt->lambda[sz(e)], 1e-8) << e;
+    // The active list names equations and bounds in the SQP's numbering, and exactly those
+    // carry multipliers; an active bound holds the step on it.
+    std::vector<bool> listed(sz(h.ncon()), false);
+    ASSERT_GE(h.final_count, p.m());
+    for (i64 i = 0; i < h.final_count; ++i) {
+      const i64 k = h.active[sz(i)];
+      ASSERT_GE(k, 1);
+      ASSERT_LE(k, h.ncon());
+      listed[sz(k - 1)] = true;
+      if (k > p.m() && k <= p.m() + p.n()) {
+        EXPECT_NEAR(h.d[sz(k - p.m() - 1)], q.lo[sz(k - p.m() - 1)], 1e-9);
+      } else if (k > p.m() + p.n()) {
+        EXPECT_NEAR(h.d[sz(k - p.m() - p.n() - 1)], q.hi[sz(k - p.m() - p.n() - 1)], 1e-9);
+      }
+    }
+    for (i64 k = 1; k <= h.ncon(); ++k)
+      if (!listed[sz(k - 1)]) {
+        EXPECT_EQ(h.lambda[sz(k - 1)], 0.0) << k;
+      }
+  }
+}
+
+TEST_F(QpStepTest, InfeasibleLinearisationIsRelaxedThroughTheSlack) {
+  // d1 + d2 + 4 psi = 0 with |d| <= 0.5: psi can reach 0.25 only. The first solve ends below
+  // the slack bound, the re-solve holds psi at 0.9 times that and accepts its step.
+  StepProblem p;
+  p.a = {{1.0, 1.0}};
+  p.r = {4.0};
+  p.c = {0.0, 0.0};
+  p.x = {0.0, 0.0};
+  p.lo = {-0.5, -0.5};
+  p.hi = {0.5, 0.5};
+  p.diag = {1.0, 1.0};
+  p.initial = {-2};
+  StepHarness h(p);
+  h.call(0);
+  EXPECT_EQ(h.info, 1);
+  EXPECT_NEAR(h.d[2], 0.225, 1e-12);
+  EXPECT_NEAR(h.d[0], -0.45, 1e-12);
+  EXPECT_NEAR(h.d[1], -0.45, 1e-12);
+  EXPECT_EQ(qp::qp_step_state().slack_warnings, 1);
+  const std::string value = fortran::fmt_d(h.d[2], 12, 5, 1);
+  EXPECT_EQ(std_lines(), recs({"+Warning ...  QP slack variable = " + value, ""}));
+  const std::vector<std::string> out = out_lines();
+  ASSERT_GE(out.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(out.end() - 3, out.end()),
+            recs({"", "  Warning ...  QP slack variable = " + value, ""}));
+}
 }  // namespace
 }  // namespace vuk::testing
