@@ -407,5 +407,147 @@ TEST_F(QpStepTest, InfeasibleLinearisationIsRelaxedThroughTheSlack) {
   EXPECT_EQ(std::vector<std::string>(out.end() - 3, out.end()),
             recs({"", "  Warning ...  QP slack variable = " + value, ""}));
 }
+// One scripted solve: the slack value it ends with, whether the slack bound is in its working
+// set, and what it saw at its start.
+struct Solve {
+  double psi;
+  bool slack_in_set;
+};
+struct SolveSeen {
+  i64 mode;
+  double psi_bound;
+};
+
+std::function<void(SolverCall&)> solves(const std::vector<Solve>& script,
+                                        std::vector<SolveSeen>& seen) {
+  return [script, &seen](SolverCall& c) {
+    const Solve& s = script.at(seen.size());
+    seen.push_back({c.mode, c.bu[c.nub - 1]});
+    c.x[c.n - 1] = s.psi;
+    const i64 slack_bound = c.m + c.nlb + c.nub;
+    for (i64 j = *c.nact; j < c.n; ++j)
+      if (c.wlist[j] == slack_bound) std::swap(c.wlist[*c.nact], c.wlist[j]);
+    if (s.slack_in_set) ++*c.nact;
+    *c.iflag = 1;
+    *c.info = 1;
+  };
+}
+
+std::vector<std::string> no_feasible_solution_box() {
+  return recs({"", "               +---------------------- ERROR -------------------------+", "",
+               "                 Error return from [VUK] solver subroutine VUKQPS",
+               "                 because the problem has NO FEASIBLE SOLUTION.", "",
+               "                 Action : Check the diagnostic messages in the",
+               "                          RI Deraru Report.", "",
+               "               +------------------------------------------------------+"});
+}
+
+template <class T>
+std::vector<T> tail(const std::vector<T>& v, std::size_t k) {
+  return std::vector<T>(v.end() - static_cast<std::ptrdiff_t>(std::min(k, v.size())), v.end());
+}
+
+TEST_F(QpStepTest, SlackBelowItsBoundIsResolvedOnceWithALoweredBound) {
+  struct Case {
+    const char* name;
+    std::vector<Solve> script;
+    i64 info;
+    std::vector<SolveSeen> seen;
+    i64 warnings;  // slack warnings counted after the call
+    bool box;      // NO FEASIBLE SOLUTION
+  };
+  const std::vector<Case> cases = {
+      {"accepted at 0.9999", {{0.9999, true}}, 1, {{2, 1.0}}, 0, false},
+      {"re-solved below the slack bound",
+       {{0.99995, false}, {0.9 * 0.99995, true}},
+       1,
+       {{2, 1.0}, {4, 0.9 * 0.99995}},
+       1,
+       false},
+      {"re-solve fails as well",
+       {{0.99989, false}, {0.5, false}},
+       5,
+       {{2, 1.0}, {4, 0.9 * 0.99989}},
+       1,
+       false},
+      {"no slack at all", {{1e-10, false}}, 5, {{2, 1.0}}, 0, true},
+      // Retried, but the lowered bound is no slack either.
+      {"a little slack",
+       {{1.1e-10, false}, {0.9 * 1.1e-10, true}},
+       5,
+       {{2, 1.0}, {4, 0.9 * 1.1e-10}},
+       1,
+       true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    qp::qp_step_state().reset();
+    units_.reset();
+    units_ = std::make_unique<CapturedUnits>(std::initializer_list<fortran::Unit>{kQpStd, kQpOut});
+    StepHarness h(two_variables());
+    std::vector<SolveSeen> seen;
+    script(solves(k.script, seen));
+    h.call(0);
+    EXPECT_EQ(h.info, k.info);
+    ASSERT_EQ(seen.size(), k.seen.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_EQ(seen[i].mode, k.seen[i].mode) << i;
+      EXPECT_DOUBLE_EQ(seen[i].psi_bound, k.seen[i].psi_bound) << i;
+    }
+    EXPECT_EQ(qp::qp_step_state().slack_warnings, k.warnings);
+    if (k.box) {
+      EXPECT_EQ(tail(std_lines(), 10), no_feasible_solution_box());
+      EXPECT_EQ(tail(out_lines(), 10), no_feasible_solution_box());
+    } else if (k.info == 5) {
+      EXPECT_EQ(tail(out_lines(), 1), recs({""}));  // the slack warning ends the output
+    }
+    // Always exactly one entry leaves the working set; the slack bound never reaches the list.
+    for (i64 i = 0; i < h.final_count; ++i) EXPECT_LE(h.active[sz(i)], h.ncon());
+  }
+}
+
+TEST_F(QpStepTest, RepeatedSlackWarningsEndTheSolveUnlessTheSlackGrows) {
+  struct Case {
+    double first, second;  // psi of the first solve and of the re-solve
+    i64 info;
+  };
+  for (const Case& k : {Case{0.5, 0.45, 5}, Case{0.1, 0.3, 1}}) {
+    SCOPED_TRACE(k.second);
+    qp::qp_step_state().reset();
+    StepHarness h(two_variables());
+    std::vector<SolveSeen> seen;
+    script(solves({{1.0, true}}, seen));
+    h.call(0);
+    // Five iterations in a row were accepted after a re-solve; this is the sixth.
+    qp::qp_step_state().slack_warnings = 5;
+    seen.clear();
+    script(solves({{k.first, false}, {k.second, true}}, seen));
+    h.call(1);
+    EXPECT_EQ(h.info, k.info);
+    EXPECT_EQ(qp::qp_step_state().slack_warnings, 6);
+    EXPECT_EQ(tail(out_lines(), 10) == no_feasible_solution_box(), k.info == 5);
+  }
+}
+
+TEST_F(QpStepTest, MicroInfeasibilityHandlingStopsAfterItsMaximumOfInvocations) {
+  VUKSCREEN.micro_handling = 1;
+  VUKSCREEN.micro_max_calls = 0;
+  StepHarness h(two_variables());
+  std::vector<SolveSeen> seen;
+  script(solves({{0.5, false}}, seen));
+  h.call(0);
+  EXPECT_EQ(h.info, 5);
+  EXPECT_EQ(qp::qp_step_state().micro_calls, 1);
+  const std::vector<std::string> box =
+      recs({"", "               +---------------------- ERROR -------------------------+", "",
+            "                 Error return from [VUK] solver subroutine VUKQPS",
+            "                 because of too many invocations of micro-infeasibility",
+            "                 handling", "",
+            "                 Action : Check the diagnostic messages in the",
+            "                          RI Deraru Report.", "",
+            "               +------------------------------------------------------+"});
+  EXPECT_EQ(tail(std_lines(), 11), box);
+  EXPECT_EQ(tail(out_lines(), 11), box);
+}
 }  // namespace
 }  // namespace vuk::testing
