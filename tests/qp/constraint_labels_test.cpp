@@ -74,6 +74,22 @@ INSTANTIATE_TEST_SUITE_P(
                       // Past the last bound: no constraint; the description is left blank.
                       Case{6, 1, "None ", ""}));
 
+// Neither the label of a unit row nor the description of "no constraint" looks at the maps.
+TEST(ConstraintLabel, UnitRowAndNoConstraintNeedNoLookup) {
+  const i64 m = 0, nlb = 0, nub = 0, k = -7;
+  i64 j = 0;
+  char label[5];
+  GETBND(&m, &nlb, &nub, nullptr, nullptr, &k, &j, label, sizeof label);
+  EXPECT_EQ(std::string(label, 5), "None ");
+  EXPECT_EQ(j, 7);
+  const i64 zero = 0;
+  std::string text(40, '#');
+  GETDSC(&m, &nlb, &nub, nullptr, nullptr, nullptr, nullptr, &zero, nullptr, nullptr, &j,
+         text.data(), 30, 65, text.size());
+  EXPECT_EQ(text, "No constraint will be hit, KNEXT = 0    ");
+  EXPECT_EQ(j, 1);
+}
+
 TEST(ConstraintDescription, FillsOnlyTheLengthTheCallerGives) {
   Constraints c;
   const i64 k = 3;
