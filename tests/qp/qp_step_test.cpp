@@ -549,5 +549,25 @@ TEST_F(QpStepTest, MicroInfeasibilityHandlingStopsAfterItsMaximumOfInvocations) 
   EXPECT_EQ(tail(std_lines(), 11), box);
   EXPECT_EQ(tail(out_lines(), 11), box);
 }
+TEST_F(QpStepTest, MicroInfeasibilityWithoutACandidateWarnsAndSolvesAgainWithTheFullSlack) {
+  VUKSCREEN.micro_handling = 1;
+  StepHarness h(two_variables());
+  std::vector<SolveSeen> seen;
+  script(solves({{0.5, false}, {1.0, true}}, seen));
+  h.call(0);
+  EXPECT_EQ(h.info, 1);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].mode, 2);  // not the re-solve mode: the working set starts again
+  EXPECT_EQ(seen[1].psi_bound, 1.0);
+  const std::vector<std::string> box =
+      recs({"", "               +--------------------- WARNING ------------------------+", "",
+            "                 Warning from [VUK] solver subroutine VUKSQP",
+            "                 Microinfeasibility handling is enabled but no",
+            "                 candidate for bound relaxation has been found.", "",
+            "                 Action : Contact QuelmarTech for assistance", "",
+            "               +------------------------------------------------------+"});
+  EXPECT_EQ(tail(std_lines(), 10), box);
+  EXPECT_EQ(tail(out_lines(), 10), box);
+}
 }  // namespace
 }  // namespace vuk::testing
