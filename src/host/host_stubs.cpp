@@ -17,7 +17,7 @@ extern "C" [[noreturn]] void HEK_MISSING(const char* name, flen name_len) {
       "  ROUTINE " + std::string(vuk::fview(name, name_len)) + " is not linked in with Q+/HALVIK";
   ft::write_record(ft::kStderrUnit, line);
   ft::write_record(ft::kStderrUnit, "  FATAL ERROR -- STOPPING ");
-  ft::stop();
+  ft::error_stop();
 }
 
 namespace {

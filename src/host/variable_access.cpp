@@ -122,7 +122,7 @@ struct Lookup {
 i64 fail_lookup(const Lookup& how, std::vector<std::string> text, bool stop_in_text = false) {
   if (how.stops && !stop_in_text) text.emplace_back("  Program will STOP!     ");
   write_box({options::opt_int("STD"), options::opt_int("OUT")}, kNarrowBoxAt16, text);
-  if (how.stops) fortran::stop();
+  if (how.stops) fortran::error_stop();
   return -1;
 }
 

@@ -69,7 +69,7 @@ std::string read_answer(flen length) {
   std::string line;
   if (ft::read_record(ft::kStdinUnit, line) != ft::kOk) {
     ft::write_record(console_unit(), " End of input.  Program exit.");
-    ft::stop();
+    ft::error_stop();
   }
   return fpad(line, length);
 }

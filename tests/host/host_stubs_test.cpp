@@ -14,6 +14,7 @@
 #include "host/host_records.h"
 #include "host/vuk_host.h"
 #include "options/option_records.h"
+#include "platform/fortran/stop.h"
 #include "runtime/fstring.h"
 #include "support/captured_units.h"
 #include "support/temp_dir.h"
@@ -57,7 +58,7 @@ TEST(HostStubsDeathTest, EachStubNamesItselfOnUnit20AndStops) {
   };
   for (const Stub& s : stubs) {
     SCOPED_TRACE(s.name);
-    EXPECT_EXIT(s.call(), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(s.call(), ::testing::ExitedWithCode(vuk::fortran::kErrorStopStatus),
                 "^  ROUTINE " + s.name +
                     " is not linked in with Q\\+/HALVIK\n  FATAL ERROR -- STOPPING \n$");
   }
@@ -86,7 +87,7 @@ TEST(HostStubsDeathTest, AnAttributeQueryStopsInTheVariableSearch) {
   };
   for (const std::string q : {"FEED_X1.VAL", "X1", "tank_level.DES"}) {
     SCOPED_TRACE(q);
-    EXPECT_EXIT(query_attribute(q), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(query_attribute(q), ::testing::ExitedWithCode(vuk::fortran::kErrorStopStatus),
                 "^  ROUTINE VUK_VNSRCH is not linked in with Q\\+/HALVIK\n  FATAL ERROR -- "
                 "STOPPING \n$");
   }

@@ -19,6 +19,7 @@
 #include "host/host_records.h"
 #include "options/external_mode.h"
 #include "options/option_records.h"
+#include "platform/fortran/stop.h"
 #include "platform/fortran/units.h"
 #include "platform/hostutil/hekhis_write.h"
 #include "platform/hostutil/report_files.h"
@@ -373,6 +374,21 @@ TEST_F(ReportUnitsTest, StandalonePromptsUntilANameIsGiven) {
   const std::vector<std::string> lines = console();
   const std::string invalid = "          Invalid model/plant name.  Re-enter name.";
   EXPECT_EQ(std::count(lines.begin(), lines.end(), invalid), 1);
+}
+
+// A host that forgot its initialisation call is taken for a stand-alone run: it is asked for
+// the name on the console and, with no console input, stops with a non-zero exit status, so
+// that the host's own script can tell.
+TEST_F(ReportUnitsTest, AHostThatForgotItsInitialisationStopsOnAnError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto run = [&] {
+    answers({});
+    ::dup2(2, 1);  // the console, where the death test reads it
+    devout("", 1);
+    std::exit(0);  // a name came back
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(ft::kErrorStopStatus),
+              "Enter the model or plant name.*End of input\\.  Program exit\\.");
 }
 
 // Where a stand-alone run takes its name from: vuk.dsp, the command line, or a prompt when

@@ -14,6 +14,7 @@
 
 #include "host/host_records.h"
 #include "options/option_records.h"
+#include "platform/fortran/stop.h"
 #include "runtime/vuk_runtime.h"
 #include "support/temp_dir.h"
 
@@ -231,7 +232,8 @@ TEST_F(PromptsTest, PauseIgnoresEndOfInput) {
   EXPECT_EXIT(body1(), ::testing::ExitedWithCode(3), "");
 }
 
-// At end of input every prompt says so on the console and ends the process normally.
+// At end of input every prompt says so on the console and stops on an error, so that the
+// calling script sees a non-zero exit status.
 TEST_F(PromptsTest, EndOfInputEndsTheProcess) {
   const std::string message = "End of input\\.  Program exit\\.";
   // The console is sent to standard error, where the death test can read it.
@@ -242,7 +244,8 @@ TEST_F(PromptsTest, EndOfInputEndsTheProcess) {
     VUK_INTANS("Count", &value, 5);
     std::exit(1);
   };
-  EXPECT_EXIT(body2(), ::testing::ExitedWithCode(0), " Count \\[       3\\] :  " + message);
+  EXPECT_EXIT(body2(), ::testing::ExitedWithCode(vuk::fortran::kErrorStopStatus),
+              " Count \\[       3\\] :  " + message);
   const auto body3 = [&] {
     answers({});
     ::dup2(2, 1);
@@ -250,14 +253,15 @@ TEST_F(PromptsTest, EndOfInputEndsTheProcess) {
     VUK_CHARANS(result, sizeof result, "Name", "x", 4, 1);
     std::exit(1);
   };
-  EXPECT_EXIT(body3(), ::testing::ExitedWithCode(0), " Name \\[x\\] :  " + message);
+  EXPECT_EXIT(body3(), ::testing::ExitedWithCode(vuk::fortran::kErrorStopStatus),
+              " Name \\[x\\] :  " + message);
   const auto body4 = [&] {
     answers({"maybe"});
     ::dup2(2, 1);
     VUK_YESNO("Go on", "y", 5, 1);
     std::exit(1);
   };
-  EXPECT_EXIT(body4(), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(body4(), ::testing::ExitedWithCode(vuk::fortran::kErrorStopStatus),
               "Invalid answer \"M\"\n Go on \\[Y\\] :  " + message);
 }
 

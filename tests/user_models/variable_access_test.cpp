@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/vuk_host.h"
+#include "platform/fortran/stop.h"
 #include "user_models/plant_fixture.h"
 
 namespace {
@@ -337,16 +338,17 @@ TEST_F(VariableAccess, TheStoppingLookupSaysSoBeforeItStops) {
     VUK_XINDEX(model.data(), variable.data(), model.size(), variable.size());
   };
   const std::string rule = "\\+-+\\+\n";
-  EXPECT_EXIT(xindex("NOPE", "T1"), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(xindex("NOPE", "T1"), ::testing::ExitedWithCode(vuk::fortran::kErrorStopStatus),
               "  Model name \"NOPE\" NOT found in a call to        \n"
               "                 VUK function VUK_XINDEX.  Program will STOP!     \n\n"
               " +" +
                   rule);
-  EXPECT_EXIT(xindex(std::string(33, 'M'), "T1"), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(xindex(std::string(33, 'M'), "T1"),
+              ::testing::ExitedWithCode(vuk::fortran::kErrorStopStatus),
               "exceeds 32 characters in a\n"
               "                 call to VUK function VUK_XINDEX.                 \n"
               "                 Program will STOP!     \n");
-  EXPECT_EXIT(xindex("TOWER", "X1"), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(xindex("TOWER", "X1"), ::testing::ExitedWithCode(vuk::fortran::kErrorStopStatus),
               "  Variable name \"X1\"  \n"
               "                 NOT found in model TOWER            \n"
               "                 in a call to VUK function VUK_XINDEX.  \n"
