@@ -74,12 +74,18 @@ void CONVRG(const i64* n, const i64* m, const i64* ncon, const double* d, const 
   if (*iconv == 1) {
     double worst = 0.0;
     for (i64 i = 1; i <= *m; ++i) raise_to(worst, std::fabs(lam(i) * rv(i)));
+    // The bound rows' values stay out of this measure, but a bound row that is not a number
+    // makes the point unusable all the same.
+    for (i64 i = *m + 1; i <= *ncon; ++i)
+      if (std::isnan(rv(i))) worst = rv(i);
     VUKCVG.residual_conv = worst / size;
   } else if (*iconv == 2) {
     // A bound row is violated when its value is negative.
     double worst = 0.0;
     for (i64 i = 1; i <= *m; ++i) raise_to(worst, std::fabs(rv(i)));
-    for (i64 i = *m + 1; i <= *ncon; ++i) raise_to(worst, std::max(0.0, -rv(i)));
+    // The running maximum starts at 0, so raising it to -r counts max(0, -r) and keeps a NaN
+    // (std::max(0.0, NaN) would be 0).
+    for (i64 i = *m + 1; i <= *ncon; ++i) raise_to(worst, -rv(i));
     VUKCVG.residual_conv = worst;
   }
   *objcnv = VUKCVG.objective_conv;

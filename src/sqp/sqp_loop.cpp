@@ -38,7 +38,9 @@ constexpr i64 kMaxSize = 999999999;
 constexpr int kDescriptionLen = 30, kNameLen = 65;
 constexpr i64 kNameLength = kNameLen;
 
-bool is_true(i64 flag) { return (flag & 1) != 0; }
+bool is_true(i64 flag) {
+  return (flag & 1) != 0;
+}
 
 LoopHook& loop_hook() {
   static LoopHook hook;
@@ -127,9 +129,13 @@ Blocks blocks(const LoopState& s) {
                 10 * n1 + 4 * nc + 1};
 }
 
-double* wat(const Args& a, i64 pos) { return a.w + (pos - 1); }
+double* wat(const Args& a, i64 pos) {
+  return a.w + (pos - 1);
+}
 
-void scale_x(const Args& a, i64 mode) { SCALE(&a.n, a.x, wat(a, 1), &mode); }
+void scale_x(const Args& a, i64 mode) {
+  SCALE(&a.n, a.x, wat(a, 1), &mode);
+}
 
 void scale_jacobian(const Args& a) {
   const i64 mode = 1;
@@ -159,14 +165,15 @@ void iteration_header() {
     for (std::string_view f : fields) line += (line.empty() ? "" : " ") + std::string(f);
     return line;
   };
-  message_line(1, std::string(12, ' ') + join({" Residual ", " Objective ", " Objective",
-                                               "   Overall  ", "    Model   ", std::string(8, ' ')}));
+  message_line(
+      1, std::string(12, ' ') + join({" Residual ", " Objective ", " Objective", "   Overall  ",
+                                      "    Model   ", std::string(8, ' ')}));
   message_line(2, std::string(11, ' ') + join({"Convergence", "Convergence", " Function ",
                                                "Nonlinearity", "Nonlinearity", " Worst  "}));
-  message_line(3, " Iteration " + join({"  Function ", "  Function ", "   Value  ",
-                                        "    Ratio   ", "    Ratio   ", " Model  "}));
-  message_line(4, " --------- " + join({"-----------", "-----------", "----------",
-                                        "------------", "------------", "--------"}));
+  message_line(3, " Iteration " + join({"  Function ", "  Function ", "   Value  ", "    Ratio   ",
+                                        "    Ratio   ", " Model  "}));
+  message_line(4, " --------- " + join({"-----------", "-----------", "----------", "------------",
+                                        "------------", "--------"}));
   route_message("STD");
 }
 
@@ -239,14 +246,14 @@ class Loop {
     s_.host = VUK_INT("EXE", 3) == 1;
     const i64 n = a_.n, m = a_.m;
     if (n < 1 || std::max(n, m) > kMaxSize) {
-      error_box("OUT", {"  Error return from [VUK] solver subroutine VUKSQP",
-                        "  because number of variables N or the number of ", "",
-                        "  equations M have illegal values. ",
-                        "                    N = " + ft::fmt_i(n, 10),
-                        "                    M = " + ft::fmt_i(m, 10),
-                        "  The minimum value for these is zero and the maximum",
-                        "  value for these 999999.", "",
-                        "  Action : Check the values of N and M in the MPD", "  data."});
+      error_box(
+          "OUT",
+          {"  Error return from [VUK] solver subroutine VUKSQP",
+           "  because number of variables N or the number of ", "",
+           "  equations M have illegal values. ", "                    N = " + ft::fmt_i(n, 10),
+           "                    M = " + ft::fmt_i(m, 10),
+           "  The minimum value for these is zero and the maximum", "  value for these 999999.", "",
+           "  Action : Check the values of N and M in the MPD", "  data."});
       info() = 8;
       return Next::kReturn;
     }
@@ -316,12 +323,12 @@ class Loop {
     OPTPT1.vectors_v = OPTPT1.vectors_u + n * l;
     OPTPT1.qp_real_area = OPTPT1.vectors_v + n * l;
     const i64 e = library_factors ? 6 * n1 : 10 * n1;
-    OPTPT3.qp_real_length = e + p + 3 * q * (p + 1) + OPTP13.lu_factor_work + OPTP13.active_set_work;
+    OPTPT3.qp_real_length =
+        e + p + 3 * q * (p + 1) + OPTP13.lu_factor_work + OPTP13.active_set_work;
     OPTPT3.qp_integer_start = 3 * n1 + 1;
     OPTPT3.qp_integer_length =
-        library_factors
-            ? 15 * n1 + q + 2 * OPTP13.lu_factor_work + 2 * OPTP13.active_set_work
-            : 31 * n1 + q + 2 * OPTP13.lu_factor_work + 2 * OPTP13.active_set_work + 7;
+        library_factors ? 15 * n1 + q + 2 * OPTP13.lu_factor_work + 2 * OPTP13.active_set_work
+                        : 31 * n1 + q + 2 * OPTP13.lu_factor_work + 2 * OPTP13.active_set_work + 7;
     const Blocks b = blocks(s_);
     OPTPT4.lagrangian_after_step = b.lag_step;
     OPTPT4.lagrangian_after_jacobian = b.lag_jacobian;
@@ -337,12 +344,12 @@ class Loop {
     const i64 integer_need = OPTPT3.qp_integer_start + OPTPT3.qp_integer_length;
     if (a_.lw < real_need || a_.liw < integer_need) {
       info() = 6;
-      error_box("STD,OUT", {"  Error return from [VUK] solver subroutine VUKSQP",
-                            "  because of insufficient work space.", "",
-                            length_line("LW  = ", a_.lw, real_need),
-                            length_line("LIW = ", a_.liw, integer_need), "",
-                            "  Action : Please contact Quelmar Technology to report",
-                            "           the error."});
+      error_box(
+          "STD,OUT",
+          {"  Error return from [VUK] solver subroutine VUKSQP",
+           "  because of insufficient work space.", "", length_line("LW  = ", a_.lw, real_need),
+           length_line("LIW = ", a_.liw, integer_need), "",
+           "  Action : Please contact Quelmar Technology to report", "           the error."});
       return false;
     }
     s_.upper_step.assign(static_cast<std::size_t>(*a_.nbu + 1), 0.0);
@@ -397,12 +404,12 @@ class Loop {
     const i64 sizing = kTrue, building = kFalse, no_candidates = kFalse;
     const i64 option = VUKSCREEN.initial_active_set;
     auto initact = [&](const i64* size_only, i64* need) {
-      VUK_INITACT(&a_.n, &a_.m, a_.x, &nact, &ncand, a_.bound_type, wat(a_, 1),
-                  a_.problem_letter, a_.spec_letter, a_.jcol, a_.iptr, list, backup, work, a_.xl,
-                  a_.xu, a_.step_bound, a_.variable_map, a_.display_scale, a_.display_code,
-                  a_.free_list, &OPTSAV.active_count, a_.iw, a_.nbl, a_.nbu, a_.ibl, a_.ibu,
-                  a_.descriptions, a_.variable_names, a_.equation_map, &no_candidates, &option,
-                  &status, size_only, need, a_.source_unit, 1, 1, 1, kDescriptionLen, kNameLen);
+      VUK_INITACT(&a_.n, &a_.m, a_.x, &nact, &ncand, a_.bound_type, wat(a_, 1), a_.problem_letter,
+                  a_.spec_letter, a_.jcol, a_.iptr, list, backup, work, a_.xl, a_.xu, a_.step_bound,
+                  a_.variable_map, a_.display_scale, a_.display_code, a_.free_list,
+                  &OPTSAV.active_count, a_.iw, a_.nbl, a_.nbu, a_.ibl, a_.ibu, a_.descriptions,
+                  a_.variable_names, a_.equation_map, &no_candidates, &option, &status, size_only,
+                  need, a_.source_unit, 1, 1, 1, kDescriptionLen, kNameLen);
     };
     auto testact = [&](const i64* size_only, i64* need) {
       i64 nact_out = 0;
@@ -449,8 +456,14 @@ class Loop {
     }
     if (info() == 15) return Next::kEndSequence;
 
+    // Without degrees of freedom or without an objective the multipliers are zero or tiny, and
+    // the scaled residual function, which weighs each residual by its multiplier, would say
+    // nothing about the residuals: such a case measures the residuals themselves.
+    const i64 scaling = OPTPM5.convergence_scaling == 1 && (OPTFIX.no_freedom == 1 || a_.nobj == 0)
+                            ? 2
+                            : OPTPM5.convergence_scaling;
     CONVRG(&a_.n, &a_.m, &s_.ncon, wat(a_, b.direction), a_.f, a_.g, a_.r, a_.lambda, &s_.gd,
-           &s_.objective_conv, &OPTSAV.residual_conv, &OPTPM5.convergence_scaling);
+           &s_.objective_conv, &OPTSAV.residual_conv, &scaling);
     VUKSCREEN.objective_conv = s_.objective_conv;
     VUKSCREEN.residual_conv = OPTSAV.residual_conv;
 
@@ -523,20 +536,18 @@ class Loop {
     std::copy_n(a_.jcol, nz, s_.qp_columns.begin());
     std::copy_n(a_.g, a_.n, s_.qp_gradient.begin());
     i64 start_count = 0;
-    QPSTEP(&a_.n, &n1, &VUKPM3.qp_updates, &a_.m, a_.x, wat(a_, b.direction),
-           &OPTPM5.trust_radius, a_.bl, a_.bu, a_.ibl, a_.ibu, a_.nbl, a_.nbu, wat(a_, b.lag_step),
-           s_.upper_step.data(), &OPTSAV.active_count, a_.iw, a_.iw + n1, a_.iw + 2 * n1,
-           a_.free_list, a_.lambda, wat(a_, b.y), wat(a_, b.bd), wat(a_, b.qp_vector),
-           s_.qp_gradient.data(), a_.r,
+    QPSTEP(&a_.n, &n1, &VUKPM3.qp_updates, &a_.m, a_.x, wat(a_, b.direction), &OPTPM5.trust_radius,
+           a_.bl, a_.bu, a_.ibl, a_.ibu, a_.nbl, a_.nbu, wat(a_, b.lag_step), s_.upper_step.data(),
+           &OPTSAV.active_count, a_.iw, a_.iw + n1, a_.iw + 2 * n1, a_.free_list, a_.lambda,
+           wat(a_, b.y), wat(a_, b.bd), wat(a_, b.qp_vector), s_.qp_gradient.data(), a_.r,
            s_.qp_values.data(), s_.qp_columns.data(), s_.qp_pointers.data(), a_.m_plus_nz,
            &OPTPT2.lu_factor_work, a_.reduced_size, wat(a_, 1), wat(a_, b.con_work),
            s_.qp_descriptions.data(), a_.equation_names, a_.char_work, a_.alpha, &a_.lw, a_.w,
            &OPTPT3.qp_integer_length, a_.iw + (OPTPT3.qp_integer_start - 1), &s_.qp_value,
            &s_.qp_time, &s_.approx_allowed, &s_.approx_factorization, a_.info,
            s_.qp_problem_letters.data(), s_.qp_spec_letters.data(), s_.qp_map.data(),
-           a_.equation_map, a_.xl, a_.xu, a_.step_mark,
-           a_.qp_block1, a_.qp_block2, &start_count, &a_.k, kDescriptionLen, kNameLen, 1, 1, 1,
-           1);
+           a_.equation_map, a_.xl, a_.xu, a_.step_mark, a_.qp_block1, a_.qp_block2, &start_count,
+           &a_.k, kDescriptionLen, kNameLen, 1, 1, 1, 1);
   }
 
   void report() {
@@ -544,8 +555,8 @@ class Loop {
     VUKRPT(&a_.n, &a_.m, &s_.ncon, &connections, a_.nbl, a_.nbu, a_.ibl, a_.ibu, a_.x, a_.f, a_.r,
            a_.extra_rows, a_.lambda, &OPTSAV.active_count, a_.iw, &s_.objective_conv,
            &OPTSAV.residual_conv, &s_.last_best, &iteration(), &s_.report_iteration,
-           &OPTSAV.function_evals, &OPTSAV.jacobian_evals, a_.info, &VUKPM3.print_frequency,
-           a_.bl, a_.bu, &VUKPM3.max_iterations, &OPTPM5.residual_tol, &OPTPM5.objective_tol,
+           &OPTSAV.function_evals, &OPTSAV.jacobian_evals, a_.info, &VUKPM3.print_frequency, a_.bl,
+           a_.bu, &VUKPM3.max_iterations, &OPTPM5.residual_tol, &OPTPM5.objective_tol,
            &VUKPM3.deriv_perturbation, a_.bound_type, wat(a_, 1), a_.descriptions,
            a_.equation_names, &s_.qp_value, &s_.qp_time, &s_.merit, &s_.reported_objective,
            &s_.merit_first, &s_.merit_now, a_.problem_letter, a_.spec_letter, a_.xl, a_.xu,
@@ -561,16 +572,16 @@ class Loop {
       VUKLSS(&a_.n, &a_.m, &s_.ncon, &a_.nobj, nullptr, nullptr, a_.nbl, a_.nbu, a_.ibl, a_.ibu,
              a_.x, wat(a_, b.start_point), wat(a_, b.best), clip ? a_.xl : a_.bl,
              clip ? a_.xu : a_.bu, wat(a_, 1), wat(a_, b.direction), a_.lambda,
-             &OPTSAV.function_evals, a_.f, &s_.gd, a_.equation_names, a_.r,
-             wat(a_, b.con_start), wat(a_, b.con_kept), wat(a_, b.con_change), &s_.objective_conv,
-             &OPTSAV.residual_conv, a_.alpha, &s_.merit, &s_.last_best, &iteration(),
-             &VUKDBG.dls, a_.info, &s_.line_search_mode, &s_.approx_jacobian, &s_.approx_allowed,
+             &OPTSAV.function_evals, a_.f, &s_.gd, a_.equation_names, a_.r, wat(a_, b.con_start),
+             wat(a_, b.con_kept), wat(a_, b.con_change), &s_.objective_conv, &OPTSAV.residual_conv,
+             a_.alpha, &s_.merit, &s_.last_best, &iteration(), &VUKDBG.dls, a_.info,
+             &s_.line_search_mode, &s_.approx_jacobian, &s_.approx_allowed,
              &s_.approx_factorization, a_.equation_map, a_.irev, a_.g, kNameLen);
     } else {
       VUKSTP(&a_.n, &a_.m, &a_.k, a_.nbl, a_.nbu, a_.x, wat(a_, b.start_point), wat(a_, b.best),
-             wat(a_, 1), wat(a_, b.direction), a_.lambda, wat(a_, b.weights), a_.ibl, a_.ibu,
-             a_.bl, a_.bu, a_.f, a_.r, wat(a_, b.con_start), wat(a_, b.con_kept), nullptr, &s_.gd,
-             &s_.dbd, &s_.last_best, &iteration(), &OPTSAV.function_evals, a_.alpha, a_.info,
+             wat(a_, 1), wat(a_, b.direction), a_.lambda, wat(a_, b.weights), a_.ibl, a_.ibu, a_.bl,
+             a_.bu, a_.f, a_.r, wat(a_, b.con_start), wat(a_, b.con_kept), nullptr, &s_.gd, &s_.dbd,
+             &s_.last_best, &iteration(), &OPTSAV.function_evals, a_.alpha, a_.info,
              wat(a_, b.con_change), wat(a_, b.con_work), a_.equation_names, &s_.objective_conv,
              &OPTSAV.residual_conv, &s_.merit, &s_.approx_jacobian, &s_.approx_allowed,
              &s_.approx_factorization, a_.equation_map, a_.irev, &kNameLength, kNameLen);
@@ -615,8 +626,8 @@ class Loop {
       return Next::kReturn;
     }
     const Blocks b = blocks(s_);
-    HSUPDT(&a_.n, wat(a_, b.direction), wat(a_, b.y), wat(a_, b.lag_step),
-           wat(a_, b.lag_jacobian), wat(a_, b.bd), &s_.dbd, &s_.dy, a_.alpha);
+    HSUPDT(&a_.n, wat(a_, b.direction), wat(a_, b.y), wat(a_, b.lag_step), wat(a_, b.lag_jacobian),
+           wat(a_, b.bd), &s_.dbd, &s_.dy, a_.alpha);
     if (!finite_pair(b)) {
       message_line(1, "  Update pair not finite: the Hessian update of this iteration is skipped");
       route_message("STD,OUT");
@@ -695,8 +706,8 @@ class Loop {
       const i64 write = 0;
       i64 nzread = 0, nmax = 0, nzmax = 0, m = a_.m, nobj = a_.nobj, n = a_.n;
       VUK_JDFFIL(" ", OPTFIL.path, &m, a_.a, a_.jcol, a_.iptr, wat(a_, 1), &nobj, a_.g, a_.ig, &n,
-                 a_.x, a_.variable_map, a_.problem_letter, a_.spec_letter,
-                 a_.descriptions, a_.variable_names, &nzread, &nmax, &nzmax, &write, a_.info, 1,
+                 a_.x, a_.variable_map, a_.problem_letter, a_.spec_letter, a_.descriptions,
+                 a_.variable_names, &nzread, &nmax, &nzmax, &write, a_.info, 1,
                  static_cast<size_t>(path_len), 1, 1, kDescriptionLen, kNameLen);
     }
   }
@@ -728,11 +739,10 @@ extern "C" void VUKSQP(const i64* n, const i64* m, const i64* k, double* x, doub
                        const i64* start_flag, char* descriptions, char* equation_names,
                        char* char_work, const i64* lw, double* w, const i64* liw, i64* iw,
                        double* xl, double* xu, double* step_bound, double* start_x, double* x_out,
-                       i64* variable_map, i64* equation_map, char* unit_flags,
-                       char* variable_names, char* step_mark, double* qp_block1,
-                       double* qp_block2, double* alpha, double* display_scale,
-                       i64* display_code, i64* irev, i64* source_unit, size_t, size_t, size_t,
-                       size_t, size_t, size_t, size_t, size_t, size_t) {
+                       i64* variable_map, i64* equation_map, char* unit_flags, char* variable_names,
+                       char* step_mark, double* qp_block1, double* qp_block2, double* alpha,
+                       double* display_scale, i64* display_code, i64* irev, i64* source_unit,
+                       size_t, size_t, size_t, size_t, size_t, size_t, size_t, size_t, size_t) {
   if (const auto& hook = vuk::sqp::loop_hook()) {
     vuk::sqp::LoopCall call{*n, *m, *nobj, *start_flag, *lw, *liw, x,   f,
                             g,  r,  a,     w,           ig,  info, irev};

@@ -29,7 +29,6 @@ using example::Problem;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-
 Problem bowl_problem() {
   Problem p;
   p.name = "BOWL";
@@ -365,6 +364,79 @@ TEST_F(LoopEndings, SquareCasesSolveWithTheInitialWorkingSetSwitchedOn) {
   }
 }
 
+// x1^2 + x2 = 3 and x1 + x2^2 = 5, each written with terms of a thousand: the root is (1, 2).
+class ThousandfoldSquare : public PlantModel {
+ public:
+  void residuals(std::span<const double> x, std::span<double> r) const override {
+    r[0] = 1.0e3 * x[0] * x[0] + 1.0e3 * x[1] - 3.0e3;
+    r[1] = 1.0e3 * x[0] + 1.0e3 * x[1] * x[1] - 5.0e3;
+  }
+  void jacobian(std::span<const double> x, std::span<double> a) const override {
+    a[0] = 2.0e3 * x[0];
+    a[1] = 1.0e3;
+    a[2] = 1.0e3;
+    a[3] = 2.0e3 * x[1];
+  }
+};
+
+// Without degrees of freedom the multipliers are zero, so the scaled residual function (each
+// residual weighed by its multiplier) would pass at any point: the convergence test measures
+// the residuals themselves, in the default scaled mode as in the unscaled one.
+TEST_F(LoopEndings, ASquareCaseConvergesOnTheResidualsThemselves) {
+  Problem p;
+  p.name = "SQUARE";
+  p.solution_case = example::kSimulate;
+  p.variables = {{"X1", "First", 1.3, -1.0e20, 1.0e20, 'B', ' '},
+                 {"X2", "Second", 1.7, -1.0e20, 1.0e20, 'B', ' '}};
+  p.equations = {"PARABOLA", "HYPERBOLA"};
+  p.row_start = {1, 3, 5};
+  p.columns = {1, 2, 1, 2};
+  const ThousandfoldSquare model;
+  for (const i64 scaling : {1, 2}) {
+    SCOPED_TRACE(::testing::Message() << "convergence scaling " << scaling);
+    start_library_afresh();
+    OPTPM5.convergence_scaling = scaling;
+    HostRun run = make_run(p, model);
+    run.rparam[0] = 1.0e-8;  // the residual tolerance
+    ASSERT_EQ(run.solve(), 0) << host_text();
+    ASSERT_EQ(OPTFIX.no_freedom, 1);
+    std::vector<double> r(2);
+    model.residuals(run.x, r);
+    const double worst = std::max(std::fabs(r[0]), std::fabs(r[1]));
+    EXPECT_LE(worst, 1.0e-8);
+    EXPECT_EQ(VUKCVG.residual_conv, worst);
+    EXPECT_NEAR(run.x[0], 1.0, 1e-10);
+    EXPECT_NEAR(run.x[1], 2.0, 1e-10);
+    EXPECT_GT(OPTUSR.iteration, 1);
+  }
+}
+
+// An OPTIMIZE case keeps the scaled residual function: at iteration 0 it is the largest
+// |lambda(i) r(i)| over the equations at the start point, over max(|f|, 1).
+TEST_F(LoopEndings, AnOptimizeCaseKeepsTheScaledResidualFunction) {
+  const Problem p = bowl_problem();
+  HostRun run = make_run(p, bowl_);
+  std::vector<double> x0(3);
+  for (std::size_t j = 0; j < 3; ++j) x0[j] = p.variables[j].value;
+  std::vector<double> r0(2);
+  bowl_.residuals(x0, r0);
+  const double f0 = bowl_.objective(x0);
+  int residual_requests = 0;
+  double seen = -1.0, expected = -1.0;
+  const i64 status = drive(run, [&](HostRun& r) {
+    // The second residual request is the first trial point: iteration 0's functions stand.
+    if (r.request != example::kRequestResiduals || ++residual_requests != 2) return;
+    const double* lambda = r.rw.data() + (VUKPTR.multipliers - 1);
+    expected = std::max(std::fabs(lambda[0] * r0[0]), std::fabs(lambda[1] * r0[1])) /
+               std::max(std::fabs(f0), 1.0);
+    seen = VUKCVG.residual_conv;
+  });
+  ASSERT_EQ(status, 0);
+  ASSERT_GT(expected, 0.0);
+  EXPECT_DOUBLE_EQ(seen, expected);
+  EXPECT_NE(seen, std::max(std::fabs(r0[0]), std::fabs(r0[1])));
+}
+
 TEST_F(LoopEndings, AnUpdatePairThatIsNotFiniteIsNotStored) {
   // The gradient turns NaN after the start point.
   struct NaNGradient : Bowl {
@@ -450,9 +522,7 @@ class SingularAtTheSolution : public PlantModel {
   void gradient(std::span<const double> x, std::span<double> g) const override {
     g[0] = 2.0 * (x[0] - 2.0);
   }
-  void hessian_diagonal(std::span<const double>, std::span<double> h) const override {
-    h[0] = 2.0;
-  }
+  void hessian_diagonal(std::span<const double>, std::span<double> h) const override { h[0] = 2.0; }
 };
 
 TEST_F(LoopEndings, ASingularJacobianAtTheSolutionEndsWithMinusTen) {

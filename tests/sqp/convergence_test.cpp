@@ -84,12 +84,26 @@ TEST(ConvergenceFunctions, OtherScalingModesKeepTheLastResidualFunction) {
   EXPECT_EQ(out.objective, 0.5);
 }
 
-TEST(ConvergenceFunctions, ANaNResidualNeverLooksConverged) {
-  for (i64 iconv : {1, 2}) {
-    const Functions out =
-        convergence(1.0, {0.0, 0.0}, {0.0, 0.0}, 2, {kNaN, 0.0, 0.0}, {1.0, 1.0, 1.0}, iconv);
-    EXPECT_FALSE(out.residual <= 1.0) << "iconv " << iconv;
+TEST(ConvergenceFunctions, ANaNInAnyRowFailsEveryTolerance) {
+  // One equation, one lower-bound row, one upper-bound row; the other rows are well inside.
+  struct Case {
+    const char* row;
+    Vec r;
+  };
+  for (const Case& c : {Case{"equation", {kNaN, 5.0, 5.0}}, Case{"lower bound", {0.0, kNaN, 5.0}},
+                        Case{"upper bound", {0.0, 5.0, kNaN}}}) {
+    for (i64 iconv : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << c.row << " row, iconv " << iconv);
+      const Functions out =
+          convergence(1.0, {0.0, 0.0}, {0.0, 0.0}, 1, c.r, {1.0, 1.0, 1.0}, iconv);
+      EXPECT_TRUE(std::isnan(out.residual));
+      EXPECT_TRUE(std::isnan(VUKCVG.residual_conv));
+    }
   }
+  // In the scaled mode the finite bound rows stay out, violated or not.
+  EXPECT_EQ(
+      convergence(1.0, {0.0, 0.0}, {0.0, 0.0}, 1, {0.0, -7.0, -3.0}, {1.0, 1.0, 1.0}, 1).residual,
+      0.0);
 }
 
 // Defaults, a stand-alone run with STD and OUT captured and the message buffer cleared.
