@@ -1,4 +1,4 @@
-// The statistics record of the QP solver, exported as data.
+// The records of the QP: the solver's statistics and the step's working set, exported as data.
 #include <cstddef>
 
 #include "qp/vuk_qp.h"
@@ -10,3 +10,9 @@ static_assert(offsetof(Vukqp1, objective) == 0 && offsetof(Vukqp1, converge_cond
               offsetof(Vukqp1, permute_adds) == 32 && offsetof(Vukqp1, drops) == 40 &&
               offsetof(Vukqp1, monitor) == 48 && offsetof(Vukqp1, iterations) == 56 &&
               sizeof(Vukqp1) == 64);
+
+// The working set of the QP step, kept between SQP iterations.
+Optact OPTACT{};
+
+static_assert(offsetof(Optact, count) == 0 && offsetof(Optact, row_scaling) == 8 &&
+              sizeof(Optact) == 16);

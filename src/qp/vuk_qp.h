@@ -231,22 +231,24 @@ void VUK_ACTIVE(const int64_t* n, const int64_t* m, const int64_t* nlb, const in
 // The search direction of one SQP iteration from the elastic QP over the linearised equations
 // (58 arguments by position; the lengths of the descriptors, equation texts, bound markers,
 // problem-type letters, specification letters and step-bound markers trail). INFO becomes 5 or
-// 15 when the QP fails and is left alone otherwise. Arguments 30, 31, 39, 52 and 53 are not read.
+// 15 when the QP fails and is left alone otherwise. M_PLUS_NZ, LU_WORK_SIZE, APPROX_ALLOWED and
+// APPROX_FACTORISATION are handed on to the QP solver, which does not read them; LW, XL and XU
+// are not read.
 void QPSTEP(const int64_t* n, const int64_t* nqp, const int64_t* nhu, const int64_t* m,
             const double* x, double* d, const double* radius, double* bl, double* bu, int64_t* ibl,
             int64_t* ibu, const int64_t* nbl, const int64_t* nbu, double* xmin, double* xmax,
             int64_t* final_count, int64_t* active, int64_t* wlist, int64_t* signs,
             const int64_t* initial, double* lambda, double* qd, double* y, double* bxg, double* g,
-            const double* r, double* ja, int64_t* jcol, int64_t* iptr, const void* unused30,
-            const void* unused31, const int64_t* idh, const double* vscale, double* eq_scale,
+            const double* r, double* ja, int64_t* jcol, int64_t* iptr, const void* m_plus_nz,
+            const void* lu_work_size, const int64_t* idh, const double* vscale, double* eq_scale,
             char* var_desc, const char* eq_desc, char* markers, const double* alpha,
             const int64_t* lw, double* w, const int64_t* liw, int64_t* iw, double* factor_time,
-            double* elapsed, const void* pass45, const void* pass46, int64_t* info,
-            const char* prb_letters, const char* spc_letters, const int64_t* var_map,
-            const int64_t* eq_map, const void* unused52, const void* unused53,
-            const char* step_marks, double* initial_bl, double* initial_bu, int64_t* start_count,
-            const int64_t* nce, size_t var_desc_len, size_t eq_desc_len, size_t marker_len,
-            size_t prb_len, size_t spc_len, size_t step_marks_len);
+            double* elapsed, const void* approx_allowed, const void* approx_factorisation,
+            int64_t* info, const char* prb_letters, const char* spc_letters, const int64_t* var_map,
+            const int64_t* eq_map, const void* xl, const void* xu, const char* step_marks,
+            double* initial_bl, double* initial_bu, int64_t* start_count, const int64_t* nce,
+            size_t var_desc_len, size_t eq_desc_len, size_t marker_len, size_t prb_len,
+            size_t spc_len, size_t step_marks_len);
 
 // The QP point X against its bounds: violations up to TOL are moved onto the bound; IFLAG 1
 // and the first violation beyond TOL reported (X left there), else 0 and the note that every
@@ -279,18 +281,18 @@ void VUK_UNBNDQP(const int64_t* n, const int64_t* m, const int64_t* nfix, const 
 // The initial working set of SQP iteration 0 (36 arguments by position; the lengths of the
 // bound types, problem letters, specification letters, descriptions and names trail). With
 // SIZE_ONLY true it only returns the integer work it needs in NEED.
-void VUK_INITACT(const int64_t* n, const int64_t* m, const double* x, int64_t* nact,
-                 int64_t* ncand, const char* bound_type, const double* s, const char* prb,
-                 const char* spc, const int64_t* jcol, const int64_t* iptr, int64_t* candidates,
-                 int64_t* backup, int64_t* work, const double* xl, const double* xu,
-                 const double* step_bounds, const int64_t* var_map, const double* display_scale,
-                 const int64_t* display_code, int64_t* free_list, const int64_t* active_count,
-                 const int64_t* active, const int64_t* nbl, const int64_t* nbu,
-                 const int64_t* ibl, const int64_t* ibu, const char* var_desc,
-                 const char* var_names, const int64_t* eq_map, const int64_t* no_candidates,
-                 const int64_t* option, int64_t* status, const int64_t* size_only, int64_t* need,
-                 const int64_t* source_unit, size_t bound_type_len, size_t prb_len,
-                 size_t spc_len, size_t var_desc_len, size_t var_names_len);
+void VUK_INITACT(const int64_t* n, const int64_t* m, const double* x, int64_t* nact, int64_t* ncand,
+                 const char* bound_type, const double* s, const char* prb, const char* spc,
+                 const int64_t* jcol, const int64_t* iptr, int64_t* candidates, int64_t* backup,
+                 int64_t* work, const double* xl, const double* xu, const double* step_bounds,
+                 const int64_t* var_map, const double* display_scale, const int64_t* display_code,
+                 int64_t* free_list, const int64_t* active_count, const int64_t* active,
+                 const int64_t* nbl, const int64_t* nbu, const int64_t* ibl, const int64_t* ibu,
+                 const char* var_desc, const char* var_names, const int64_t* eq_map,
+                 const int64_t* no_candidates, const int64_t* option, int64_t* status,
+                 const int64_t* size_only, int64_t* need, const int64_t* source_unit,
+                 size_t bound_type_len, size_t prb_len, size_t spc_len, size_t var_desc_len,
+                 size_t var_names_len);
 
 // The SET active-set file on unit 96, named after the problem (18 arguments by position; the
 // lengths of the variable texts and equation texts trail). MODE 1 reads: at most N members
@@ -301,8 +303,8 @@ void VUK_SETFILE(const int64_t* n, const int64_t* m, const int64_t* skip, int64_
                  int64_t* members, const int64_t* var_map, int64_t* marks, const int64_t* nact,
                  const int64_t* wlist, const int64_t* nlb, const int64_t* nub, const int64_t* ibl,
                  const int64_t* ibu, const char* var_desc, const char* eq_desc,
-                 const int64_t* eq_map, const int64_t* mode, int64_t* status,
-                 size_t var_desc_len, size_t eq_desc_len);
+                 const int64_t* eq_map, const int64_t* mode, int64_t* status, size_t var_desc_len,
+                 size_t eq_desc_len);
 
 // Checks the COUNT members read from a SET file (MEMBERS, MARKS) against the problem and, when
 // exactly N - M - NFIX of them are accepted, copies their list entries (through the work area
@@ -317,8 +319,8 @@ void VUK_CHECKIZ(const int64_t* n, const int64_t* m, const int64_t* count, const
 // or blank, from X(J), the effective bounds L and U (FL, FU 1 when finite) and the scale S(J).
 // The display arguments are accepted and not used.
 void VUK_INITACT_TAG(const int64_t* j, const double* x, const double* s, const double* l,
-                     const double* u, const int64_t* display, const int64_t* fl,
-                     const int64_t* fu, const double* display_scale, const int64_t* display_code,
+                     const double* u, const int64_t* display, const int64_t* fl, const int64_t* fu,
+                     const double* display_scale, const int64_t* display_code,
                      const int64_t* display_record, char* tag, const int64_t* source_unit,
                      size_t tag_len);
 

@@ -33,14 +33,9 @@ namespace ft = vuk::fortran;
 using vuk::message_line;
 using vuk::route_message;
 
-constexpr i64 kTrue = -1, kFalse = 0;
 constexpr i64 kMaxSize = 999999999;
 constexpr int kDescriptionLen = 30, kNameLen = 65;
 constexpr i64 kNameLength = kNameLen;
-
-bool is_true(i64 flag) {
-  return (flag & 1) != 0;
-}
 
 LoopHook& loop_hook() {
   static LoopHook hook;

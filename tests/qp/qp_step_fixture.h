@@ -218,7 +218,7 @@ class QpStepTest : public QpSolverTest {
     VUK_OPTIME.qp_time = 0.0;
   }
   void TearDown() override {
-    qp::set_qp_solver(nullptr);
+    qp::replace_qp_solver_for_tests(nullptr);
     solver_script() = nullptr;
     qp::qp_step_state().reset();
     OPTPT1 = Optpt1{};
@@ -229,7 +229,7 @@ class QpStepTest : public QpSolverTest {
   // Scripts the QP solver.
   void script(std::function<void(SolverCall&)> s) {
     solver_script() = std::move(s);
-    qp::set_qp_solver(&scripted_solver);
+    qp::replace_qp_solver_for_tests(&scripted_solver);
   }
 };
 
