@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "datafiles/vuk_datafiles.h"
+#include "dmd/vuk_dmd.h"
 #include "host/vuk_host.h"
 #include "linalg/vuk_linalg.h"
 #include "options/vuk_options.h"

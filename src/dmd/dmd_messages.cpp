@@ -1,0 +1,44 @@
+#include "dmd/dmd_messages.h"
+
+#include "platform/fortran/format.h"
+#include "platform/fortran/units.h"
+#include "runtime/message_box.h"
+
+namespace vuk::dmd {
+
+std::vector<std::string> error_box(const std::vector<std::string>& body) {
+  return runtime::box_lines(runtime::kErrorBox, body);
+}
+
+std::vector<std::string> spaced_error_box(const std::vector<std::string>& texts) {
+  std::vector<std::string> body;
+  for (const std::string& text : texts) {
+    body.emplace_back();
+    body.push_back(text);
+  }
+  return error_box(body);
+}
+
+std::vector<std::string> open_failure_box(std::string_view file) {
+  return spaced_error_box({"  Error opening model collocation file " + quoted(file) + ".",
+                           "  Action : Please check for existence of this file."});
+}
+
+std::vector<std::string> invalid_keyword_box(std::string_view file, i64 line,
+                                             std::string_view text) {
+  return spaced_error_box({"  Error reading model collocation file " + quoted(file) + ".",
+                           "  Invalid keywords identified on line " + fortran::fmt_i(line, 6),
+                           "  in field " + quoted(text),
+                           "  Action : Check the VUK manual for valid keywords."});
+}
+
+void write_lines(std::initializer_list<i64> units, const std::vector<std::string>& lines) {
+  for (const i64 unit : units)
+    for (const std::string& line : lines) fortran::write_record(unit, line);
+}
+
+std::string quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+}  // namespace vuk::dmd

@@ -1,0 +1,252 @@
+// Reading the MCD collocation data file: the defaults, the keyword vocabulary and the
+// messages of the reader.
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dmd/dmd_messages.h"
+#include "dmd/mcd_file.h"
+#include "dmd/mcd_lines.h"
+#include "options/vuk_options.h"
+#include "platform/fortran/format.h"
+#include "runtime/fstring.h"
+#include "runtime/numbers.h"
+#include "runtime/strings.h"
+#include "runtime/vuk_runtime.h"
+
+namespace vuk::dmd {
+namespace {
+
+constexpr flen kTitleWidth = 80;
+constexpr int kTitleLines = 5;
+constexpr flen kNameLen = 30;
+
+// The title box: a frame of asterisks with an empty middle.
+std::string title_rule() {
+  return " " + std::string(kTitleWidth - 1, '*');
+}
+std::string title_side() {
+  return " *" + std::string(kTitleWidth - 3, ' ') + "*";
+}
+
+class Reader {
+ public:
+  explicit Reader(McdCall& c) : c_(c) {}
+
+  void defaults() const;
+  void read();
+
+ private:
+  void apply(const McdLine& ln);
+  void title(const McdLine& ln) const;
+  void smoothing(const McdLine& ln);
+  void order(const McdLine& ln);
+  void initial_values(const McdLine& ln);
+  // The qualifier of LN as an index in FIRST..LAST; otherwise the keyword box, counted.
+  bool index_in(const McdLine& ln, i64 first, i64 last, i64& index);
+  void keyword_box(const McdLine& ln, std::string_view text) const;
+  void invalid_keyword(const McdLine& ln);
+
+  i64 integer(const McdLine& ln) const { return runtime::parse_int(ln.value()); }
+  double real(const McdLine& ln) const { return runtime::parse_real(ln.value()); }
+  i64& ntdmd(i64 e) const { return c_.ntdmd[e - 1]; }
+  char* yname(i64 i) const { return c_.yname + (i - 1) * c_.yname_len; }
+  char* uname(i64 i) const { return c_.uname + (i - 1) * c_.uname_len; }
+
+  McdCall& c_;
+  bool step_given_ = false;
+  bool final_given_ = false;
+  bool none_given_ = false;
+};
+
+void Reader::defaults() const {
+  for (int k = 1; k <= kTitleLines; ++k)
+    fassign(c_.title + (k - 1) * c_.title_len, c_.title_len,
+            k == 1 || k == kTitleLines ? title_rule() : title_side());
+  *c_.method = 1;
+  *c_.nuv = 0;
+  for (i64 k = 1; k <= c_.nymax; ++k) {
+    c_.iusm[k - 1] = k;
+    c_.iuseq[k - 1] = k;
+  }
+  for (i64 e = 1; e <= c_.nsi; ++e) ntdmd(e) = 4;
+  if (c_.mode != 2) return;
+  // The default values mark what the file does not set: the writer leaves them out.
+  for (i64 i = 1; i <= std::min(*c_.ny, c_.nymax); ++i) {
+    c_.ystart[i - 1] = static_cast<double>(i);
+    c_.yend[i - 1] = static_cast<double>(i) + 0.5;
+  }
+  for (i64 i = 1; i <= std::min(*c_.nu, c_.nymax); ++i) {
+    c_.uinit[i - 1] = static_cast<double>(i);
+    c_.uinit2[i - 1] = static_cast<double>(i) + 0.5;
+  }
+  for (i64 i = 1; i <= c_.nymax; ++i) {
+    fblank(yname(i), c_.yname_len);
+    fblank(uname(i), c_.uname_len);
+  }
+}
+
+void Reader::read() {
+  i64 unit = OPTUIO.data_unit;
+  i64 ierr = 0;
+  constexpr std::string_view kOpen = "STATUS=OLD,READONLY";
+  VUK_OPEN(&unit, c_.dir.data(), c_.name.data(), "MCD", kOpen.data(), &ierr, c_.dir.size(),
+           c_.name.size(), 3, kOpen.size());
+  if (ierr != 0) {
+    report(open_failure_box(c_.file));
+    *c_.nerr = -1;
+    return;
+  }
+  *c_.nerr = 0;
+  McdLine ln(unit);
+  while (ln.next(*c_.nerr)) apply(ln);
+
+  if (none_given_) *c_.nuv = *c_.neq;
+  const SizeLimit splines{"Number of splines", *c_.ns, c_.nsi};
+  if (splines.exceeded()) {
+    // ZF holds the points 0..NSI only.
+    ++*c_.nerr;
+    report(size_box("reading", c_.file, {splines}));
+  } else if (!final_given_) {
+    *c_.zstop = c_.zf[*c_.ns];
+  }
+  if (!step_given_) *c_.dz = 0.0;
+  constexpr std::string_view kKeep = "STATUS=KEEP";
+  VUK_CLOSE(&unit, kKeep.data(), &ierr, kKeep.size());
+}
+
+void Reader::apply(const McdLine& ln) {
+  const bool of = ln.second_word_starts_of();
+  i64 k = 0;
+  if (ln.is({"NUMB", "OF", "DISC", "VARI"})) {
+    *c_.ny = integer(ln);
+  } else if (ln.is({"NUMB", "OF", "NOND", "VARI"})) {
+    *c_.nu = integer(ln);
+  } else if (ln.word_is(1, "TITL")) {
+    title(ln);
+  } else if (of && ln.is({"NUMB", "", "UNSM", "VARI"})) {
+    *c_.nuv = integer(ln);
+  } else if (ln.is({"DISC", "VARI", "SMOO"})) {
+    smoothing(ln);
+  } else if (of && ln.is({"NUMB", "", "INIT", "EQUA"})) {
+    *c_.nzero = integer(ln);
+  } else if (of && ln.is({"NUMB", "", "DISC", "EQUA"})) {
+    *c_.neq = integer(ln);
+  } else if (of && ln.is({"NUMB", "", "SPLI"})) {
+    *c_.ns = integer(ln);
+  } else if (ln.is({"ROOT", "GROU", "METH"})) {
+    *c_.method = integer(ln);
+  } else if (ln.is({"PRIN", "GRID", "STEP", "SIZE"})) {
+    *c_.dz = real(ln);
+    step_given_ = true;
+  } else if (ln.is({"PRIN", "GRID", "FINA", "POIN"})) {
+    *c_.zstop = real(ln);
+    final_given_ = true;
+  } else if (ln.is({"SPLI", "POIN", "LOCA"})) {
+    if (index_in(ln, 0, c_.nsi, k)) c_.zf[k] = real(ln);
+  } else if (ln.is({"SPLI", "POLY", "ORDE"})) {
+    order(ln);
+  } else if (ln.is({"UNSM", "VARI", "INDE"})) {
+    if (index_in(ln, 1, c_.nymax, k)) c_.iusm[k - 1] = integer(ln);
+  } else if (ln.is({"UNSM", "EQUA", "INDE"})) {
+    if (index_in(ln, 1, c_.nymax, k)) c_.iuseq[k - 1] = integer(ln);
+  } else if (ln.is({"INIT", "DISC", "VALU"}) || ln.is({"INIT", "NOND", "VALU"}) ||
+             ln.is({"INIT", "DISC", "NAME"}) || ln.is({"INIT", "NOND", "NAME"})) {
+    // The initial values and names serve the console tools only.
+    if (c_.mode == 2) initial_values(ln);
+  } else {
+    invalid_keyword(ln);
+  }
+}
+
+void Reader::title(const McdLine& ln) const {
+  const std::string_view text = ln.trimmed_value();
+  const i64 length = static_cast<i64>(flast_text(text));
+  if (length == 0) return;
+  char* line = c_.title + 2 * c_.title_len;
+  const i64 first = 40 - length / 2;
+  for (i64 k = 0; k < length; ++k) {
+    const i64 column = first + k;
+    if (column >= 1 && column <= static_cast<i64>(c_.title_len)) line[column - 1] = text[k];
+  }
+}
+
+void Reader::smoothing(const McdLine& ln) {
+  const std::string_view word = ln.trimmed_value();
+  if (word.substr(0, 3) == "ALL") {
+    *c_.nuv = 0;
+  } else if (word.substr(0, 4) == "NONE") {
+    none_given_ = true;
+  } else if (word.substr(0, 4) != "MIXE") {
+    keyword_box(ln, ln.value());
+  }
+}
+
+void Reader::order(const McdLine& ln) {
+  i64 e = 0;
+  if (ln.has_qualifier() && !index_in(ln, 1, c_.nsi, e)) return;
+  const i64 points = spline_points(ln.value());
+  if (points == 0) {
+    keyword_box(ln, ln.value());
+    return;
+  }
+  if (e > 0) {
+    ntdmd(e) = points;
+    return;
+  }
+  // A common order changes only the splines that still hold the cubic default.
+  for (i64 s = 1; s <= c_.nsi; ++s)
+    if (ntdmd(s) == 4) ntdmd(s) = points;
+}
+
+void Reader::initial_values(const McdLine& ln) {
+  i64 i = 0;
+  if (!index_in(ln, 1, c_.nymax, i)) return;
+  if (ln.is({"INIT", "DISC", "VALU"})) {
+    // Two numbers: from the value up to the first comma of the line, and from that comma to
+    // the end of the line; without a comma both are 0.
+    const std::string_view line = ln.text();
+    const std::size_t comma = line.find(',');
+    if (comma == std::string_view::npos) {
+      c_.ystart[i - 1] = 0.0;
+      c_.yend[i - 1] = 0.0;
+      return;
+    }
+    const i64 column = static_cast<i64>(comma) + 1;
+    c_.ystart[i - 1] = runtime::parse_real(runtime::positions(line, ln.value_start(), column - 1));
+    c_.yend[i - 1] =
+        runtime::parse_real(runtime::positions(line, column + 1, static_cast<i64>(line.size())));
+  } else if (ln.is({"INIT", "NOND", "VALU"})) {
+    c_.uinit[i - 1] = real(ln);
+  } else if (ln.is({"INIT", "DISC", "NAME"})) {
+    fassign(yname(i), c_.yname_len, fpad(ln.trimmed_value(), kNameLen));
+  } else {
+    fassign(uname(i), c_.uname_len, fpad(ln.trimmed_value(), kNameLen));
+  }
+}
+
+bool Reader::index_in(const McdLine& ln, i64 first, i64 last, i64& index) {
+  if (ln.qualifier_index(index) && index >= first && index <= last) return true;
+  invalid_keyword(ln);
+  return false;
+}
+
+void Reader::keyword_box(const McdLine& ln, std::string_view text) const {
+  report(invalid_keyword_box(c_.file, ln.line_number(), text));
+}
+
+void Reader::invalid_keyword(const McdLine& ln) {
+  ++*c_.nerr;
+  keyword_box(ln, ln.field());
+}
+
+}  // namespace
+
+void read_mcd(McdCall& c) {
+  Reader reader(c);
+  reader.defaults();
+  reader.read();
+}
+
+}  // namespace vuk::dmd
