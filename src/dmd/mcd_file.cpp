@@ -8,12 +8,30 @@
 #include "platform/fortran/format.h"
 #include "runtime/file_options.h"
 #include "runtime/fstring.h"
+#include "runtime/vuk_runtime.h"
 
 namespace vuk::dmd {
 
 void report(const std::vector<std::string>& lines) {
   write_lines({OPTUIO.std_unit}, lines);
   if (VUKPM3.print_frequency != 0) write_lines({OPTUIO.out_unit}, lines);
+}
+
+bool open_mcd(McdCall& c, std::string_view options, i64& unit) {
+  unit = OPTUIO.data_unit;
+  i64 ierr = 0;
+  VUK_OPEN(&unit, c.dir.data(), c.name.data(), "MCD", options.data(), &ierr, c.dir.size(),
+           c.name.size(), 3, options.size());
+  if (ierr == 0) return true;
+  report(open_failure_box(c.file));
+  *c.nerr = -1;
+  return false;
+}
+
+void close_mcd(i64 unit) {
+  constexpr std::string_view kKeep = "STATUS=KEEP";
+  i64 ierr = 0;
+  VUK_CLOSE(&unit, kKeep.data(), &ierr, kKeep.size());
 }
 
 std::vector<std::string> size_box(std::string_view verb, std::string_view file,

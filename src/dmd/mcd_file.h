@@ -34,6 +34,11 @@ struct McdCall {
 void read_mcd(McdCall& c);
 void write_mcd(McdCall& c);
 
+// Connects the data-file unit to the call's file with the open OPTIONS; false after the open
+// box and NERR -1 when the open fails.
+bool open_mcd(McdCall& c, std::string_view options, i64& unit);
+void close_mcd(i64 unit);
+
 // Writes LINES to the STD unit and, when the print frequency is not 0, to the OUT unit.
 void report(const std::vector<std::string>& lines);
 

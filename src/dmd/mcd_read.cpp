@@ -88,16 +88,8 @@ void Reader::defaults() const {
 }
 
 void Reader::read() {
-  i64 unit = OPTUIO.data_unit;
-  i64 ierr = 0;
-  constexpr std::string_view kOpen = "STATUS=OLD,READONLY";
-  VUK_OPEN(&unit, c_.dir.data(), c_.name.data(), "MCD", kOpen.data(), &ierr, c_.dir.size(),
-           c_.name.size(), 3, kOpen.size());
-  if (ierr != 0) {
-    report(open_failure_box(c_.file));
-    *c_.nerr = -1;
-    return;
-  }
+  i64 unit = 0;
+  if (!open_mcd(c_, "STATUS=OLD,READONLY", unit)) return;
   *c_.nerr = 0;
   McdLine ln(unit);
   while (ln.next(*c_.nerr)) apply(ln);
@@ -112,8 +104,7 @@ void Reader::read() {
     *c_.zstop = c_.zf[*c_.ns];
   }
   if (!step_given_) *c_.dz = 0.0;
-  constexpr std::string_view kKeep = "STATUS=KEEP";
-  VUK_CLOSE(&unit, kKeep.data(), &ierr, kKeep.size());
+  close_mcd(unit);
 }
 
 void Reader::apply(const McdLine& ln) {

@@ -185,19 +185,10 @@ void write_mcd(McdCall& c) {
       return;
     }
   }
-  i64 unit = OPTUIO.data_unit;
-  i64 ierr = 0;
-  constexpr std::string_view kNew = "STATUS=NEW";
-  VUK_OPEN(&unit, c.dir.data(), c.name.data(), "MCD", kNew.data(), &ierr, c.dir.size(),
-           c.name.size(), 3, kNew.size());
-  if (ierr != 0) {
-    report(open_failure_box(c.file));
-    *c.nerr = -1;
-    return;
-  }
+  i64 unit = 0;
+  if (!open_mcd(c, "STATUS=NEW", unit)) return;
   for (const std::string& line : Writer(c).lines()) fortran::write_record(unit, line);
-  constexpr std::string_view kKeep = "STATUS=KEEP";
-  VUK_CLOSE(&unit, kKeep.data(), &ierr, kKeep.size());
+  close_mcd(unit);
   *c.nerr = 0;
 }
 

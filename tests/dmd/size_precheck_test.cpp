@@ -120,6 +120,16 @@ TEST_F(SizePrecheckTest, AParseErrorIsNotReportedHereAndInfoComesBack) {
   EXPECT_EQ(check(1, 1, 2, 1), 1);
 }
 
+// Files that are no MCD files: the check reads through them and gives INFO back.
+TEST_F(SizePrecheckTest, BadFilesPassThrough) {
+  std::string binary;
+  for (int c = 1; c < 256; ++c) binary += static_cast<char>(c == '\n' ? 2 : c);
+  write_file({binary, std::string(300, 'S') + " = 2",
+              "Number of splines = 2" + std::string(300, '9'), "Spline polynomial order (1 = 3",
+              "Title = 'x", "Number of splines = 1e99"});
+  EXPECT_EQ(check(1, 1, 2, 4), 4);
+}
+
 TEST_F(SizePrecheckTest, AMissingFileGetsItsBoxOnStdThenErr) {
   EXPECT_EQ(check(1, 1, 2, 1), -1);
   const std::vector<std::string> box = {
