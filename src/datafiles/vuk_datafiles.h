@@ -36,6 +36,111 @@ void VUK_JDFFIL(const char* dir, const char* name, int64_t* m, double* a, int64_
                 const int64_t* mode, int64_t* info, size_t dir_len, size_t name_len,
                 size_t prb_len, size_t spc_len, size_t desc_len, size_t vname_len);
 
+
+// Model data files: the model-dimensions (MPD) file and the variable file (RUV) of a model.
+//
+// The MPD routines give ISTAT 0 for success and -1 for failure; the RUV routines 1 and -1.
+// Bit 0 of IFLAG hands the call to the external-data hook; option MVFT 1 or more to the
+// binary MVB form.
+
+// Specification counts of the last RUV read.
+typedef struct Optprb {
+  int64_t prb_n;           // 1: variables with problem type N
+  int64_t prb_p;           // 2: problem type P
+  int64_t prb_o;           // 3: problem type O
+  int64_t prb_b;           // 4: problem type B
+  int64_t spc_o;           // 5: specification O
+  int64_t spc_p;           // 6: specification P
+  int64_t spc_b;           // 7: specification B
+  int64_t optimize_fixed;  // 8: specified in the OPTIMIZE case: words 1 + 2 + 5 + 7
+  int64_t parameter_fixed; // 9: specified in the PARAMETER case: words 1 + 3 + 6 + 7
+  int64_t freedom;         // 10: degrees of freedom N - M
+} Optprb;
+
+// Tag form of templates: 0 short (":" in columns 22 and 38), otherwise extended (column 42).
+typedef struct Optext {
+  int64_t extended_tags;  // 1
+} Optext;
+
+extern Optprb OPTPRB;
+extern Optext OPTEXT;
+
+// MODE 1 or 2 reads <DIR><NAME>.MPD (MODE 2 accepts more models than MAXMDL and only counts
+// them), MODE 0 writes it. MODELS holds entries "NAME, CLASS " of models_len characters.
+// Character lengths trail in the order DIR, NAME, TITLE (one line), MODELS (one entry).
+void VUK_MPDFIL(const char* dir, const char* name, char* title, const int64_t* iflag, int64_t* n,
+                int64_t* m, int64_t* nlb, int64_t* nub, int64_t* nz, int64_t* minrow,
+                int64_t* maxrow, int64_t* ngroup, double* densty, char* models, int64_t* nmodel,
+                const int64_t* maxmdl, int64_t* nclass, int64_t* x1, int64_t* x2, int64_t* x3,
+                const int64_t* mode, int64_t* istat, size_t dir_len, size_t name_len,
+                size_t title_len, size_t models_len);
+
+// External-data hook of the MPD file; each of X1, X2, X3 is followed by its dimension. This
+// library's hook changes nothing.
+void VUK_MPDEXT(const char* dir, const char* name, char* title, int64_t* n, int64_t* m,
+                int64_t* nz, int64_t* minrow, int64_t* maxrow, int64_t* ngroup, double* densty,
+                char* models, int64_t* nmodel, const int64_t* maxmdl, int64_t* x1,
+                const int64_t* n1, int64_t* x2, const int64_t* n2, int64_t* x3,
+                const int64_t* n3, const int64_t* mode, int64_t* status, size_t dir_len,
+                size_t name_len, size_t title_len, size_t models_len);
+
+// The binary form of the MPD part (same arguments as VUK_MPDFIL).
+void VUK_MPDBIN(const char* dir, const char* name, char* title, const int64_t* iflag, int64_t* n,
+                int64_t* m, int64_t* nlb, int64_t* nub, int64_t* nz, int64_t* minrow,
+                int64_t* maxrow, int64_t* ngroup, double* densty, char* models, int64_t* nmodel,
+                const int64_t* maxmdl, int64_t* nclass, int64_t* x1, int64_t* x2, int64_t* x3,
+                const int64_t* mode, int64_t* istat, size_t dir_len, size_t name_len,
+                size_t title_len, size_t models_len);
+
+// MPD data of the current problem (the problem path of OPTFIL, the titles of OPTLBL). MODE 1
+// without <path>.MSD sets the dense sizes NZ = N*M, MINROW = MAXROW = NGROUP = N, 100 %.
+void PARDAT(int64_t* n, int64_t* m, int64_t* nlb, int64_t* nub, int64_t* nz, int64_t* minrow,
+            int64_t* maxrow, int64_t* ngroup, double* densty, const int64_t* mode, int64_t* istat);
+
+// The variable description of a model: MODE > 0 reads <DIR><NAME>.RUV, MODE 0 writes it,
+// MODE -1 writes a template (whose values stay in the arrays), other negative MODEs write with
+// template tags. DESC holds N texts of 30 characters, TAG N of 65, EQDESC M of 65; BND, PRB,
+// POB, OOB, PRT and SPC one character per variable, STR one byte. Lengths trail for DIR,
+// NAME and TITLE (one line).
+void VUK_MVDFIL(const char* dir, const char* name, char* title, const int64_t* iflag,
+                const int64_t* n, const int64_t* m, int64_t* nlb, int64_t* nub, double* x,
+                double* xlb, double* xub, double* xsb, int64_t* ilb, int64_t* iub, int64_t* idum,
+                char* desc, char* tag, char* eqdesc, char* bnd, char* prb, char* pob, char* oob,
+                char* prt, int8_t* str, char* spc, const int64_t* mode, int64_t* istat,
+                size_t dir_len, size_t name_len, size_t title_len);
+
+// VUK_MVDFIL for the current problem: the path of OPTFIL, the titles of OPTLBL, OPTSWCH.
+void MVDFIL(const int64_t* n, const int64_t* m, int64_t* nlb, int64_t* nub, double* x,
+            double* xlb, double* xub, double* xsb, int64_t* ilb, int64_t* iub, int64_t* idum,
+            char* desc, char* tag, char* eqdesc, char* bnd, char* prb, char* pob, char* oob,
+            char* prt, int8_t* str, char* spc, const int64_t* mode, int64_t* istat);
+
+// External-data hook of the RUV file; BINF is the infinite-bound magnitude. This library's
+// hook changes nothing.
+void VUK_MVDEXT(const char* dir, const char* name, char* title, const int64_t* n,
+                const int64_t* m, double* x, double* xlb, double* xub, double* xsb, char* desc,
+                char* tag, char* eqdesc, char* bnd, char* prb, char* pob, char* oob, char* prt,
+                int8_t* str, char* spc, const double* binf, const int64_t* mode, int64_t* istat,
+                size_t dir_len, size_t name_len, size_t title_len);
+
+// RUV file version 3. For a read the file is open on LUN with its first line read.
+void VUK_RUV3(const char* dir, const char* name, char* title, const int64_t* lun,
+              const int64_t* stdlun, const int64_t* outlun, const int64_t* n, const int64_t* m,
+              double* x, double* xlb, double* xub, double* xsb, double* softw, char* desc,
+              char* tag, char* eqdesc, char* bnd, char* prb, char* pob, char* oob, char* prt,
+              int8_t* str, char* spc, const int64_t* mode, int64_t* istat, size_t dir_len,
+              size_t name_len, size_t title_len);
+
+// The binary form of the variable description: the arguments of VUK_MVDFIL with KEEPOB after
+// IFLAG and the soft-bound weights SOFTW after XSB.
+void VUK_MVDBIN(const char* dir, const char* name, char* title, const int64_t* iflag,
+                const int64_t* keepob, const int64_t* n, const int64_t* m, int64_t* nlb,
+                int64_t* nub, double* x, double* xlb, double* xub, double* xsb, double* softw,
+                int64_t* ilb, int64_t* iub, int64_t* idum, char* desc, char* tag, char* eqdesc,
+                char* bnd, char* prb, char* pob, char* oob, char* prt, int8_t* str, char* spc,
+                const int64_t* mode, int64_t* istat, size_t dir_len, size_t name_len,
+                size_t title_len);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -1,0 +1,28 @@
+#include "datafiles/model_list.h"
+
+#include "runtime/fstring.h"
+
+namespace vuk::datafiles {
+
+std::string stored_class_word(std::string_view word) {
+  std::string w = fpad(word, kClassWordLen);
+  if (w == "PMLSTD") return "VUKSTD";
+  if (w == "PMLMSD") return "VUKMSD";
+  if (ffirst_text(w) == 0) return "VUKSTD";
+  return w;
+}
+
+std::string model_list_entry(std::string_view name, std::string_view class_word) {
+  return std::string(ftrim(name)) + ", " + fpad(class_word, kClassWordLen);
+}
+
+ModelEntry split_model_entry(std::string_view entry) {
+  const auto comma = entry.find(',');
+  if (comma == std::string_view::npos) return {std::string(ftrim(entry)), fpad("", kClassWordLen)};
+  const std::string_view rest = entry.substr(comma + 1);
+  const flen first = ffirst_text(rest);
+  return {std::string(ftrim(entry.substr(0, comma))),
+          fpad(first == 0 ? std::string_view() : rest.substr(first - 1), kClassWordLen)};
+}
+
+}  // namespace vuk::datafiles

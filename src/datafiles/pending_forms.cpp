@@ -1,0 +1,46 @@
+// File forms that this build does not read or write yet: RUV file version 3 and the binary
+// MVB form. Each says so in one line and fails.
+#include <string>
+
+#include "datafiles/file_messages.h"
+#include "datafiles/vuk_datafiles.h"
+#include "platform/fortran/units.h"
+#include "runtime/fstring.h"
+
+using vuk::flen;
+using vuk::i64;
+
+extern "C" {
+
+void VUK_RUV3(const char* dir, const char* name, char*, const i64* lun, const i64*, const i64*,
+              const i64*, const i64*, double*, double*, double*, double*, double*, char*, char*,
+              char*, char*, char*, char*, char*, char*, int8_t*, char*, const i64* mode,
+              i64* istat, flen dir_len, flen name_len, flen) {
+  // A read comes with the file open.
+  if (*mode > 0) vuk::fortran::close(*lun);
+  vuk::datafiles::form_not_available(
+      "RUV file version 3",
+      vuk::datafiles::shown_file_name(vuk::fview(dir, dir_len), vuk::fview(name, name_len), "RUV"));
+  *istat = -1;
+}
+
+void VUK_MPDBIN(const char* dir, const char* name, char*, const i64*, i64*, i64*, i64*, i64*,
+                i64*, i64*, i64*, i64*, double*, char*, i64*, const i64*, i64*, i64*, i64*, i64*,
+                const i64*, i64* istat, flen dir_len, flen name_len, flen, flen) {
+  vuk::datafiles::form_not_available(
+      "The MVB model data file",
+      vuk::datafiles::shown_file_name(vuk::fview(dir, dir_len), vuk::fview(name, name_len), "MVB"));
+  *istat = -1;
+}
+
+void VUK_MVDBIN(const char* dir, const char* name, char*, const i64*, const i64*, const i64*,
+                const i64*, i64*, i64*, double*, double*, double*, double*, double*, i64*, i64*,
+                i64*, char*, char*, char*, char*, char*, char*, char*, char*, int8_t*, char*,
+                const i64*, i64* istat, flen dir_len, flen name_len, flen) {
+  vuk::datafiles::form_not_available(
+      "The MVB model data file",
+      vuk::datafiles::shown_file_name(vuk::fview(dir, dir_len), vuk::fview(name, name_len), "MVB"));
+  *istat = -1;
+}
+
+}  // extern "C"

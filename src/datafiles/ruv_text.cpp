@@ -1,0 +1,490 @@
+#include "datafiles/ruv_text.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "datafiles/text_fields.h"
+#include "host/vuk_host.h"
+#include "options/vuk_options.h"
+#include "platform/fortran/format.h"
+#include "platform/fortran/units.h"
+#include "runtime/fstring.h"
+#include "runtime/numbers.h"
+#include "runtime/strings.h"
+
+namespace vuk::datafiles {
+namespace {
+
+namespace ft = vuk::fortran;
+
+constexpr flen kLineLen = 80;
+constexpr int kTitles = 5;
+constexpr int kHeaderLines = 5;
+
+const std::string kBlankLine(kLineLen, ' ');
+
+constexpr std::string_view kVariableRule =
+    "============================ Variable Definition ===============================";
+constexpr std::string_view kProblemRule =
+    "======================= Problem Definition =====================================";
+constexpr std::string_view kBoundRule =
+    "============================= Bound Values =====================================";
+constexpr std::string_view kEquationRule =
+    "============================ Equation Definition ===============================";
+
+constexpr std::string_view kExtendedHeading =
+    "Index      Variable Descriptor           Variable Name                       Tag";
+constexpr std::string_view kExtendedRuler =
+    "----- ----------------------+------- ---------------------------------+---------";
+constexpr std::string_view kShortHeading =
+    "Index      Variable Descriptor           Variable Name      Data Base Tag       ";
+constexpr std::string_view kShortRuler =
+    "----- ----------------------+------- -------------+------- ----------------     ";
+
+constexpr std::string_view kBoundHeading =
+    "Index      Variable Descriptor        Lower Bound   Upper Bound   Step Bound    ";
+constexpr std::string_view kBoundRuler =
+    "----- ----------------------+------- ------------- ------------- -------------  ";
+constexpr std::string_view kEquationHeading =
+    " Eqn             Equation Descriptors          PRT                              ";
+constexpr std::string_view kEquationRuler =
+    "----- --------------------------------+------- ---                              ";
+
+// Headings that outlive a call: the opening lines of the Variable Definition section (the
+// last read replaces all five, a template write with short tags its heading and ruler) and
+// columns 53-63 of the Problem Definition heading and ruler (the version written last).
+struct KeptHeadings {
+  std::array<std::string, kHeaderLines> variable = {
+      kBlankLine, std::string(kVariableRule), kBlankLine, fpad(kExtendedHeading, kLineLen),
+      fpad(kExtendedRuler, kLineLen)};
+  std::string problem_columns = "Bound  Spec";
+  std::string problem_ruler_columns = "----- -----";
+};
+
+KeptHeadings& kept() {
+  static KeptHeadings k;
+  return k;
+}
+
+std::array<std::string, kHeaderLines> section_header(std::string_view rule,
+                                                     std::string_view heading,
+                                                     std::string_view ruler) {
+  return {kBlankLine, std::string(rule), kBlankLine, fpad(heading, kLineLen),
+          fpad(ruler, kLineLen)};
+}
+
+std::array<std::string, kHeaderLines> problem_header() {
+  const KeptHeadings& k = kept();
+  return section_header(kProblemRule,
+                        fpad("Index      Variable Descriptor           Value", 52) +
+                            k.problem_columns + " POB OOB PRT Str ",
+                        "----- ----------------------+------- -------------- " +
+                            k.problem_ruler_columns + " --- --- --- --- ");
+}
+
+// Sections in file order, as read errors name them.
+enum class Section { Titles, Variables, Problem, Bounds, Equations };
+
+std::string_view section_name(Section s) {
+  switch (s) {
+    case Section::Titles: return "TITLE";
+    case Section::Variables: return "VARIABLE DEFINITION";
+    case Section::Problem: return "PROBLEM DEFINITION";
+    case Section::Bounds: return "BOUND VALUES";
+    case Section::Equations: return "EQUATION DEFINITION";
+  }
+  return "";
+}
+
+// A mark field (POB, OOB, PRT): '*' first after its blanks, all blank, or not given.
+char mark_of(std::string_view field) {
+  const flen first = ffirst_text(field);
+  if (first == 0) return ' ';
+  return field[first - 1] == '*' ? '*' : kNotGiven;
+}
+
+// The first character above the blank among the field's first k characters; blank if none.
+char first_of(std::string_view field, flen k) {
+  const std::string_view head = field.substr(0, std::min(k, field.size()));
+  const flen first = ffirst_text(head);
+  return first == 0 ? ' ' : head[first - 1];
+}
+
+// A version-1 label's letter: N, L, U, D and S read as a hard bound, F as a soft one.
+char version1_bound(char c) {
+  switch (fupper_char(c)) {
+    case 'N':
+    case 'L':
+    case 'U':
+    case 'D':
+    case 'S': return 'S';
+    case 'F': return 'T';
+    default: return kNotGiven;
+  }
+}
+
+char version2_bound(char c) {
+  switch (c) {
+    case 'H': return 'S';
+    case 'S': return 'T';
+    case 'R': return 'R';
+    default: return kNotGiven;
+  }
+}
+
+class RuvReader {
+ public:
+  RuvReader(const RuvCall& call, const VariableDescription& v, const MessageUnits& units)
+      : call_(call), v_(v), units_(units), unit_(OPTUIO.data_unit) {}
+
+  // False when the file ended or failed: the message is written.
+  bool next(Section section) {
+    ++line_no_;
+    const int status = ft::read_record(unit_, line_);
+    if (status == ft::kOk) return true;
+    units_.line_to_std_and_printing(
+        line_message(status == ft::kEnd ? "   File ends in the " : "   Failed read in the ",
+                     section));
+    error_ = true;
+    return false;
+  }
+
+  std::string line_message(std::string_view what, Section section) const {
+    return " RUV File Read Error: Line-" + ft::fmt_i(line_no_, 6) + std::string(what) +
+           std::string(section_name(section)) + " section";
+  }
+
+  bool skip_header(Section section) {
+    for (int k = 0; k < kHeaderLines; ++k)
+      if (!next(section)) return false;
+    return true;
+  }
+
+  // Lines 2-5 and the sections; false when the file ended or failed.
+  bool read_rest() {
+    for (int k = 2; k <= kTitles; ++k) {
+      if (!next(Section::Titles)) return false;
+      title(k, line_);
+    }
+    std::array<std::string, kHeaderLines> header;
+    for (std::string& h : header) {
+      if (!next(Section::Variables)) return false;
+      h = fpad(line_, kLineLen);
+    }
+    kept().variable = header;
+    for (i64 i = 1; i <= v_.n; ++i) {
+      if (!next(Section::Variables)) return false;
+      fassign(v_.DESC(i), kDescLen, columns(line_, 7, 36));
+      fassign(v_.TAG(i), kTagLen, columns(line_, 38, 80));
+    }
+    if (!skip_header(Section::Problem)) return false;
+    for (i64 i = 1; i <= v_.n; ++i) {
+      if (!next(Section::Problem)) return false;
+      problem_line(i);
+    }
+    if (!skip_header(Section::Bounds)) return false;
+    for (i64 i = 1; i <= v_.n; ++i) {
+      if (!next(Section::Bounds)) return false;
+      bound_line(i);
+    }
+    if (!skip_header(Section::Equations)) return false;
+    bool in_order = true;
+    for (i64 j = 1; j <= v_.m; ++j) {
+      if (!next(Section::Equations)) return false;
+      if (j >= 10 && in_order) {
+        i64 index = 0;
+        if (!read_int_field(columns(line_, 1, 5), index) || index != j) {
+          in_order = false;
+          ft::write_record(units_.std_unit,
+                           indexed_message(kReadErrorPrefix, j,
+                                           " out of order in EQUATION DEFINITION section"));
+        }
+      }
+      fassign(v_.EQDESC(j), kEqDescLen, columns(line_, 7, 46));
+    }
+    return true;
+  }
+
+  void title(int k, std::string_view text) {
+    if (call_.title_len > 0)
+      fassign(call_.title + static_cast<flen>(k - 1) * call_.title_len, call_.title_len, text);
+  }
+
+  bool error() const { return error_; }
+  const std::string& line() const { return line_; }
+
+ private:
+  void problem_line(i64 i) {
+    if (double value = 0.0; read_real_field(columns(line_, 38, 51), 7, value)) {
+      v_.X(i) = value;
+    } else {
+      units_.line_to_std_and_printing(line_message("   Invalid value in the ", Section::Problem));
+      error_ = true;
+    }
+    const std::string field = fpad(columns(line_, 53, 63), 11);
+    std::string spec;
+    if (field[3] == ':') {
+      v_.BND(i) = version1_bound(first_of(field, 3));
+      spec = field.substr(4, 7);
+    } else {
+      const std::string upper = runtime::upper(field);
+      v_.BND(i) = version2_bound(first_of(upper, 5));
+      if (v_.BND(i) == kNotGiven) {
+        units_.line_to_std_and_printing(indexed_message(
+            kReadErrorPrefix, i, "   Invalid BOUND type \"" + upper.substr(0, 5) + "\""));
+        error_ = true;
+      }
+      spec = field.substr(6, 5) + "  ";
+    }
+    VUK_PRBSPC(spec.data(), &v_.PRB(i), &v_.SPC(i), &call_.mode, &i, spec.size(), 1, 1);
+    v_.POB(i) = mark_of(columns(line_, 65, 67));
+    v_.OOB(i) = mark_of(columns(line_, 69, 71));
+    v_.PRT(i) = mark_of(columns(line_, 73, 75));
+    const std::string_view str = columns(line_, 77, 78);
+    const flen first = ffirst_text(str);
+    if (first == 0) {
+      v_.STR(i) = 0;
+    } else if (const i64 s = runtime::parse_int(str.substr(first - 1)); s >= 1) {
+      v_.STR(i) = static_cast<std::int8_t>(std::min<i64>(s, kStrNotGiven));
+    }
+  }
+
+  void bound_line(i64 i) {
+    const auto bound = [&](flen first, flen last, double& value, bool magnitude) {
+      const std::string_view field = columns(line_, first, last);
+      const flen start = ffirst_text(field);
+      if (start == 0 || field.substr(start - 1).starts_with("--")) return;
+      const double b = read_lenient_real(field);
+      value = magnitude ? std::fabs(b) : b;
+    };
+    bound(38, 50, v_.XLB(i), false);
+    bound(52, 64, v_.XUB(i), false);
+    bound(66, 80, v_.XSB(i), true);
+  }
+
+  const RuvCall& call_;
+  const VariableDescription& v_;
+  const MessageUnits& units_;
+  i64 unit_;
+  i64 line_no_ = 0;
+  std::string line_;
+  bool error_ = false;
+};
+
+class RuvWriter {
+ public:
+  RuvWriter(const RuvCall& call, const VariableDescription& v, const MessageUnits& units,
+            i64 version, const InfiniteBound& inf)
+      : call_(call), v_(v), units_(units), version_(version), inf_(inf), unit_(OPTUIO.data_unit) {}
+
+  void put(std::string_view line) { written_ &= ft::write_record(unit_, line) == ft::kOk; }
+  template <class Lines>
+  void put_all(const Lines& lines) {
+    for (const auto& l : lines) put(l);
+  }
+
+  bool write() {
+    KeptHeadings& k = kept();
+    k.problem_columns = version_ == 2 ? "Bound  Spec" : "BND PRB SPC";
+    k.problem_ruler_columns = version_ == 2 ? "----- -----" : "--- --- ---";
+    i64 ierr = 0;
+    VUK_OPEN(&unit_, call_.dir.data(), call_.name.data(), "RUV", "STATUS=NEW", &ierr,
+             call_.dir.size(), call_.name.size(), 3, 10);
+    if (ierr != 0) {
+      ruv_open_error(call_.file, units_);
+      return false;
+    }
+    for (int t = 1; t <= kTitles; ++t)
+      put(fpad(call_.title_len == 0
+                   ? std::string_view()
+                   : fview(call_.title + static_cast<flen>(t - 1) * call_.title_len,
+                           call_.title_len),
+               kLineLen));
+    const bool tags_from_template = call_.mode < 0;
+    const bool extended = OPTEXT.extended_tags != 0;
+    if (tags_from_template && !extended) {
+      k.variable[3] = fpad(kShortHeading, kLineLen);
+      k.variable[4] = fpad(kShortRuler, kLineLen);
+    }
+    put_all(k.variable);
+    std::string line;
+    for (i64 i = 1; i <= v_.n; ++i) {
+      if (call_.mode == -1) template_variable(v_, i);
+      if (tags_from_template) template_tag_colons(v_, i, extended);
+      line.assign(fortran::fmt_i(i, 5));
+      line += ':';
+      line.append(v_.DESC(i), kDescLen);
+      line += ':';
+      line.append(v_.TAG(i), 43);
+      put(line);
+    }
+    put_all(problem_header());
+    for (i64 i = 1; i <= v_.n; ++i) put(problem_line(i));
+    put_all(section_header(kBoundRule, kBoundHeading, kBoundRuler));
+    for (i64 i = 1; i <= v_.n; ++i) {
+      if (call_.mode == -1) {
+        v_.BND(i) = 'S';
+        v_.XLB(i) = -inf_.b;
+        v_.XUB(i) = inf_.b;
+        v_.XSB(i) = 2.0 * inf_.b;
+      }
+      line.assign(fortran::fmt_i(i, 5));
+      line += ':';
+      line.append(v_.DESC(i), kDescLen);
+      line += ':';
+      line += inf_.lower_present(v_.XLB(i)) ? write_e_field(v_.XLB(i), 13, 6) : kBlank13;
+      line += ':';
+      line += inf_.upper_present(v_.XUB(i)) ? write_e_field(v_.XUB(i), 13, 6) : kBlank13;
+      line += ':';
+      line += inf_.step_present(v_.XSB(i)) ? write_e_field(v_.XSB(i), 13, 6) : kBlank13;
+      line += "  ";
+      put(line);
+    }
+    put_all(section_header(kEquationRule, kEquationHeading, kEquationRuler));
+    for (i64 j = 1; j <= v_.m; ++j) {
+      if (call_.mode == -1) template_equation(v_, j);
+      line.assign(fortran::fmt_i(j, 5));
+      line += ':';
+      line.append(v_.EQDESC(j), 40);
+      line += ":   :";
+      put(line);
+    }
+    // A buffered write fails only when it reaches the file: at this flush.
+    written_ &= ft::flush(unit_) == ft::kOk;
+    VUK_CLOSE(&unit_, "STATUS=KEEP", &ierr, 11);
+    if (!written_)
+      units_.line_to_std_and_printing(" RUV File Write Error: the file " + call_.file +
+                                      " could not be written completely");
+    return written_ && ok_;
+  }
+
+ private:
+  static constexpr std::string_view kBlank13 = "             ";
+
+  void fail(i64 i, std::string_view text) {
+    units_.line_to_std_and_printing(indexed_message(kWriteErrorPrefix, i, text));
+    ok_ = false;
+  }
+
+  std::string_view bound_label(i64 i) {
+    const char b = v_.BND(i);
+    if (version_ == 2) {
+      switch (b) {
+        case 'S': return " Hard:";
+        case 'T': return " Soft:";
+        case 'R': return "Relax:";
+        default: fail(i, "   Undefined BOUND Type"); return "      ";
+      }
+    }
+    switch (b) {
+      case 'N': return " No:";
+      case 'L': return "Low:";
+      case 'U': return " Up:";
+      case 'D': return "Dbl:";
+      case 'S': return "Stp:";
+      case 'F': return "Fbl:";
+      case 'T': return "Fst:";
+      case 'R': fail(i, "   RELAX bound not allowed in older version RUV files"); return "    ";
+      default: fail(i, "   Undefined BOUND Type"); return "    ";
+    }
+  }
+
+  std::string_view mark(i64 i, char c, bool objective, std::string_view undefined) {
+    if (c == '*') return " * ";
+    if (c == ' ' || (objective && c == '#')) return "   ";
+    fail(i, undefined);
+    return "   ";
+  }
+
+  std::string problem_line(i64 i) {
+    std::string line = fortran::fmt_i(i, 5);
+    line += ':';
+    line.append(v_.DESC(i), kDescLen);
+    line += ':';
+    line += write_e_field(v_.X(i), 14, 7);
+    line += ':';
+    line += bound_label(i);
+    char name[7] = {' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    VUK_PRBSPC(name, &v_.PRB(i), &v_.SPC(i), &call_.mode, &i, sizeof name, 1, 1);
+    line.append(name, version_ == 2 ? 5 : 7);
+    line += ':';
+    line += mark(i, v_.POB(i), true, "   Undefined POB Specifier");
+    line += ':';
+    line += mark(i, v_.OOB(i), true, "   Undefined OOB Specifier");
+    line += ':';
+    line += mark(i, v_.PRT(i), false, "   Undefined PRT Specifier");
+    line += ':';
+    const i64 str = v_.STR(i);
+    if (str > 99) fail(i, "   Invalid STR number");
+    line += str == 0 ? std::string("  ") : fortran::fmt_i(str, 2);
+    line += ": ";
+    return line;
+  }
+
+  const RuvCall& call_;
+  const VariableDescription& v_;
+  const MessageUnits& units_;
+  i64 version_;
+  const InfiniteBound& inf_;
+  i64 unit_;
+  bool written_ = true;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+void ruv_open_error(const std::string& file, const MessageUnits& units) {
+  units.to_std_and_printing(file_box(kFileErrorBox, {"", "  Error opening RUV file " + file,
+                                                     "  Action : Please check for existence of this file."}));
+}
+
+RuvReadResult read_ruv_text(const RuvCall& call, const VariableDescription& v,
+                            const MessageUnits& units, i64* istat) {
+  RuvReadResult r;
+  i64 unit = OPTUIO.data_unit;
+  i64 ierr = 0;
+  VUK_OPEN(&unit, call.dir.data(), call.name.data(), "RUV", "STATUS=OLD, READONLY", &ierr,
+           call.dir.size(), call.name.size(), 3, 21);
+  if (ierr != 0) {
+    ruv_open_error(call.file, units);
+    *istat = -1;
+    return r;
+  }
+  RuvReader in(call, v, units);
+  if (in.next(Section::Titles)) {
+    in.title(1, in.line());
+    if (fupper(runtime::ltrim(in.line())).starts_with("VERSION")) {
+      const i64 std_unit = units.std_unit, out_unit = units.out_unit;
+      VUK_RUV3(call.dir.data(), call.name.data(), call.title, &unit, &std_unit, &out_unit, &v.n,
+               &v.m, v.x, v.xlb, v.xub, v.xsb, VUKSLK.weight, v.desc, v.tag, v.eqdesc, v.bnd,
+               v.prb, v.pob, v.oob, v.prt, v.str, v.spc, &call.mode, istat, call.dir.size(),
+               call.name.size(), call.title_len);
+      // Whatever the version-3 reader did, no file stays open.
+      fortran::close(unit);
+      r.handed_to_version3 = true;
+      return r;
+    }
+    if (in.read_rest()) {
+      const ValidationResult checks = validate_and_count(v, units);
+      r.error = checks.error;
+      r.warning = checks.warning;
+    }
+  }
+  r.error |= in.error();
+  if (r.error) *istat = -1;
+  VUK_CLOSE(&unit, "STATUS=KEEP", &ierr, 11);
+  return r;
+}
+
+bool write_ruv_text(const RuvCall& call, const VariableDescription& v, const MessageUnits& units,
+                    i64 version, const InfiniteBound& inf) {
+  RuvWriter out(call, v, units, version, inf);
+  return out.write();
+}
+
+void reset_ruv_text_state() {
+  kept() = KeptHeadings{};
+}
+
+}  // namespace vuk::datafiles
