@@ -9,8 +9,7 @@ using vuk::i64;
 extern "C" void VUK_JDFFIL(const char*, const char*, i64* m, double* a, i64* jcol, i64* irp,
                            const double* s, i64*, double*, i64*, i64*, double*, const i64*, char*,
                            char*, char*, char*, i64* nzread, const i64*, const i64*,
-                           const i64* mode, i64*, size_t, size_t, size_t, size_t, size_t,
-                           size_t) {
+                           const i64* mode, i64*, size_t, size_t, size_t, size_t, size_t, size_t) {
   if (*mode == 1) {
     *nzread = 0;
     return;

@@ -60,10 +60,10 @@ void error_box_to_std(std::initializer_list<std::string> body) {
 }
 
 void external_box(bool reading, const std::string& file) {
-  const Lines box = file_box(kFileErrorBox, {"",
-                                             reading ? "  Reading MPD data in external mode"
-                                                     : "  Writing MPD data in external mode",
-                                             "  for file " + quoted(file) + "."});
+  const Lines box = file_box(
+      kFileErrorBox,
+      {"", reading ? "  Reading MPD data in external mode" : "  Writing MPD data in external mode",
+       "  for file " + quoted(file) + "."});
   write_lines(OPTUIO.out_unit, box);
   write_lines(OPTUIO.std_unit, box);
 }
@@ -88,12 +88,12 @@ void write_error_box(const std::string& file) {
 void too_many_models_box(const std::string& file, i64 nmodel, i64 maxmdl) {
   const runtime::BoxStyle narrow{15, "+------------------- ERROR -------------------+",
                                  kBottomRule};
-  write_lines(OPTUIO.std_unit,
-              file_box(narrow, {"  Number of models inferred from model parameter",
-                                "  data file " + quoted(file),
-                                "  is greater than the maximum allowed.", "",
-                                "  Number inferred from MPD file =" + ft::fmt_i(nmodel, 6),
-                                "  Maximum allowed               =" + ft::fmt_i(maxmdl, 6)}));
+  write_lines(
+      OPTUIO.std_unit,
+      file_box(narrow, {"  Number of models inferred from model parameter",
+                        "  data file " + quoted(file), "  is greater than the maximum allowed.", "",
+                        "  Number inferred from MPD file =" + ft::fmt_i(nmodel, 6),
+                        "  Maximum allowed               =" + ft::fmt_i(maxmdl, 6)}));
 }
 
 void invalid_model_box(const std::string& file, i64 number) {
@@ -162,8 +162,7 @@ struct ModelCount {
 };
 
 // Class lines from line 16 on, into MODELS(1..MAXMDL).
-ModelCount read_class_lines(LineReader& in, TextArray models, i64 maxmdl,
-                            const std::string& file) {
+ModelCount read_class_lines(LineReader& in, TextArray models, i64 maxmdl, const std::string& file) {
   ModelCount c;
   // A class line without a comma keeps the class word of the line before; the first class
   // line of a file starts from a blank word.
@@ -221,8 +220,8 @@ bool sparsity_file_exists(std::string_view dir, std::string_view name, i64& io_s
   i64 unit = OPTUIO.data_unit;
   char text[1] = {' '};
   i64 exists = kFalse;
-  VUK_INQUIRE(&unit, dir.data(), name.data(), "MSD", "EXIST", text, &exists, &io_status,
-              dir.size(), name.size(), 3, 5, sizeof text);
+  VUK_INQUIRE(&unit, dir.data(), name.data(), "MSD", "EXIST", text, &exists, &io_status, dir.size(),
+              name.size(), 3, 5, sizeof text);
   return is_true(exists);
 }
 
@@ -235,24 +234,24 @@ namespace ft = vuk::fortran;
 
 extern "C" {
 
-void VUK_MPDEXT(const char*, const char*, char*, i64*, i64*, i64*, i64*, i64*, i64*, double*,
-                char*, i64*, const i64*, i64*, const i64*, i64*, const i64*, i64*, const i64*,
-                const i64*, i64*, flen, flen, flen, flen) {}
+void VUK_MPDEXT(const char*, const char*, char*, i64*, i64*, i64*, i64*, i64*, i64*, double*, char*,
+                i64*, const i64*, i64*, const i64*, i64*, const i64*, i64*, const i64*, const i64*,
+                i64*, flen, flen, flen, flen) {}
 
 void VUK_MPDFIL(const char* dir, const char* name, char* title, const i64* iflag, i64* n, i64* m,
-                i64* nlb, i64* nub, i64* nz, i64* minrow, i64* maxrow, i64* ngroup,
-                double* densty, char* models, i64* nmodel, const i64* maxmdl, i64* nclass, i64* x1,
-                i64* x2, i64* x3, const i64* mode, i64* istat, flen dir_len, flen name_len,
-                flen title_len, flen models_len) {
+                i64* nlb, i64* nub, i64* nz, i64* minrow, i64* maxrow, i64* ngroup, double* densty,
+                char* models, i64* nmodel, const i64* maxmdl, i64* nclass, i64* x1, i64* x2,
+                i64* x3, const i64* mode, i64* istat, flen dir_len, flen name_len, flen title_len,
+                flen models_len) {
   using namespace vuk::datafiles;
   *istat = 0;
   const std::string file =
       shown_file_name(vuk::fview(dir, dir_len), vuk::fview(name, name_len), "MPD");
   if ((*iflag & 1) != 0) {
     const i64 one = 1;
-    VUK_MPDEXT(dir, name, title, n, m, nz, minrow, maxrow, ngroup, densty, models, nmodel,
-               maxmdl, x1, &one, x2, &one, x3, &one, mode, &g_io_status, dir_len, name_len,
-               title_len, models_len);
+    VUK_MPDEXT(dir, name, title, n, m, nz, minrow, maxrow, ngroup, densty, models, nmodel, maxmdl,
+               x1, &one, x2, &one, x3, &one, mode, &g_io_status, dir_len, name_len, title_len,
+               models_len);
     *nlb = *n;
     *nub = *n;
     if (g_io_status == 0) return;
@@ -268,8 +267,7 @@ void VUK_MPDFIL(const char* dir, const char* name, char* title, const i64* iflag
   }
   if (*mode != 0 && *mode != 1 && *mode != 2) {
     error_box_to_std({"  Reading model parameters file " + quoted(file) + ".", "",
-                      "  Invalid read option specified. ",
-                      "  Valid options are 0=WRITE, 1=READ."});
+                      "  Invalid read option specified. ", "  Valid options are 0=WRITE, 1=READ."});
     *istat = -1;
     return;
   }
@@ -322,13 +320,13 @@ void VUK_MPDFIL(const char* dir, const char* name, char* title, const i64* iflag
   for (int k = 1; k <= kTitles; ++k) put(vuk::fpad(titles.get(k), kLineLen));
   put("");
   const std::array<std::pair<std::string_view, i64>, 8> sizes = {{{"N       =>", *n},
-                                                                   {"M       =>", *m},
-                                                                   {"Nlb     =>", *nlb},
-                                                                   {"Nub     =>", *nub},
-                                                                   {"Nz      =>", *nz},
-                                                                   {"Minrow  =>", *minrow},
-                                                                   {"Maxrow  =>", *maxrow},
-                                                                   {"Ngroup  =>", *ngroup}}};
+                                                                  {"M       =>", *m},
+                                                                  {"Nlb     =>", *nlb},
+                                                                  {"Nub     =>", *nub},
+                                                                  {"Nz      =>", *nz},
+                                                                  {"Minrow  =>", *minrow},
+                                                                  {"Maxrow  =>", *maxrow},
+                                                                  {"Ngroup  =>", *ngroup}}};
   for (const auto& [label, value] : sizes) put(std::string(label) + ft::fmt_i(value, 10));
   put("Densty  =>" + ft::fmt_f(*densty, 10, 3));
   for (i64 i = 1; i <= *nmodel; ++i) {

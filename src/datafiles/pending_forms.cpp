@@ -14,8 +14,8 @@ extern "C" {
 
 void VUK_RUV3(const char* dir, const char* name, char*, const i64* lun, const i64*, const i64*,
               const i64*, const i64*, double*, double*, double*, double*, double*, char*, char*,
-              char*, char*, char*, char*, char*, char*, int8_t*, char*, const i64* mode,
-              i64* istat, flen dir_len, flen name_len, flen) {
+              char*, char*, char*, char*, char*, char*, int8_t*, char*, const i64* mode, i64* istat,
+              flen dir_len, flen name_len, flen) {
   // A read comes with the file open.
   if (*mode > 0) vuk::fortran::close(*lun);
   vuk::datafiles::form_not_available(
@@ -24,8 +24,8 @@ void VUK_RUV3(const char* dir, const char* name, char*, const i64* lun, const i6
   *istat = -1;
 }
 
-void VUK_MPDBIN(const char* dir, const char* name, char*, const i64*, i64*, i64*, i64*, i64*,
-                i64*, i64*, i64*, i64*, double*, char*, i64*, const i64*, i64*, i64*, i64*, i64*,
+void VUK_MPDBIN(const char* dir, const char* name, char*, const i64*, i64*, i64*, i64*, i64*, i64*,
+                i64*, i64*, i64*, double*, char*, i64*, const i64*, i64*, i64*, i64*, i64*,
                 const i64*, i64* istat, flen dir_len, flen name_len, flen, flen) {
   vuk::datafiles::form_not_available(
       "The MVB model data file",

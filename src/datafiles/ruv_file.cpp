@@ -23,11 +23,11 @@ void repair_external_bound_types(const VariableDescription& v, const MessageUnit
   for (i64 i = 1; i <= v.n; ++i) {
     const char b = v.BND(i);
     if (b != 'N' && b != 'L' && b != 'U') continue;
-    const Lines box = file_box(kFileInformationBox,
-                               {"", "  Variable with index number " + ft::fmt_i(i, 6), "",
-                                "  has a bound type of " + std::string(1, b), "",
-                                "  which is illegal in external mode ", "",
-                                "  The bound flag has been changed to D "});
+    const Lines box =
+        file_box(kFileInformationBox, {"", "  Variable with index number " + ft::fmt_i(i, 6), "",
+                                       "  has a bound type of " + std::string(1, b), "",
+                                       "  which is illegal in external mode ", "",
+                                       "  The bound flag has been changed to D "});
     units.to_out_when_printing(box);
     units.to_std(box);
     v.BND(i) = 'D';
@@ -48,32 +48,51 @@ using vuk::i64;
 
 extern "C" {
 
-void VUK_MVDEXT(const char*, const char*, char*, const i64*, const i64*, double*, double*,
-                double*, double*, char*, char*, char*, char*, char*, char*, char*, char*, int8_t*,
-                char*, const double*, const i64*, i64*, flen, flen, flen) {}
+void VUK_MVDEXT(const char*, const char*, char*, const i64*, const i64*, double*, double*, double*,
+                double*, char*, char*, char*, char*, char*, char*, char*, char*, int8_t*, char*,
+                const double*, const i64*, i64*, flen, flen, flen) {}
 
 void VUK_MVDFIL(const char* dir, const char* name, char* title, const i64* iflag, const i64* n,
                 const i64* m, i64* nlb, i64* nub, double* x, double* xlb, double* xub, double* xsb,
                 i64* ilb, i64* iub, i64* idum, char* desc, char* tag, char* eqdesc, char* bnd,
-                char* prb, char* pob, char* oob, char* prt, int8_t* str, char* spc,
-                const i64* mode, i64* istat, flen dir_len, flen name_len, flen title_len) {
+                char* prb, char* pob, char* oob, char* prt, int8_t* str, char* spc, const i64* mode,
+                i64* istat, flen dir_len, flen name_len, flen title_len) {
   using namespace vuk::datafiles;
   *istat = 1;
   const InfiniteBound inf(VUKBN1.infinite_bound);
   const bool external = (*iflag & 1) != 0;
   if (!external && vuk::options::opt_int("MVFT") >= 1) {
     const i64 keep = 0;
-    VUK_MVDBIN(dir, name, title, iflag, &keep, n, m, nlb, nub, x, xlb, xub, xsb, VUKSLK.weight,
-               ilb, iub, idum, desc, tag, eqdesc, bnd, prb, pob, oob, prt, str, spc, mode, istat,
+    VUK_MVDBIN(dir, name, title, iflag, &keep, n, m, nlb, nub, x, xlb, xub, xsb, VUKSLK.weight, ilb,
+               iub, idum, desc, tag, eqdesc, bnd, prb, pob, oob, prt, str, spc, mode, istat,
                dir_len, name_len, title_len);
     return;
   }
   const MessageUnits units = MessageUnits::current();
-  const VariableDescription v{std::max<i64>(*n, 0), std::max<i64>(*m, 0), x, xlb, xub, xsb,
-                              ilb, iub, desc, tag, eqdesc, bnd, prb, pob, oob, prt, str, spc};
-  const RuvCall call{vuk::fview(dir, dir_len), vuk::fview(name, name_len),
+  const VariableDescription v{std::max<i64>(*n, 0),
+                              std::max<i64>(*m, 0),
+                              x,
+                              xlb,
+                              xub,
+                              xsb,
+                              ilb,
+                              iub,
+                              desc,
+                              tag,
+                              eqdesc,
+                              bnd,
+                              prb,
+                              pob,
+                              oob,
+                              prt,
+                              str,
+                              spc};
+  const RuvCall call{vuk::fview(dir, dir_len),
+                     vuk::fview(name, name_len),
                      shown_file_name(vuk::fview(dir, dir_len), vuk::fview(name, name_len), "RUV"),
-                     title, title_len, *mode};
+                     title,
+                     title_len,
+                     *mode};
   bool warning = false;
 
   if (*mode > 0) {

@@ -55,9 +55,9 @@ constexpr std::string_view kEquationRuler =
 // last read replaces all five, a template write with short tags its heading and ruler) and
 // columns 53-63 of the Problem Definition heading and ruler (the version written last).
 struct KeptHeadings {
-  std::array<std::string, kHeaderLines> variable = {
-      kBlankLine, std::string(kVariableRule), kBlankLine, fpad(kExtendedHeading, kLineLen),
-      fpad(kExtendedRuler, kLineLen)};
+  std::array<std::string, kHeaderLines> variable = {kBlankLine, std::string(kVariableRule),
+                                                    kBlankLine, fpad(kExtendedHeading, kLineLen),
+                                                    fpad(kExtendedRuler, kLineLen)};
   std::string problem_columns = "Bound  Spec";
   std::string problem_ruler_columns = "----- -----";
 };
@@ -88,11 +88,16 @@ enum class Section { Titles, Variables, Problem, Bounds, Equations };
 
 std::string_view section_name(Section s) {
   switch (s) {
-    case Section::Titles: return "TITLE";
-    case Section::Variables: return "VARIABLE DEFINITION";
-    case Section::Problem: return "PROBLEM DEFINITION";
-    case Section::Bounds: return "BOUND VALUES";
-    case Section::Equations: return "EQUATION DEFINITION";
+    case Section::Titles:
+      return "TITLE";
+    case Section::Variables:
+      return "VARIABLE DEFINITION";
+    case Section::Problem:
+      return "PROBLEM DEFINITION";
+    case Section::Bounds:
+      return "BOUND VALUES";
+    case Section::Equations:
+      return "EQUATION DEFINITION";
   }
   return "";
 }
@@ -118,18 +123,25 @@ char version1_bound(char c) {
     case 'L':
     case 'U':
     case 'D':
-    case 'S': return 'S';
-    case 'F': return 'T';
-    default: return kNotGiven;
+    case 'S':
+      return 'S';
+    case 'F':
+      return 'T';
+    default:
+      return kNotGiven;
   }
 }
 
 char version2_bound(char c) {
   switch (c) {
-    case 'H': return 'S';
-    case 'S': return 'T';
-    case 'R': return 'R';
-    default: return kNotGiven;
+    case 'H':
+      return 'S';
+    case 'S':
+      return 'T';
+    case 'R':
+      return 'R';
+    default:
+      return kNotGiven;
   }
 }
 
@@ -143,9 +155,8 @@ class RuvReader {
     ++line_no_;
     const int status = ft::read_record(unit_, line_);
     if (status == ft::kOk) return true;
-    units_.line_to_std_and_printing(
-        line_message(status == ft::kEnd ? "   File ends in the " : "   Failed read in the ",
-                     section));
+    units_.line_to_std_and_printing(line_message(
+        status == ft::kEnd ? "   File ends in the " : "   Failed read in the ", section));
     error_ = true;
     return false;
   }
@@ -196,9 +207,9 @@ class RuvReader {
         i64 index = 0;
         if (!read_int_field(columns(line_, 1, 5), index) || index != j) {
           in_order = false;
-          ft::write_record(units_.std_unit,
-                           indexed_message(kReadErrorPrefix, j,
-                                           " out of order in EQUATION DEFINITION section"));
+          ft::write_record(
+              units_.std_unit,
+              indexed_message(kReadErrorPrefix, j, " out of order in EQUATION DEFINITION section"));
         }
       }
       fassign(v_.EQDESC(j), kEqDescLen, columns(line_, 7, 46));
@@ -296,11 +307,11 @@ class RuvWriter {
       return false;
     }
     for (int t = 1; t <= kTitles; ++t)
-      put(fpad(call_.title_len == 0
-                   ? std::string_view()
-                   : fview(call_.title + static_cast<flen>(t - 1) * call_.title_len,
-                           call_.title_len),
-               kLineLen));
+      put(fpad(
+          call_.title_len == 0
+              ? std::string_view()
+              : fview(call_.title + static_cast<flen>(t - 1) * call_.title_len, call_.title_len),
+          kLineLen));
     const bool tags_from_template = call_.mode < 0;
     const bool extended = OPTEXT.extended_tags != 0;
     if (tags_from_template && !extended) {
@@ -371,22 +382,38 @@ class RuvWriter {
     const char b = v_.BND(i);
     if (version_ == 2) {
       switch (b) {
-        case 'S': return " Hard:";
-        case 'T': return " Soft:";
-        case 'R': return "Relax:";
-        default: fail(i, "   Undefined BOUND Type"); return "      ";
+        case 'S':
+          return " Hard:";
+        case 'T':
+          return " Soft:";
+        case 'R':
+          return "Relax:";
+        default:
+          fail(i, "   Undefined BOUND Type");
+          return "      ";
       }
     }
     switch (b) {
-      case 'N': return " No:";
-      case 'L': return "Low:";
-      case 'U': return " Up:";
-      case 'D': return "Dbl:";
-      case 'S': return "Stp:";
-      case 'F': return "Fbl:";
-      case 'T': return "Fst:";
-      case 'R': fail(i, "   RELAX bound not allowed in older version RUV files"); return "    ";
-      default: fail(i, "   Undefined BOUND Type"); return "    ";
+      case 'N':
+        return " No:";
+      case 'L':
+        return "Low:";
+      case 'U':
+        return " Up:";
+      case 'D':
+        return "Dbl:";
+      case 'S':
+        return "Stp:";
+      case 'F':
+        return "Fbl:";
+      case 'T':
+        return "Fst:";
+      case 'R':
+        fail(i, "   RELAX bound not allowed in older version RUV files");
+        return "    ";
+      default:
+        fail(i, "   Undefined BOUND Type");
+        return "    ";
     }
   }
 
@@ -435,8 +462,9 @@ class RuvWriter {
 }  // namespace
 
 void ruv_open_error(const std::string& file, const MessageUnits& units) {
-  units.to_std_and_printing(file_box(kFileErrorBox, {"", "  Error opening RUV file " + file,
-                                                     "  Action : Please check for existence of this file."}));
+  units.to_std_and_printing(
+      file_box(kFileErrorBox, {"", "  Error opening RUV file " + file,
+                               "  Action : Please check for existence of this file."}));
 }
 
 RuvReadResult read_ruv_text(const RuvCall& call, const VariableDescription& v,
@@ -457,8 +485,8 @@ RuvReadResult read_ruv_text(const RuvCall& call, const VariableDescription& v,
     if (fupper(runtime::ltrim(in.line())).starts_with("VERSION")) {
       const i64 std_unit = units.std_unit, out_unit = units.out_unit;
       VUK_RUV3(call.dir.data(), call.name.data(), call.title, &unit, &std_unit, &out_unit, &v.n,
-               &v.m, v.x, v.xlb, v.xub, v.xsb, VUKSLK.weight, v.desc, v.tag, v.eqdesc, v.bnd,
-               v.prb, v.pob, v.oob, v.prt, v.str, v.spc, &call.mode, istat, call.dir.size(),
+               &v.m, v.x, v.xlb, v.xub, v.xsb, VUKSLK.weight, v.desc, v.tag, v.eqdesc, v.bnd, v.prb,
+               v.pob, v.oob, v.prt, v.str, v.spc, &call.mode, istat, call.dir.size(),
                call.name.size(), call.title_len);
       // Whatever the version-3 reader did, no file stays open.
       fortran::close(unit);

@@ -84,8 +84,10 @@ bool read_real_field(std::string_view field, int implied, double& value) {
   if (digits.size() == first_digit) return false;
   if (k < s.size()) {
     const char c = fupper_char(s[k]);
-    if (c == 'E' || c == 'D' || c == 'Q') ++k;
-    else if (!is_sign(c)) return false;
+    if (c == 'E' || c == 'D' || c == 'Q')
+      ++k;
+    else if (!is_sign(c))
+      return false;
     const bool negative = k < s.size() && s[k] == '-';
     if (k < s.size() && is_sign(s[k])) ++k;
     if (k == s.size() || !is_digit(s[k])) return false;

@@ -90,18 +90,35 @@ ValidationResult validate_and_count(const VariableDescription& v, const MessageU
     if (bnd == kNotGiven || kBoundLetters.find(bnd) == std::string_view::npos)
       fail(i, "   Invalid BOUND type \" \"");
     switch (prb) {
-      case 'N': ++OPTPRB.prb_n; break;
-      case 'P': ++OPTPRB.prb_p; break;
-      case 'O': ++OPTPRB.prb_o; break;
-      case 'B': ++OPTPRB.prb_b; break;
-      default: fail(i, "   Invalid PROBLEM Type");
+      case 'N':
+        ++OPTPRB.prb_n;
+        break;
+      case 'P':
+        ++OPTPRB.prb_p;
+        break;
+      case 'O':
+        ++OPTPRB.prb_o;
+        break;
+      case 'B':
+        ++OPTPRB.prb_b;
+        break;
+      default:
+        fail(i, "   Invalid PROBLEM Type");
     }
     switch (spc) {
-      case 'O': ++OPTPRB.spc_o; break;
-      case 'P': ++OPTPRB.spc_p; break;
-      case 'B': ++OPTPRB.spc_b; break;
-      case ' ': break;
-      default: fail(i, "   Invalid SPC Indicator (use O,P, ,B)");
+      case 'O':
+        ++OPTPRB.spc_o;
+        break;
+      case 'P':
+        ++OPTPRB.spc_p;
+        break;
+      case 'B':
+        ++OPTPRB.spc_b;
+        break;
+      case ' ':
+        break;
+      default:
+        fail(i, "   Invalid SPC Indicator (use O,P, ,B)");
     }
     const auto objective_mark = [](char c) { return c == '*' || c == '#' || c == ' '; };
     if (!objective_mark(v.POB(i))) fail(i, "   Invalid POB Indicator (use *)");
@@ -115,7 +132,8 @@ ValidationResult validate_and_count(const VariableDescription& v, const MessageU
       units.to_std_and_printing(lines);
       r.error = true;
     }
-    if (spc != ' ' && (prb == 'N' || spc != prb)) fail(i, "   SPC type incompatible with PROBLEM type");
+    if (spc != ' ' && (prb == 'N' || spc != prb))
+      fail(i, "   SPC type incompatible with PROBLEM type");
   }
   OPTPRB.optimize_fixed = OPTPRB.prb_n + OPTPRB.prb_p + OPTPRB.spc_o + OPTPRB.spc_b;
   OPTPRB.parameter_fixed = OPTPRB.prb_n + OPTPRB.prb_o + OPTPRB.spc_p + OPTPRB.spc_b;
@@ -123,12 +141,11 @@ ValidationResult validate_and_count(const VariableDescription& v, const MessageU
   const auto freedom_check = [&](i64 specified, std::string_view case_name) {
     if (specified == OPTPRB.freedom) return;
     if (OPTPBS.severity != 0) {
-      const Lines lines = {"", " RUV File Read Warning:",
-                           "      Number of " + std::string(case_name) + " case SPECIFY variables " +
-                               ft::fmt_i(specified, 6),
-                           "      does not match number of degrees of freedom " +
-                               ft::fmt_i(OPTPRB.freedom, 6),
-                           ""};
+      const Lines lines = {
+          "", " RUV File Read Warning:",
+          "      Number of " + std::string(case_name) + " case SPECIFY variables " +
+              ft::fmt_i(specified, 6),
+          "      does not match number of degrees of freedom " + ft::fmt_i(OPTPRB.freedom, 6), ""};
       units.to_std_and_printing(lines);
     }
     r.warning = true;
@@ -145,10 +162,10 @@ void closing_boxes(i64 istat, bool warning, const std::string& file) {
                 file_box(kFileErrorBox, {"", "  Errors encountered in RUV file or data for " + file,
                                          "  Action : Please check messages above."}));
   if (warning && OPTPBS.severity != 0)
-    write_lines(OPTUIO.out_unit,
-                file_box(kFileWarningBox,
-                         {"", "  Warnings encountered in RUV file or data for " + file,
-                          "  Action : Please check messages above."}));
+    write_lines(
+        OPTUIO.out_unit,
+        file_box(kFileWarningBox, {"", "  Warnings encountered in RUV file or data for " + file,
+                                   "  Action : Please check messages above."}));
 }
 
 }  // namespace vuk::datafiles

@@ -33,9 +33,8 @@ void VUK_JDFFIL(const char* dir, const char* name, int64_t* m, double* a, int64_
                 int64_t* irp, const double* s, int64_t* nobj, double* grad, int64_t* iobj,
                 int64_t* n, double* x, const int64_t* iord, char* prb, char* spc, char* desc,
                 char* vname, int64_t* nzread, const int64_t* nmax, const int64_t* nzmax,
-                const int64_t* mode, int64_t* info, size_t dir_len, size_t name_len,
-                size_t prb_len, size_t spc_len, size_t desc_len, size_t vname_len);
-
+                const int64_t* mode, int64_t* info, size_t dir_len, size_t name_len, size_t prb_len,
+                size_t spc_len, size_t desc_len, size_t vname_len);
 
 // Model data files: the model-dimensions (MPD) file and the variable file (RUV) of a model.
 //
@@ -45,16 +44,16 @@ void VUK_JDFFIL(const char* dir, const char* name, int64_t* m, double* a, int64_
 
 // Specification counts of the last RUV read.
 typedef struct Optprb {
-  int64_t prb_n;           // 1: variables with problem type N
-  int64_t prb_p;           // 2: problem type P
-  int64_t prb_o;           // 3: problem type O
-  int64_t prb_b;           // 4: problem type B
-  int64_t spc_o;           // 5: specification O
-  int64_t spc_p;           // 6: specification P
-  int64_t spc_b;           // 7: specification B
-  int64_t optimize_fixed;  // 8: specified in the OPTIMIZE case: words 1 + 2 + 5 + 7
-  int64_t parameter_fixed; // 9: specified in the PARAMETER case: words 1 + 3 + 6 + 7
-  int64_t freedom;         // 10: degrees of freedom N - M
+  int64_t prb_n;            // 1: variables with problem type N
+  int64_t prb_p;            // 2: problem type P
+  int64_t prb_o;            // 3: problem type O
+  int64_t prb_b;            // 4: problem type B
+  int64_t spc_o;            // 5: specification O
+  int64_t spc_p;            // 6: specification P
+  int64_t spc_b;            // 7: specification B
+  int64_t optimize_fixed;   // 8: specified in the OPTIMIZE case: words 1 + 2 + 5 + 7
+  int64_t parameter_fixed;  // 9: specified in the PARAMETER case: words 1 + 3 + 6 + 7
+  int64_t freedom;          // 10: degrees of freedom N - M
 } Optprb;
 
 // Tag form of templates: 0 short (":" in columns 22 and 38), otherwise extended (column 42).
@@ -77,12 +76,12 @@ void VUK_MPDFIL(const char* dir, const char* name, char* title, const int64_t* i
 
 // External-data hook of the MPD file; each of X1, X2, X3 is followed by its dimension. This
 // library's hook changes nothing.
-void VUK_MPDEXT(const char* dir, const char* name, char* title, int64_t* n, int64_t* m,
-                int64_t* nz, int64_t* minrow, int64_t* maxrow, int64_t* ngroup, double* densty,
-                char* models, int64_t* nmodel, const int64_t* maxmdl, int64_t* x1,
-                const int64_t* n1, int64_t* x2, const int64_t* n2, int64_t* x3,
-                const int64_t* n3, const int64_t* mode, int64_t* status, size_t dir_len,
-                size_t name_len, size_t title_len, size_t models_len);
+void VUK_MPDEXT(const char* dir, const char* name, char* title, int64_t* n, int64_t* m, int64_t* nz,
+                int64_t* minrow, int64_t* maxrow, int64_t* ngroup, double* densty, char* models,
+                int64_t* nmodel, const int64_t* maxmdl, int64_t* x1, const int64_t* n1, int64_t* x2,
+                const int64_t* n2, int64_t* x3, const int64_t* n3, const int64_t* mode,
+                int64_t* status, size_t dir_len, size_t name_len, size_t title_len,
+                size_t models_len);
 
 // The binary form of the MPD part (same arguments as VUK_MPDFIL).
 void VUK_MPDBIN(const char* dir, const char* name, char* title, const int64_t* iflag, int64_t* n,
@@ -110,18 +109,18 @@ void VUK_MVDFIL(const char* dir, const char* name, char* title, const int64_t* i
                 size_t dir_len, size_t name_len, size_t title_len);
 
 // VUK_MVDFIL for the current problem: the path of OPTFIL, the titles of OPTLBL, OPTSWCH.
-void MVDFIL(const int64_t* n, const int64_t* m, int64_t* nlb, int64_t* nub, double* x,
-            double* xlb, double* xub, double* xsb, int64_t* ilb, int64_t* iub, int64_t* idum,
-            char* desc, char* tag, char* eqdesc, char* bnd, char* prb, char* pob, char* oob,
-            char* prt, int8_t* str, char* spc, const int64_t* mode, int64_t* istat);
+void MVDFIL(const int64_t* n, const int64_t* m, int64_t* nlb, int64_t* nub, double* x, double* xlb,
+            double* xub, double* xsb, int64_t* ilb, int64_t* iub, int64_t* idum, char* desc,
+            char* tag, char* eqdesc, char* bnd, char* prb, char* pob, char* oob, char* prt,
+            int8_t* str, char* spc, const int64_t* mode, int64_t* istat);
 
 // External-data hook of the RUV file; BINF is the infinite-bound magnitude. This library's
 // hook changes nothing.
-void VUK_MVDEXT(const char* dir, const char* name, char* title, const int64_t* n,
-                const int64_t* m, double* x, double* xlb, double* xub, double* xsb, char* desc,
-                char* tag, char* eqdesc, char* bnd, char* prb, char* pob, char* oob, char* prt,
-                int8_t* str, char* spc, const double* binf, const int64_t* mode, int64_t* istat,
-                size_t dir_len, size_t name_len, size_t title_len);
+void VUK_MVDEXT(const char* dir, const char* name, char* title, const int64_t* n, const int64_t* m,
+                double* x, double* xlb, double* xub, double* xsb, char* desc, char* tag,
+                char* eqdesc, char* bnd, char* prb, char* pob, char* oob, char* prt, int8_t* str,
+                char* spc, const double* binf, const int64_t* mode, int64_t* istat, size_t dir_len,
+                size_t name_len, size_t title_len);
 
 // RUV file version 3. For a read the file is open on LUN with its first line read.
 void VUK_RUV3(const char* dir, const char* name, char* title, const int64_t* lun,

@@ -29,9 +29,25 @@ namespace vuk::testing {
 // The arrays of one model's variable description, each exactly as long as N or M.
 struct RuvArrays {
   explicit RuvArrays(i64 n_, i64 m_)
-      : n(n_), m(m_), x(n), xlb(n), xub(n), xsb(n), ilb(n), iub(n), desc(30 * n, ' '),
-        tag(65 * n, ' '), eqdesc(65 * m, ' '), bnd(n, ' '), prb(n, ' '), pob(n, ' '),
-        oob(n, ' '), prt(n, ' '), spc(n, ' '), str(n, 0), title(5 * 80, ' ') {}
+      : n(n_),
+        m(m_),
+        x(n),
+        xlb(n),
+        xub(n),
+        xsb(n),
+        ilb(n),
+        iub(n),
+        desc(30 * n, ' '),
+        tag(65 * n, ' '),
+        eqdesc(65 * m, ' '),
+        bnd(n, ' '),
+        prb(n, ' '),
+        pob(n, ' '),
+        oob(n, ' '),
+        prt(n, ' '),
+        spc(n, ' '),
+        str(n, 0),
+        title(5 * 80, ' ') {}
 
   i64 n, m;
   i64 nlb = -7, nub = -7, idum = 0;

@@ -24,7 +24,9 @@ struct Mpd {
   i64 x1 = 0, x2 = 0, x3 = 0;
 
   std::string title_line(int k) const { return title.substr(80 * (k - 1), 80); }
-  std::string model(i64 i) const { return std::string(frtrim(models.substr((i - 1) * entry_len, entry_len))); }
+  std::string model(i64 i) const {
+    return std::string(frtrim(models.substr((i - 1) * entry_len, entry_len)));
+  }
   void set_model(i64 i, std::string_view s) { fassign(&models[(i - 1) * entry_len], entry_len, s); }
 
   i64 call(const std::string& dir, const std::string& name, i64 mode, i64 iflag = 0) {
@@ -40,7 +42,9 @@ std::string titles_and_sizes(const std::string& n = "1000", const std::string& d
   std::string s;
   for (int k = 1; k <= 5; ++k) s += "Title " + std::to_string(k) + "\n";
   s += "\n";
-  const auto field = [](const std::string& v) { return std::string(10 - std::min<size_t>(10, v.size()), ' ') + v; };
+  const auto field = [](const std::string& v) {
+    return std::string(10 - std::min<size_t>(10, v.size()), ' ') + v;
+  };
   s += "N       =>" + field(n) + "\n";
   s += "M       =>" + field("900") + "\n";
   s += "Nlb     =>" + field("12") + "\n";
@@ -76,13 +80,23 @@ TEST_F(MpdFileTest, WritesExactLinesAndReadsThemBack) {
   out.set_model(1, "REACTOR, VUKSTD");
   out.set_model(2, "R2, DMDMSD");
   ASSERT_EQ(out.call(dir(), "plant", 0), 0);
-  const std::vector<std::string> expected = {
-      std::string(fpad("Plant one", 80)), std::string(80, ' '), std::string(80, ' '),
-      std::string(80, ' '), std::string(80, ' '), "",
-      "N       =>      1000", "M       =>       900", "Nlb     =>         3",
-      "Nub     =>         4", "Nz      =>      4500", "Minrow  =>         1",
-      "Maxrow  =>        12", "Ngroup  =>         7", "Densty  =>     0.505",
-      "Class   => REACTOR, VUKSTD", "Class   => R2, DMDMSD"};
+  const std::vector<std::string> expected = {std::string(fpad("Plant one", 80)),
+                                             std::string(80, ' '),
+                                             std::string(80, ' '),
+                                             std::string(80, ' '),
+                                             std::string(80, ' '),
+                                             "",
+                                             "N       =>      1000",
+                                             "M       =>       900",
+                                             "Nlb     =>         3",
+                                             "Nub     =>         4",
+                                             "Nz      =>      4500",
+                                             "Minrow  =>         1",
+                                             "Maxrow  =>        12",
+                                             "Ngroup  =>         7",
+                                             "Densty  =>     0.505",
+                                             "Class   => REACTOR, VUKSTD",
+                                             "Class   => R2, DMDMSD"};
   EXPECT_EQ(file_lines("plant.MPD"), expected);
 
   // With the sparsity file beside it the sizes come back as written; NLB and NUB become N.
@@ -157,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ClassCase{{"   class => reactor,pmlstd"}, {"REACTOR, VUKSTD"}, 1},
         ClassCase{{"Class   => R1, DMDMSD", "Class   => R2,"}, {"R1, DMDMSD", "R2, VUKSTD"}, 2},
-        ClassCase{{"Class   => R3, pmlmsd", "Class   => R4, notmsd"}, {"R3, VUKMSD", "R4, NOTMSD"}, 2},
+        ClassCase{
+            {"Class   => R3, pmlmsd", "Class   => R4, notmsd"}, {"R3, VUKMSD", "R4, NOTMSD"}, 2},
         // Within a file a class line without a comma repeats the class word before it; the
         // first such line of a file starts from a blank word.
         ClassCase{{"Class => R0", "Class => R1, DMDSTD", "Class => R2"},
@@ -227,7 +242,8 @@ TEST_F(MpdFileTest, MoreModelsThanCapacityFailOnlyInModeOne) {
   box[3] = "                 data file \"" + path("refused.MPD") + "\"";
   box[6] = "                 Number inferred from MPD file =     6";
   const auto lines = std_lines();
-  EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(box.size()), lines.end()), box);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(box.size()), lines.end()),
+            box);
 }
 
 TEST_F(MpdFileTest, DenseDefaultsWithoutSparsityFileCappedHereUncappedForTheProblem) {
@@ -290,7 +306,8 @@ TEST_F(MpdFileTest, RefusedModesAndTheExternalHookStatus) {
   EXPECT_EQ(out_lines(), external);
   const auto lines = std_lines();
   EXPECT_EQ(std::vector<std::string>(lines.end() - 7, lines.end()), external);
-  EXPECT_TRUE(holds(lines, "                 Opening model parameters file \"" + path("missing.MPD") + "\"."));
+  EXPECT_TRUE(holds(
+      lines, "                 Opening model parameters file \"" + path("missing.MPD") + "\"."));
 }
 
 struct BadMpd {
@@ -322,21 +339,29 @@ std::string with_line(std::string file, const std::string& label, const std::str
 INSTANTIATE_TEST_SUITE_P(
     Cases, MpdBadFiles,
     ::testing::Values(
-        BadMpd{"empty", "", 0, false},
-        BadMpd{"titles only", "a\nb\nc\n", 0, false},
-        BadMpd{"ends after N", titles_and_sizes().substr(0, titles_and_sizes().find("M  ")), 0, false},
-        BadMpd{"ends inside the Nlb line", titles_and_sizes().substr(0, titles_and_sizes().find("Nlb") + 4), 0, false},
+        BadMpd{"empty", "", 0, false}, BadMpd{"titles only", "a\nb\nc\n", 0, false},
+        BadMpd{"ends after N", titles_and_sizes().substr(0, titles_and_sizes().find("M  ")), 0,
+               false},
+        BadMpd{"ends inside the Nlb line",
+               titles_and_sizes().substr(0, titles_and_sizes().find("Nlb") + 4), 0, false},
         BadMpd{"asterisks", with_line(titles_and_sizes(), "Nz ", "**********"), -1, true},
         BadMpd{"letters", with_line(titles_and_sizes(), "M  ", "      nine"), -1, true},
-        BadMpd{"density asterisks", with_line(titles_and_sizes(), "Densty", "**********"), -1, true},
-        BadMpd{"long lines", std::string(300, 'x') + "\n" + titles_and_sizes() +
-                                 "Class => " + std::string(300, 'Q') + ", " + std::string(300, 'Z') + "\n",
+        BadMpd{"density asterisks", with_line(titles_and_sizes(), "Densty", "**********"), -1,
+               true},
+        BadMpd{"long lines",
+               std::string(300, 'x') + "\n" + titles_and_sizes() + "Class => " +
+                   std::string(300, 'Q') + ", " + std::string(300, 'Z') + "\n",
                0, false},
-        BadMpd{"binary", std::string("\x00\x01\xff\xfe\n\x00\x00\x00\n\n\n\n\n\n\x7f\x80\x81", 17) + std::string(64, '\0'), -1, true},
-        BadMpd{"three models for two", titles_and_sizes() + "Class => A\nClass => B\nClass => C\n", -1, false}),
+        BadMpd{"binary",
+               std::string("\x00\x01\xff\xfe\n\x00\x00\x00\n\n\n\n\n\n\x7f\x80\x81", 17) +
+                   std::string(64, '\0'),
+               -1, true},
+        BadMpd{"three models for two", titles_and_sizes() + "Class => A\nClass => B\nClass => C\n",
+               -1, false}),
     [](const ::testing::TestParamInfo<BadMpd>& info) {
       std::string s = info.param.label;
-      for (char& c : s) if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      for (char& c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return s;
     });
 
