@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/fortran/unit_table.h"
@@ -41,18 +42,27 @@ int write_text(Unit unit, std::string_view text, bool end_record) {
   return put(c->file.get(), text, end_record);
 }
 
-// One line without its LF (and a CR before it); a last line without LF is a line too.
+// One line without its LF (and a CR before it); a last line without LF is a line too. The
+// line is taken through the stream's buffer in one piece.
 int get_line(std::FILE* fp, std::string& text) {
+  struct LineBuffer {
+    char* data = nullptr;
+    std::size_t capacity = 0;
+    ~LineBuffer() { std::free(data); }
+  };
+  thread_local LineBuffer buffer;
   text.clear();
-  int ch = 0;
-  while ((ch = std::getc(fp)) != EOF && ch != '\n') text.push_back(static_cast<char>(ch));
-  if (ch == EOF) {
+  const ssize_t len = ::getline(&buffer.data, &buffer.capacity, fp);
+  if (len < 0) {
     const bool failed = std::ferror(fp) != 0;
     std::clearerr(fp);  // the stream stays usable after END (a terminal, a later write)
-    if (failed) return kError;
-    if (text.empty()) return kEnd;
+    return failed ? kError : kEnd;
   }
-  if (!text.empty() && text.back() == '\r') text.pop_back();
+  if (std::feof(fp)) std::clearerr(fp);  // a last line without its LF, as above
+  auto n = static_cast<std::size_t>(len);
+  if (n > 0 && buffer.data[n - 1] == '\n') --n;
+  if (n > 0 && buffer.data[n - 1] == '\r') --n;
+  text.assign(buffer.data, n);
   return kOk;
 }
 
