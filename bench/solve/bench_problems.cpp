@@ -73,10 +73,17 @@ class DifferencedHessian final : public BenchModel {
   std::size_t n_;
 };
 
-std::unique_ptr<BenchProblem> hs_problem(const test::HsCase& hs) {
+// The HS problems twice: as the solve tests pose them (a floor of 1e-2 under the Hessian
+// diagonal handed over) and as a host poses them, with the objective's own diagonal, which is
+// zero where the objective is linear in a variable. Both take the published start, with each
+// inequality's slack at max(g(x0), 0).
+constexpr const char* kHostPosed = "-host";
+
+std::unique_ptr<BenchProblem> hs_problem(const test::HsCase& hs, bool host_posed) {
+  test::set_hs_hessian_floor(host_posed ? 0.0 : 1.0E-2);
   auto b = std::make_unique<BenchProblem>();
-  b->name = hs.name;
-  b->family = "hs";
+  b->name = hs.name + (host_posed ? kHostPosed : "");
+  b->family = host_posed ? "hs-host" : "hs";
   b->problem = hs.problem;
   b->model = std::make_unique<DifferencedHessian>(hs);
   vuk::testing::mark_decision_variables(b->problem, *hs.model);
@@ -205,8 +212,7 @@ class VanDerPol final : public BenchModel {
 // x_i at i, u_i at K + 1 + i. The slopes are the decision variables apart from u_0 and u_K.
 class HangingChain final : public BenchModel {
  public:
-  explicit HangingChain(i64 intervals)
-      : k_(intervals), h_(1.0 / static_cast<double>(intervals)) {}
+  explicit HangingChain(i64 intervals) : k_(intervals), h_(1.0 / static_cast<double>(intervals)) {}
 
   static std::unique_ptr<BenchProblem> make(i64 intervals) {
     auto b = std::make_unique<BenchProblem>();
@@ -333,8 +339,8 @@ class MixingLine final : public BenchModel {
     std::uint64_t seed = 12345;
     for (std::size_t j = 0; j < n; ++j) {
       const i64 k = (static_cast<i64>(j) - 2) / 4;
-      const bool missing = (j >= 2 && j % 4 == 1 && (k % 7) == 3) ||
-                           (j >= 2 && j % 4 == 2 && (k % 5) == 2);
+      const bool missing =
+          (j >= 2 && j % 4 == 1 && (k % 7) == 3) || (j >= 2 && j % 4 == 2 && (k % 5) == 2);
       seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
       const double noise = static_cast<double>(seed >> 11) / 9007199254740992.0 * 2.0 - 1.0;
       if (missing) continue;
@@ -441,8 +447,7 @@ class MixingLine final : public BenchModel {
       if (k > 0) mu -= lambda[2 * (k - 1) + 1];
       v[n + static_cast<std::size_t>(k)] = mu;
     }
-    for (i64 k = 0; k < k_; ++k)
-      v[n + static_cast<std::size_t>(k_ + 1 + k)] = lambda[2 * k + 1];
+    for (i64 k = 0; k < k_; ++k) v[n + static_cast<std::size_t>(k_ + 1 + k)] = lambda[2 * k + 1];
   }
 
  private:
@@ -462,6 +467,7 @@ constexpr i64 kSizes[] = {100, 1000, 10000, 100000};
 std::vector<std::string> problem_names(i64 max_n) {
   std::vector<std::string> names;
   for (const test::HsCase& hs : test::hs_problems()) names.push_back(hs.name);
+  for (const test::HsCase& hs : test::hs_problems()) names.push_back(hs.name + kHostPosed);
   for (i64 size : kSizes) {
     if (size > max_n) break;
     names.push_back("vdpol-" + std::to_string(3 * (size / 3)));
@@ -470,12 +476,15 @@ std::vector<std::string> problem_names(i64 max_n) {
     names.push_back(gasoil_name(size));
     for (const std::string& r : recycle_names(size)) names.push_back(r);
   }
+  for (const std::string& r : recycle_chain_names(max_n)) names.push_back(r);
   return names;
 }
 
 std::unique_ptr<BenchProblem> make_problem(const std::string& name) {
-  for (const test::HsCase& hs : test::hs_problems())
-    if (hs.name == name) return hs_problem(hs);
+  for (const test::HsCase& hs : test::hs_problems()) {
+    if (hs.name == name) return hs_problem(hs, false);
+    if (hs.name + kHostPosed == name) return hs_problem(hs, true);
+  }
   const std::size_t dash = name.find('-');
   if (dash == std::string::npos) return nullptr;
   const std::string family = name.substr(0, dash);

@@ -28,8 +28,8 @@ class BenchModel : public example::PlantModel {
 };
 
 struct BenchProblem {
-  std::string name;    // "HS071", "vdpol-1000" ...
-  std::string family;  // "hs" or the scalable family
+  std::string name;          // "HS071", "vdpol-1000" ...
+  std::string family;        // "hs" or the scalable family
   example::Problem problem;  // decision variables of an OPTIMIZE case already marked
   std::unique_ptr<BenchModel> model;
 };

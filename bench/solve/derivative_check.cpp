@@ -95,7 +95,8 @@ DerivativeCheck check_derivatives(const BenchProblem& b, std::span<const double>
     hd[r] += h[k] * d[c];
     if (r != c) hd[c] += h[k] * d[r];
   }
-  const Vec lp = lagrangian_gradient(b, xp, 1.0, lambda), lm = lagrangian_gradient(b, xm, 1.0, lambda);
+  const Vec lp = lagrangian_gradient(b, xp, 1.0, lambda),
+            lm = lagrangian_gradient(b, xm, 1.0, lambda);
   Vec hfd(n);
   for (std::size_t j = 0; j < n; ++j) hfd[j] = (lp[j] - lm[j]) / (2.0 * eps);
   note(relative_error(hd, hfd), "Hessian of the Lagrangian");

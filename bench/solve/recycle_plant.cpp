@@ -18,6 +18,36 @@ using Out = std::span<double>;
 // Variables per reactor cell and outside the reactor.
 constexpr i64 kPerCell = 3, kOutside = 23;
 
+// The plant's data (below).
+constexpr double kFeed = 100.0, kHoldup = 100.0;
+constexpr std::array<double, 4> kFeedFraction = {0.9, 0.0, 0.0, 0.1};
+constexpr std::array<double, 4> kOverhead = {0.95, 0.05, 0.10, 0.98};
+constexpr double kRef1 = 4.0, kRef2 = 0.8, kB1 = 20.0, kB2 = 30.0, kRefT = 3.5;
+constexpr double kPriceB = 0.5, kDisposalC = 0.1, kPurgeCost = 0.05, kHeatCost = 0.02, kFeedT = 3.0,
+                 kFeedCost = 0.2;
+constexpr double kStartT = 3.5, kStartPurge = 0.1;
+
+// The rate constants at T with their first and second derivatives by T, and the residence time
+// u = h / S of a cell of holdup h with its derivatives by S.
+struct Rates {
+  double k1, dk1, d2k1, k2, dk2, d2k2, u, du, d2u;
+};
+Rates cell_rates(double t, double s, double h) {
+  const auto arrhenius = [t](double ref, double b, double& k, double& dk, double& d2k) {
+    k = ref * std::exp(b * (1.0 - kRefT / t));
+    const double g = b * kRefT / (t * t);
+    dk = k * g;
+    d2k = k * (g * g - 2.0 * g / t);
+  };
+  Rates q{};
+  arrhenius(kRef1, kB1, q.k1, q.dk1, q.d2k1);
+  arrhenius(kRef2, kB2, q.k2, q.dk2, q.d2k2);
+  q.u = h / s;
+  q.du = -q.u / s;
+  q.d2u = -2.0 * q.du / s;
+  return q;
+}
+
 // ---------------------------------------------------------------------------------------
 // A plant with recycle and purge: the reactor-separator-recycle structure of the Williams-Otto
 // plant (Williams and Otto, "A generalized chemical processing model for the investigation of
@@ -225,36 +255,9 @@ class RecyclePlant final : public BenchModel {
   }
 
  private:
-  static constexpr double kFeed = 100.0, kHoldup = 100.0;
-  static constexpr std::array<double, 4> kFeedFraction = {0.9, 0.0, 0.0, 0.1};
-  static constexpr std::array<double, 4> kOverhead = {0.95, 0.05, 0.10, 0.98};
-  static constexpr double kRef1 = 4.0, kRef2 = 0.8, kB1 = 20.0, kB2 = 30.0, kRefT = 3.5;
-  static constexpr double kPriceB = 0.5, kDisposalC = 0.1, kPurgeCost = 0.05, kHeatCost = 0.02,
-                          kFeedT = 3.0, kFeedCost = 0.2;
-  static constexpr double kStartT = 3.5, kStartPurge = 0.1;
   static constexpr std::size_t kT = 0, kPhi = 1, kS = 2;
 
-  // The rate constants at T with their first and second derivatives by T, and the cell
-  // residence time u = h / S with its derivatives by S.
-  struct Rates {
-    double k1, dk1, d2k1, k2, dk2, d2k2, u, du, d2u;
-  };
-  Rates rates(In x) const {
-    const double t = x[kT], s = x[kS];
-    const auto arrhenius = [t](double ref, double b, double& k, double& dk, double& d2k) {
-      k = ref * std::exp(b * (1.0 - kRefT / t));
-      const double g = b * kRefT / (t * t);
-      dk = k * g;
-      d2k = k * (g * g - 2.0 * g / t);
-    };
-    Rates q{};
-    arrhenius(kRef1, kB1, q.k1, q.dk1, q.d2k1);
-    arrhenius(kRef2, kB2, q.k2, q.dk2, q.d2k2);
-    q.u = h_ / s;
-    q.du = -q.u / s;
-    q.d2u = -2.0 * q.du / s;
-    return q;
-  }
+  Rates rates(In x) const { return cell_rates(x[kT], x[kS], h_); }
 
   static i64 col(std::size_t j) { return static_cast<i64>(j); }
   // Component c (A, B, C) leaving cell k; cell 0 is the reactor inlet, which also holds I.
@@ -296,6 +299,184 @@ class RecyclePlant final : public BenchModel {
   bool optimize_;
 };
 
+// ---------------------------------------------------------------------------------------
+// The recycle plant as chained trains, each a one-cell reactor with its separator, purge and
+// recycle; the product of train t joins the fresh feed of train t + 1, and the last train's
+// product is sold:
+//   N_c = F0 z_c + P_{t-1,c} + R_c,  S = sum_c N_c,  the cell, separator and purge as above,
+//   min sum_t [0.02 S_t (T_t - 3) + 0.05 sum_c W_t,c] + 0.2 F0 trains - 0.5 P_B + 0.1 P_C
+// (P the last train's product). T_t and phi_t are the decision variables. The start is a plant
+// model's usual cold start: every flow at its lower bound (S_t at 1), T = 3.5 and phi = 0.1,
+// so that every equation but the mixers' is met and the linearisation is degenerate.
+//
+// Train t holds T, phi, S at b, b + 1, b + 2 (b = 26 t), the inlet N_A..N_I at b + 3..6, the
+// cell outlet A, B, C at b + 7..9, then V, P, W, R (four components each) from b + 10. Its
+// 24 equations, from 24 t: the mixer (4), S (1), the cell (3), V, P, W and R (4 each).
+constexpr i64 kTrainVariables = 26, kTrainEquations = 24;
+
+class ChainedRecyclePlant final : public BenchModel {
+ public:
+  explicit ChainedRecyclePlant(i64 trains) : trains_(trains) {}
+
+  static std::unique_ptr<BenchProblem> make(i64 trains) {
+    auto b = std::make_unique<BenchProblem>();
+    b->name = "recycle-chain-" + std::to_string(trains);
+    b->family = "recycle-chain";
+    auto model = std::make_unique<ChainedRecyclePlant>(trains);
+    example::Problem& p = b->problem;
+    p.name = "RECYCLE.CHAIN";
+    p.solution_case = example::kOptimize;
+    static constexpr const char* kComponent[4] = {"A", "B", "C", "I"};
+    std::vector<std::vector<i64>> rows;
+    for (i64 t = 0; t < trains; ++t) {
+      const std::string id = "." + std::to_string(t + 1);
+      p.variables.push_back(variable("T" + id, kStartT, 3.0, 4.0, true));
+      p.variables.push_back(variable("PURGE" + id, kStartPurge, 0.01, 0.5, true));
+      p.variables.push_back(variable("S" + id, 1.0, 1.0, kInf, false));
+      for (int c = 0; c < 4; ++c)
+        p.variables.push_back(
+            variable(std::string("N") + kComponent[c] + id, 0.0, 0.0, kInf, false));
+      for (int c = 0; c < 3; ++c)
+        p.variables.push_back(variable(std::string(kComponent[c]) + id, 0.0, 0.0, kInf, false));
+      for (const char* name : {"V", "P", "W", "R"})
+        for (int c = 0; c < 4; ++c)
+          p.variables.push_back(
+              variable(name + std::string(kComponent[c]) + id, 0.0, 0.0, kInf, false));
+      const i64 o = kTrainVariables * t;
+      for (int c = 0; c < 4; ++c) {
+        std::vector<i64> row;
+        if (t > 0) row.push_back(o - kTrainVariables + 14 + c);
+        row.insert(row.end(), {o + 3 + c, o + 22 + c});
+        rows.push_back(row);
+      }
+      rows.push_back({o + 2, o + 3, o + 4, o + 5, o + 6});
+      rows.push_back({o, o + 2, o + 3, o + 7});
+      rows.push_back({o, o + 2, o + 4, o + 7, o + 8});
+      rows.push_back({o, o + 2, o + 5, o + 8, o + 9});
+      for (const i64 stream : {10, 14})
+        for (int c = 0; c < 4; ++c) rows.push_back({o + outlet(c), o + stream + c});
+      for (const i64 stream : {18, 22})
+        for (int c = 0; c < 4; ++c) rows.push_back({o + 1, o + 10 + c, o + stream + c});
+      p.objective_variables.insert(p.objective_variables.end(),
+                                   {o + 1, o + 3, o + 19, o + 20, o + 21, o + 22});
+    }
+    const i64 last = kTrainVariables * (trains - 1);
+    p.objective_variables.insert(p.objective_variables.end(), {last + 16, last + 17});
+    set_rows(p, rows);
+    b->model = std::move(model);
+    return b;
+  }
+
+  void residuals(In x, Out r) const override {
+    for (i64 t = 0; t < trains_; ++t) {
+      const std::size_t o = at(t), e = static_cast<std::size_t>(kTrainEquations * t);
+      for (std::size_t c = 0; c < 4; ++c)
+        r[e + c] = x[o + 3 + c] - kFeed * kFeedFraction[c] - x[o + 22 + c] -
+                   (t > 0 ? x[o - kTrainVariables + 14 + c] : 0.0);
+      r[e + 4] = x[o + 2] - x[o + 3] - x[o + 4] - x[o + 5] - x[o + 6];
+      const Rates q = cell_rates(x[o], x[o + 2], kHoldup);
+      const double q1 = q.k1 * x[o + 7] * q.u, q2 = q.k2 * x[o + 8] * q.u;
+      r[e + 5] = x[o + 3] - x[o + 7] - q1;
+      r[e + 6] = x[o + 4] - x[o + 8] + q1 - q2;
+      r[e + 7] = x[o + 5] - x[o + 9] + q2;
+      for (std::size_t c = 0; c < 4; ++c) {
+        const double out = x[o + outlet(static_cast<int>(c))], v = x[o + 10 + c];
+        r[e + 8 + c] = v - kOverhead[c] * out;
+        r[e + 12 + c] = x[o + 14 + c] - (1.0 - kOverhead[c]) * out;
+        r[e + 16 + c] = x[o + 18 + c] - x[o + 1] * v;
+        r[e + 20 + c] = x[o + 22 + c] - (1.0 - x[o + 1]) * v;
+      }
+    }
+  }
+  void jacobian(In x, Out v) const override {
+    std::size_t at_value = 0;
+    const auto put = [&](std::initializer_list<double> values) {
+      for (double value : values) v[at_value++] = value;
+    };
+    for (i64 t = 0; t < trains_; ++t) {
+      const std::size_t o = at(t);
+      for (int c = 0; c < 4; ++c) {
+        if (t > 0) put({-1.0});
+        put({1.0, -1.0});
+      }
+      put({1.0, -1.0, -1.0, -1.0, -1.0});
+      const Rates q = cell_rates(x[o], x[o + 2], kHoldup);
+      const double a = x[o + 7], b = x[o + 8];
+      const double q1t = q.dk1 * a * q.u, q1s = q.k1 * a * q.du, q1a = q.k1 * q.u;
+      const double q2t = q.dk2 * b * q.u, q2s = q.k2 * b * q.du, q2b = q.k2 * q.u;
+      put({-q1t, -q1s, 1.0, -1.0 - q1a});
+      put({q1t - q2t, q1s - q2s, 1.0, q1a, -1.0 - q2b});
+      put({q2t, q2s, 1.0, q2b, -1.0});
+      for (int c = 0; c < 4; ++c) put({-kOverhead[static_cast<std::size_t>(c)], 1.0});
+      for (int c = 0; c < 4; ++c) put({-(1.0 - kOverhead[static_cast<std::size_t>(c)]), 1.0});
+      for (std::size_t c = 0; c < 4; ++c) put({-x[o + 10 + c], -x[o + 1], 1.0});
+      for (std::size_t c = 0; c < 4; ++c) put({x[o + 10 + c], -(1.0 - x[o + 1]), 1.0});
+    }
+  }
+  double objective(In x) const override {
+    double f = kFeedCost * kFeed * static_cast<double>(trains_);
+    for (i64 t = 0; t < trains_; ++t) {
+      const std::size_t o = at(t);
+      f += kHeatCost * x[o + 2] * (x[o] - kFeedT);
+      for (std::size_t c = 0; c < 4; ++c) f += kPurgeCost * x[o + 18 + c];
+    }
+    const std::size_t last = at(trains_ - 1);
+    return f - kPriceB * x[last + 15] + kDisposalC * x[last + 16];
+  }
+  void gradient(In x, Out g) const override {
+    std::fill(g.begin(), g.end(), 0.0);
+    for (i64 t = 0; t < trains_; ++t) {
+      const std::size_t o = at(t);
+      g[o] = kHeatCost * x[o + 2];
+      g[o + 2] = kHeatCost * (x[o] - kFeedT);
+      for (std::size_t c = 0; c < 4; ++c) g[o + 18 + c] = kPurgeCost;
+    }
+    const std::size_t last = at(trains_ - 1);
+    g[last + 15] = -kPriceB;
+    g[last + 16] = kDisposalC;
+  }
+  // The objective is bilinear in T and S and linear elsewhere: its diagonal is zero, and a host
+  // hands over exactly that.
+  void hessian_diagonal(In, Out h) const override { std::fill(h.begin(), h.end(), 0.0); }
+  // Per train (T, T), (S, T), (S, S), (A, T), (A, S), (B, T), (B, S), (V_c, phi).
+  void hessian_pattern(std::vector<i64>& rows, std::vector<i64>& cols) const override {
+    for (i64 t = 0; t < trains_; ++t) {
+      const i64 o = kTrainVariables * t;
+      rows.insert(rows.end(), {o, o + 2, o + 2, o + 7, o + 7, o + 8, o + 8});
+      cols.insert(cols.end(), {o, o, o + 2, o, o + 2, o, o + 2});
+      for (i64 c = 0; c < 4; ++c) {
+        rows.push_back(o + 10 + c);
+        cols.push_back(o + 1);
+      }
+    }
+  }
+  void lagrangian_hessian(In x, double sigma, In lambda, Out v) const override {
+    std::size_t k = 0;
+    for (i64 t = 0; t < trains_; ++t) {
+      const std::size_t o = at(t), e = static_cast<std::size_t>(kTrainEquations * t);
+      const Rates q = cell_rates(x[o], x[o + 2], kHoldup);
+      // The weights of q1 and q2 in the cell's three rows.
+      const double w1 = lambda[e + 6] - lambda[e + 5], w2 = lambda[e + 7] - lambda[e + 6];
+      const double wa = w1 * x[o + 7], wb = w2 * x[o + 8];
+      v[k++] = (wa * q.d2k1 + wb * q.d2k2) * q.u;
+      v[k++] = sigma * kHeatCost + (wa * q.dk1 + wb * q.dk2) * q.du;
+      v[k++] = (wa * q.k1 + wb * q.k2) * q.d2u;
+      v[k++] = w1 * q.dk1 * q.u;
+      v[k++] = w1 * q.k1 * q.du;
+      v[k++] = w2 * q.dk2 * q.u;
+      v[k++] = w2 * q.k2 * q.du;
+      for (std::size_t c = 0; c < 4; ++c) v[k++] = lambda[e + 20 + c] - lambda[e + 16 + c];
+    }
+  }
+
+ private:
+  static std::size_t at(i64 t) { return static_cast<std::size_t>(kTrainVariables * t); }
+  // The cell outlet of component c within a train; the inert passes the reactor unchanged.
+  static i64 outlet(int c) { return c == 3 ? 6 : 7 + c; }
+
+  i64 trains_;
+};
+
 }  // namespace
 
 std::vector<std::string> recycle_names(i64 size) {
@@ -304,6 +485,10 @@ std::vector<std::string> recycle_names(i64 size) {
 }
 
 std::unique_ptr<BenchProblem> make_recycle(const std::string& name) {
+  if (name.rfind("recycle-chain-", 0) == 0) {
+    const i64 trains = std::atoll(name.c_str() + 14);
+    return trains >= 1 ? ChainedRecyclePlant::make(trains) : nullptr;
+  }
   for (const bool optimize : {true, false}) {
     const std::string prefix = optimize ? "recycle-opt-" : "recycle-sim-";
     if (name.rfind(prefix, 0) != 0) continue;
@@ -312,6 +497,18 @@ std::unique_ptr<BenchProblem> make_recycle(const std::string& name) {
     return RecyclePlant::make((n - kOutside) / kPerCell, optimize);
   }
   return nullptr;
+}
+
+}  // namespace vuk::bench
+
+namespace vuk::bench {
+
+std::vector<std::string> recycle_chain_names(i64 max_n) {
+  std::vector<std::string> names;
+  for (i64 trains : {1, 10, 100, 1000, 10000})
+    if (kTrainVariables * trains <= std::max<i64>(max_n, kTrainVariables) * 3)
+      names.push_back("recycle-chain-" + std::to_string(trains));
+  return names;
 }
 
 }  // namespace vuk::bench

@@ -189,12 +189,34 @@ void print_summary(const Table& t, const std::vector<std::string>& order, const 
     std::fprintf(out, "  %-12s %4d of %4d\n", solver.c_str(), solved, runs);
   }
 
-  // A feasible point that a solver took for optimal may still lie short of the optimum: each
-  // solved run is held against the lowest objective any solver reached on that problem.
-  constexpr double kGapTolerance = 1.0e-6;
-  std::fprintf(out, "\n== Solved runs whose objective lies above the best found (relative gap "
-                    "above %.0e) ==\n", kGapTolerance);
-  std::map<std::string, int> short_of_best;
+  std::fprintf(out, "\n== Solved per family ==\n  %-16s %5s", "family", "runs");
+  for (const std::string& solver : s.solvers) std::fprintf(out, " %12s", solver.c_str());
+  std::fprintf(out, "\n");
+  std::map<std::string, std::map<std::string, std::pair<int, int>>> by_family;  // solved, runs
+  for (const auto& [problem, by] : t)
+    for (const auto& [solver, r] : by) {
+      auto& cell = by_family[r.family.empty() ? "?" : r.family][solver];
+      cell.first += r.solved() ? 1 : 0;
+      ++cell.second;
+    }
+  for (const auto& [family, cells] : by_family) {
+    int runs = 0;
+    for (const auto& [solver, cell] : cells) runs = std::max(runs, cell.second);
+    std::fprintf(out, "  %-16s %5d", family.c_str(), runs);
+    for (const std::string& solver : s.solvers)
+      std::fprintf(out, " %12d", cells.count(solver) ? cells.at(solver).first : 0);
+    std::fprintf(out, "\n");
+  }
+
+  // A solver's "converged" is held against the bench's own check of the point: feasible to
+  // 1e-6, and no further above the lowest objective any solver reached on a point it solved
+  // than a relative 1e-6.
+  constexpr double kGapTolerance = 1.0e-6, kFeasibility = 1.0e-6;
+  std::fprintf(out,
+               "\n== Claimed success that the bench rejects (above the best objective found "
+               "by a relative %.0e, or infeasible by more than %.0e) ==\n",
+               kGapTolerance, kFeasibility);
+  std::map<std::string, int> rejected;
   for (const auto& [problem, by] : t) {
     double best = 0.0;
     bool any = false;
@@ -204,19 +226,23 @@ void print_summary(const Table& t, const std::vector<std::string>& order, const 
         any = true;
       }
     for (const auto& [solver, r] : by) {
-      if (!r.solved()) continue;
-      const double gap = (r.objective - best) / std::max(1.0, std::fabs(best));
-      if (!(gap > kGapTolerance)) continue;
-      ++short_of_best[solver];
-      std::fprintf(out, "  %-18s %-12s f %.10g  best %.10g  gap %.2e\n", problem.c_str(),
-                   solver.c_str(), r.objective, best, gap);
+      if (!r.success) continue;
+      const double gap = any ? (r.objective - best) / std::max(1.0, std::fabs(best)) : 0.0;
+      const bool infeasible =
+          !(r.equation_violation <= kFeasibility && r.bound_violation <= kFeasibility);
+      if (!infeasible && !(gap > kGapTolerance)) continue;
+      ++rejected[solver];
+      std::fprintf(out, "  %-20s %-12s f %.10g  best %.10g  gap %.2e  max|c| %.2e  bounds %.2e\n",
+                   problem.c_str(), solver.c_str(), r.objective, any ? best : NAN, gap,
+                   r.equation_violation, r.bound_violation);
     }
   }
   for (const std::string& solver : s.solvers)
-    std::fprintf(out, "  %-12s %4d run(s) short of the best\n", solver.c_str(),
-                 short_of_best.count(solver) ? short_of_best.at(solver) : 0);
+    std::fprintf(out, "  %-12s %4d run(s) claimed success at a point the bench rejects\n",
+                 solver.c_str(), rejected.count(solver) ? rejected.at(solver) : 0);
 
-  std::fprintf(out, "\n== Geometric-mean time ratio, %s over each peer, on problems both solved ==\n",
+  std::fprintf(out,
+               "\n== Geometric-mean time ratio, %s over each peer, on problems both solved ==\n",
                kLibrary);
   for (const std::string& peer : s.solvers) {
     if (peer == kLibrary) continue;
@@ -254,7 +280,7 @@ void print_summary(const Table& t, const std::vector<std::string>& order, const 
     if (!t.count(problem)) continue;
     const auto& by = t.at(problem);
     const RunResult& any = by.begin()->second;
-    if (any.family == "hs" || any.family.empty()) continue;
+    if (any.family.rfind("hs", 0) == 0 || any.family.empty()) continue;
     std::fprintf(out, "  %-18s %8lld", problem.c_str(), static_cast<long long>(any.n));
     for (const std::string& solver : s.solvers) {
       if (!by.count(solver)) {
@@ -268,8 +294,9 @@ void print_summary(const Table& t, const std::vector<std::string>& order, const 
       const RunResult& r = by.at(kLibrary);
       const RunResult* p = previous[r.family];
       if (p && p->solved() && r.solved())
-        std::fprintf(out, "  %.2f", std::log(time_of(r) / time_of(*p)) /
-                                        std::log(static_cast<double>(r.n) / static_cast<double>(p->n)));
+        std::fprintf(out, "  %.2f",
+                     std::log(time_of(r) / time_of(*p)) /
+                         std::log(static_cast<double>(r.n) / static_cast<double>(p->n)));
       previous[r.family] = &r;
     }
     std::fprintf(out, "\n");
@@ -277,12 +304,13 @@ void print_summary(const Table& t, const std::vector<std::string>& order, const 
 
   // The QP share comes from the library's own clock, which ticks coarsely: on solves of a few
   // tenths of a second it is noise.
-  std::fprintf(out, "\n== Where the library's time goes (host evaluations, QP steps with their LU "
-                    "work by the library's coarse clock, rest of the SQP loop and set-up) ==\n");
+  std::fprintf(out,
+               "\n== Where the library's time goes (host evaluations, QP steps with their LU "
+               "work by the library's coarse clock, rest of the SQP loop and set-up) ==\n");
   for (const std::string& problem : order) {
     if (!t.count(problem) || !t.at(problem).count(kLibrary)) continue;
     const RunResult& r = t.at(problem).at(kLibrary);
-    if (r.family == "hs" || r.wall < 1.0e-3) continue;
+    if (r.family.rfind("hs", 0) == 0 || r.wall < 1.0e-3) continue;
     const double rest = std::max(0.0, r.wall - r.evaluation - r.qp);
     std::fprintf(out, "  %-18s %9.4f s  evaluations %5.1f%%  QP %5.1f%%  rest %5.1f%%\n",
                  problem.c_str(), r.wall, 100.0 * r.evaluation / r.wall, 100.0 * r.qp / r.wall,
@@ -298,7 +326,7 @@ void plot(const Table& t, const std::vector<std::string>& order, const Settings&
   for (const std::string& problem : order) {
     if (!t.count(problem)) continue;
     for (const auto& [solver, r] : t.at(problem))
-      if (r.family != "hs" && !r.family.empty() && r.solved()) {
+      if (r.family.rfind("hs", 0) != 0 && !r.family.empty() && r.solved()) {
         d << r.family << "/" << solver << " " << r.n << " " << r.wall << "\n";
         families.insert(r.family + "/" + solver);
       }
@@ -343,24 +371,32 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--max-n") s.max_n = std::atoll(next().c_str());
-    else if (a == "--cpu-limit") s.cpu_limit = std::atof(next().c_str());
-    else if (a == "--solvers") s.solvers = split(next());
-    else if (a == "--only") s.only = split(next());
-    else if (a == "--out") s.out = next();
-    else if (a == "--smoke") smoke = true;
+    if (a == "--max-n")
+      s.max_n = std::atoll(next().c_str());
+    else if (a == "--cpu-limit")
+      s.cpu_limit = std::atof(next().c_str());
+    else if (a == "--solvers")
+      s.solvers = split(next());
+    else if (a == "--only")
+      s.only = split(next());
+    else if (a == "--out")
+      s.out = next();
+    else if (a == "--smoke")
+      smoke = true;
     else {
-      std::fprintf(stderr,
-                   "usage: bench_solve [--max-n N] [--cpu-limit S] [--solvers vuk,ipopt-lbfgs,ipopt]"
-                   " [--only P,Q] [--smoke] [--out DIR]\n");
+      std::fprintf(
+          stderr,
+          "usage: bench_solve [--max-n N] [--cpu-limit S] [--solvers vuk,ipopt-lbfgs,ipopt]"
+          " [--only P,Q] [--smoke] [--out DIR]\n");
       return 2;
     }
   }
   if (smoke) {
     // A few seconds in CI: small problems of every kind; the ratios are printed, not judged.
     if (s.only.empty())
-      s.only = {"HS006",     "HS035",     "HS071",          "HS077",          "vdpol-99",
-                "chain-100", "recon-102", "recycle-opt-98", "recycle-sim-98", "gasoil-233"};
+      s.only = {"HS006",          "HS035",      "HS071",      "HS077",
+                "vdpol-99",       "chain-100",  "recon-102",  "recycle-opt-98",
+                "recycle-sim-98", "gasoil-233", "HS071-host", "recycle-chain-1"};
     s.cpu_limit = std::min(s.cpu_limit, 30.0);
   }
   const std::vector<std::string> order = s.only.empty() ? problem_names(s.max_n) : s.only;

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <vector>
 
+#include "host/vuk_host.h"
 #include "options/vuk_options.h"
 #include "sqp/vuk_sqp.h"
-#include "host/vuk_host.h"
 
 #ifdef VUK_BENCH_IPOPT
 #include <IpStdCInterface.h>
@@ -69,7 +69,8 @@ void measure_point(const BenchProblem& p, In x, RunResult& r) {
   p.model->residuals(x, res);
   r.equation_violation = 0.0;
   for (double v : res) r.equation_violation = std::max(r.equation_violation, std::fabs(v));
-  if (std::isnan(r.equation_violation) || res.empty()) r.equation_violation = res.empty() ? 0.0 : INFINITY;
+  if (std::isnan(r.equation_violation) || res.empty())
+    r.equation_violation = res.empty() ? 0.0 : INFINITY;
   r.bound_violation = 0.0;
   for (std::size_t j = 0; j < x.size(); ++j) {
     const auto& v = p.problem.variables[j];
@@ -85,10 +86,10 @@ RunResult solve_library(const BenchProblem& p, const std::string& output_dir, Ru
   run.output_dir = output_dir;
   // The residual test on the equations themselves, as the bench measures them.
   OPTPM5.convergence_scaling = 2;
-  run.iparam[0] = 3000;     // maximum SQP iterations
-  run.iparam[5] = 3;        // merit line search
-  run.rparam[0] = 1.0e-8;   // residual tolerance
-  run.rparam[1] = 1.0e-8;   // objective tolerance
+  run.iparam[0] = 3000;    // maximum SQP iterations
+  run.iparam[5] = 3;       // merit line search
+  run.rparam[0] = 1.0e-8;  // residual tolerance
+  run.rparam[1] = 1.0e-8;  // objective tolerance
   const auto start = Clock::now();
   const i64 status = run.solve(10000000);
   r.wall = seconds_since(start);
@@ -157,25 +158,36 @@ Bool eval_h(Index n, Number* x, Bool, Number sigma, Index m, Number* lambda, Boo
                               Out(values, static_cast<std::size_t>(nele)));
   return TRUE;
 }
-Bool intermediate(Index, Index iter, Number, Number, Number, Number, Number, Number, Number,
-                  Number, Index, UserDataPtr u) {
+Bool intermediate(Index, Index iter, Number, Number, Number, Number, Number, Number, Number, Number,
+                  Index, UserDataPtr u) {
   data(u).r->iterations = iter;
   return TRUE;
 }
 
 const char* ipopt_status(int s) {
   switch (s) {
-    case Solve_Succeeded: return "Solve_Succeeded";
-    case Solved_To_Acceptable_Level: return "Solved_To_Acceptable_Level";
-    case Infeasible_Problem_Detected: return "Infeasible_Problem_Detected";
-    case Search_Direction_Becomes_Too_Small: return "Search_Direction_Becomes_Too_Small";
-    case Diverging_Iterates: return "Diverging_Iterates";
-    case Maximum_Iterations_Exceeded: return "Maximum_Iterations_Exceeded";
-    case Restoration_Failed: return "Restoration_Failed";
-    case Error_In_Step_Computation: return "Error_In_Step_Computation";
-    case Maximum_CpuTime_Exceeded: return "Maximum_CpuTime_Exceeded";
-    case Invalid_Number_Detected: return "Invalid_Number_Detected";
-    default: return "Ipopt_Error";
+    case Solve_Succeeded:
+      return "Solve_Succeeded";
+    case Solved_To_Acceptable_Level:
+      return "Solved_To_Acceptable_Level";
+    case Infeasible_Problem_Detected:
+      return "Infeasible_Problem_Detected";
+    case Search_Direction_Becomes_Too_Small:
+      return "Search_Direction_Becomes_Too_Small";
+    case Diverging_Iterates:
+      return "Diverging_Iterates";
+    case Maximum_Iterations_Exceeded:
+      return "Maximum_Iterations_Exceeded";
+    case Restoration_Failed:
+      return "Restoration_Failed";
+    case Error_In_Step_Computation:
+      return "Error_In_Step_Computation";
+    case Maximum_CpuTime_Exceeded:
+      return "Maximum_CpuTime_Exceeded";
+    case Invalid_Number_Detected:
+      return "Invalid_Number_Detected";
+    default:
+      return "Ipopt_Error";
   }
 }
 
@@ -234,16 +246,17 @@ std::string RunResult::line() const {
   char buf[1024];
   std::string st = status;
   std::replace(st.begin(), st.end(), ' ', '_');
-  std::snprintf(buf, sizeof buf,
-                "solver=%s problem=%s family=%s n=%lld m=%lld status=%s solved=%d f=%.10g "
-                "eq_viol=%.3e bound_viol=%.3e iters=%lld res=%lld jac=%lld obj=%lld grad=%lld "
-                "hess=%lld wall=%.6f eval=%.6f qp=%.6f",
-                solver.c_str(), problem.c_str(), family.c_str(), static_cast<long long>(n),
-                static_cast<long long>(m), st.c_str(), solved() ? 1 : 0, objective,
-                equation_violation, bound_violation, static_cast<long long>(iterations),
-                static_cast<long long>(residuals), static_cast<long long>(jacobians),
-                static_cast<long long>(objectives), static_cast<long long>(gradients),
-                static_cast<long long>(hessians), wall, evaluation, qp);
+  std::snprintf(
+      buf, sizeof buf,
+      "solver=%s problem=%s family=%s n=%lld m=%lld status=%s success=%d solved=%d f=%.10g "
+      "eq_viol=%.3e bound_viol=%.3e iters=%lld res=%lld jac=%lld obj=%lld grad=%lld "
+      "hess=%lld wall=%.6f eval=%.6f qp=%.6f",
+      solver.c_str(), problem.c_str(), family.c_str(), static_cast<long long>(n),
+      static_cast<long long>(m), st.c_str(), success ? 1 : 0, solved() ? 1 : 0, objective,
+      equation_violation, bound_violation, static_cast<long long>(iterations),
+      static_cast<long long>(residuals), static_cast<long long>(jacobians),
+      static_cast<long long>(objectives), static_cast<long long>(gradients),
+      static_cast<long long>(hessians), wall, evaluation, qp);
   return buf;
 }
 
@@ -258,25 +271,44 @@ bool RunResult::parse(const std::string& line, RunResult& r) {
     const double num = std::atof(v.c_str());
     const i64 count = std::atoll(v.c_str());
     any = true;
-    if (key == "solver") r.solver = v;
-    else if (key == "problem") r.problem = v;
-    else if (key == "family") r.family = v;
-    else if (key == "n") r.n = count;
-    else if (key == "m") r.m = count;
-    else if (key == "status") r.status = v;
-    else if (key == "solved") r.success = count == 1;
-    else if (key == "f") r.objective = num;
-    else if (key == "eq_viol") r.equation_violation = num;
-    else if (key == "bound_viol") r.bound_violation = num;
-    else if (key == "iters") r.iterations = count;
-    else if (key == "res") r.residuals = count;
-    else if (key == "jac") r.jacobians = count;
-    else if (key == "obj") r.objectives = count;
-    else if (key == "grad") r.gradients = count;
-    else if (key == "hess") r.hessians = count;
-    else if (key == "wall") r.wall = num;
-    else if (key == "eval") r.evaluation = num;
-    else if (key == "qp") r.qp = num;
+    if (key == "solver")
+      r.solver = v;
+    else if (key == "problem")
+      r.problem = v;
+    else if (key == "family")
+      r.family = v;
+    else if (key == "n")
+      r.n = count;
+    else if (key == "m")
+      r.m = count;
+    else if (key == "status")
+      r.status = v;
+    else if (key == "success")
+      r.success = count == 1;
+    else if (key == "f")
+      r.objective = num;
+    else if (key == "eq_viol")
+      r.equation_violation = num;
+    else if (key == "bound_viol")
+      r.bound_violation = num;
+    else if (key == "iters")
+      r.iterations = count;
+    else if (key == "res")
+      r.residuals = count;
+    else if (key == "jac")
+      r.jacobians = count;
+    else if (key == "obj")
+      r.objectives = count;
+    else if (key == "grad")
+      r.gradients = count;
+    else if (key == "hess")
+      r.hessians = count;
+    else if (key == "wall")
+      r.wall = num;
+    else if (key == "eval")
+      r.evaluation = num;
+    else if (key == "qp")
+      r.qp = num;
   }
   return any && !r.solver.empty();
 }

@@ -29,10 +29,12 @@ double pow4(double v) {
   return sq(sq(v));
 }
 
+double hessian_floor = 1.0E-2;
+
 // The Hessian estimate handed to the solver: the size of the objective's own curvature, kept
-// positive where the objective is flat or linear in the variable.
+// at or above the floor where the objective is flat or linear in the variable.
 double curvature(double d) {
-  return std::max(std::fabs(d), 1.0E-2);
+  return std::max(std::fabs(d), hessian_floor);
 }
 
 // A variable of the published statement.
@@ -1847,6 +1849,10 @@ std::vector<HsCase> all_problems() {
 }
 
 }  // namespace
+
+void set_hs_hessian_floor(double floor) {
+  hessian_floor = floor;
+}
 
 const std::vector<HsCase>& hs_problems() {
   static const std::vector<HsCase> problems = all_problems();

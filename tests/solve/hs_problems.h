@@ -40,6 +40,11 @@ struct HsCase {
   std::string notes;
 };
 
+// The floor under the Hessian diagonal that the models hand over: 1e-2 unless set, so that a
+// flat or linear objective still gives the solver some curvature. A floor of 0 hands over the
+// objective's own curvature (its magnitude), as a host does. Read at every evaluation.
+void set_hs_hessian_floor(double floor);
+
 // Every problem, in the collection's order. Built once; the models are stateless.
 const std::vector<HsCase>& hs_problems();
 
