@@ -183,7 +183,7 @@ std::string status_text(i64 status) {
     case -9:
       return "problem refused at set-up";
     case -10:
-      return "singular Jacobian at convergence";
+      return "singular Jacobian (at convergence, or a singular QP basis)";
     case -99:
       return "untrapped exit";
     case 10:

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "linalg/dependency_summary.h"
 #include "linalg/vuk_linalg.h"
 #include "platform/fortran/format.h"
 #include "platform/hostutil/plex_pool.h"
@@ -113,14 +114,14 @@ void report_variables(const Context& c, const Groups& g, const i64* independent,
     const i64 v = listed(k);
     lines.push_back(c.variable_line(2, v, c.value(v)) + "     " + c.spec(v));
   }
-  lines.insert(lines.end(), {"", "  *** Number of dependent variable(s)       = " + fmt_i(g.total(), 6),
-                             "      Number of dependent variable group(s) = " + fmt_i(g.count, 6)});
+  lines.insert(lines.end(),
+               {"", "  *** Number of dependent variable(s)       = " + fmt_i(g.total(), 6),
+                "      Number of dependent variable group(s) = " + fmt_i(g.count, 6)});
   send(lines);
   if (VUKPRT.lu_print != 1) return;
   for (i64 grp = 1; grp <= g.count; ++grp) {
     std::vector<std::string> block{"", "      ==> Dependent variable set #" + fmt_i(grp, 3), "",
-                                   "          The following variables are linearly dependent",
-                                   ""};
+                                   "          The following variables are linearly dependent", ""};
     for (i64 p = g.start(grp); p < g.start(grp + 1); ++p) {
       const i64 v = g.members(p);
       const std::string spec = c.spec(v);
@@ -159,9 +160,11 @@ void report_dropped_rows(const Context& c, const i64* dropped, i64 deficiency) {
   std::vector<std::string> lines{"", "  Dropped equations due to singularity (eqn/constant vars):"};
   const Array1<const i64> listed(dropped);
   i64 constants = 0;
+  auto& summary = vuk::linalg::last_dependency().dropped;
   for (i64 k = 1; k <= deficiency; ++k) {
     const i64 e = listed(k);
     lines.push_back("  " + fmt_i(e, 6) + ": " + (e <= c.m ? c.eq_text(e) : c.bound_row_text(e)));
+    summary.push_back(lines.back());
     constants += constant_candidates(c, e, lines);
   }
   send(lines);
@@ -200,8 +203,7 @@ void report_equation_groups(const Context& c, const Groups& g, i64 deficiency, i
   const Array1<const i64> list(c.list);
   for (i64 grp = 1; grp <= g.count; ++grp) {
     std::vector<std::string> block{"", "      ==> Dependent equation set #" + fmt_i(grp, 3), "",
-                                   "          The following equations are linearly dependent",
-                                   ""};
+                                   "          The following equations are linearly dependent", ""};
     bool bound_seen = false;
     for (i64 p = g.start(grp); p < g.start(grp + 1); ++p) {
       const i64 r = list(g.members(p));
@@ -219,28 +221,41 @@ void report_equation_groups(const Context& c, const Groups& g, i64 deficiency, i
       if (v < 1 || v > c.n) continue;
       block.push_back(c.variable_line(8, v, c.value(v) * Array1<const double>(c.scales)(v)));
     }
-    block.insert(block.end(), {"", "          Changing the value and/or specification of at least one",
-                               "          of the above variables could solve this dependency problem"});
+    block.insert(block.end(),
+                 {"", "          Changing the value and/or specification of at least one",
+                  "          of the above variables could solve this dependency problem"});
     send(block);
   }
 }
 
 }  // namespace
 
-extern "C" void DEPANALYSIS(
-    const i64* n, const i64* m, const i64* mnlb, const i64* ibl, const i64* ibu, const i64* list,
-    const i64* la, i64* ne, const i64* jcol, const i64* iptr, const double* ja, const i64*,
-    i64* jcn, i64* irn, double* a, i64* keep, i64*, double*, const double* cntl,
-    const i64* icntl, const i64*, const i64*, const char* var_desc, const char* eq_desc,
-    const double* x, const double* scales, const i64* var_map, const char* prb_letters,
-    const char* spc_letters, i64* rank, i64* list1, i64* list2, i64* list3,
-    const i64* list_capacity, flen var_desc_len, flen eq_desc_len, flen prb_len, flen spc_len) {
+namespace vuk::linalg {
+
+DependencySummary& last_dependency() {
+  static DependencySummary summary;
+  return summary;
+}
+
+}  // namespace vuk::linalg
+
+extern "C" void DEPANALYSIS(const i64* n, const i64* m, const i64* mnlb, const i64* ibl,
+                            const i64* ibu, const i64* list, const i64* la, i64* ne,
+                            const i64* jcol, const i64* iptr, const double* ja, const i64*,
+                            i64* jcn, i64* irn, double* a, i64* keep, i64*, double*,
+                            const double* cntl, const i64* icntl, const i64*, const i64*,
+                            const char* var_desc, const char* eq_desc, const double* x,
+                            const double* scales, const i64* var_map, const char* prb_letters,
+                            const char* spc_letters, i64* rank, i64* list1, i64* list2, i64* list3,
+                            const i64* list_capacity, flen var_desc_len, flen eq_desc_len,
+                            flen prb_len, flen spc_len) {
   Lists lists{Array1<i64>(list1), Array1<i64>(list2), Array1<i64>(list3),
               std::max<i64>(*list_capacity, 0)};
   // Entries of an earlier basis must not survive into this one.
   for (i64 k = 1; k <= lists.capacity; ++k)
     lists.dependent_vars(k) = lists.associated(k) = lists.dependent_eqs(k) = 0;
   const i64 nn = *n, mm = *m;
+  vuk::linalg::last_dependency() = {};
   if (nn < 1 || mm < 0 || mm > nn) return;
 
   // The number of basis entries, counted here so that the copies cannot overflow.
@@ -274,19 +289,21 @@ extern "C" void DEPANALYSIS(
   SETTSA(n, m, &entries, mnlb, &entries, list, ibl, ibu, jcol, iptr, ja, col_copy, row_copy,
          val_copy);
   *ne = entries;
-  const Context c{nn,      mm,     *mnlb,        ibl,         ibu,      list,
-                  jcol,    iptr,   var_map,      var_desc,    eq_desc,  prb_letters,
-                  spc_letters, x,  scales,       var_desc_len, eq_desc_len, prb_len,
-                  spc_len};
+  const Context c{nn,     mm,           *mnlb,       ibl,     ibu,         list,        jcol,
+                  iptr,   var_map,      var_desc,    eq_desc, prb_letters, spc_letters, x,
+                  scales, var_desc_len, eq_desc_len, prb_len, spc_len};
   const i64 zero = 0, columns = vuk::kFalse, rows = vuk::kTrue;
   i64 ngroups = 0;
   ZKANALYZEQN_ROWS_COLS(n, n, ne, rank, la, a, irn, jcn, keep, val_copy, row_copy, col_copy,
                         &ngroups, members, starts, alist, &zero, rwork, iwork, cntl, icntl,
                         &columns);
+  vuk::linalg::DependencySummary& summary = vuk::linalg::last_dependency();
+  summary = {nn, *rank, ngroups, 0, {}};
   report_variables(c, Groups{ngroups, Array1<const i64>(members), Array1<const i64>(starts)},
                    iwork + 2 * nn, nn - *rank, lists);
   ZKANALYZEQN_ROWS_COLS(n, n, ne, rank, la, a, irn, jcn, keep, val_copy, row_copy, col_copy,
                         &ngroups, members, starts, alist, &zero, rwork, iwork, cntl, icntl, &rows);
+  summary.equation_groups = ngroups;
   report_dropped_rows(c, iwork + 2 * nn, nn - *rank);
   report_equation_groups(c, Groups{ngroups, Array1<const i64>(members), Array1<const i64>(starts)},
                          nn - *rank, *rank, lists);

@@ -54,17 +54,15 @@ enum Converge : i64 {
   kSingularUnbounded = 12,
 };
 
-void send_unbounded_box(std::string_view channels, bool bounds_advice) {
-  const std::array<std::string, 9> body = {
-      "",
-      "  Error return due to an UNBOUNDED SOLUTION in the QP",
-      "  subproblem.  The search direction was large and no",
-      "  bound was encountered.",
-      "",
-      bounds_advice ? "  Action : Make sure all independent variables have"
-                    : "  Action : Check the RI Deraru Report for diagnostic",
-      bounds_advice ? "           bounds." : "           messages."};
-  runtime::send_box(channels, runtime::kErrorBox, std::span(body.data(), 7));
+void send_unbounded_box(std::string_view channels) {
+  const std::array<std::string, 7> body = {"",
+                                           "  Error return due to an UNBOUNDED SOLUTION in the QP",
+                                           "  subproblem.  The search direction was large and no",
+                                           "  bound was encountered.",
+                                           "",
+                                           "  Action : Check the RI Deraru Report for diagnostic",
+                                           "           messages."};
+  runtime::send_box(channels, runtime::kErrorBox, body);
 }
 
 }  // namespace
@@ -135,6 +133,17 @@ void QpCall::adjust_singular_shadow_prices(double offset, bool reduced_gradient)
   }
 }
 
+// The direction-size guard. A basis that the factorisation has just found singular is named as
+// the cause, with its dependent groups; otherwise the guard says what it saw.
+Pass QpCall::unusable_direction(double size) {
+  if (is_true(VUKPRT.singular)) {
+    send_singular_basis_box(size);
+    return fail(kInfoSingularBasis);
+  }
+  send_large_direction_box(size);
+  return fail(kInfoBadDirection);
+}
+
 Pass QpCall::top() {
   if (st_.first_pass || phase2()) {
     st_.first_pass = false;
@@ -155,8 +164,7 @@ Pass QpCall::iter() {
     send_message("OUT", {"", " QP Iteration => " + fmt_i(its, 6)});
     qp_report(a_, 2, wb(8));
   }
-  if (*a_.iteration == 0 && VUKSCREEN.report_active_set == 1 && its == 1)
-    qp_report(a_, 8, wb(8));
+  if (*a_.iteration == 0 && VUKSCREEN.report_active_set == 1 && its == 1) qp_report(a_, 8, wb(8));
 
   const double f = VUKPM7.qp_iteration_factor;
   const double dof = static_cast<double>(ndf_);
@@ -190,10 +198,7 @@ Pass QpCall::iter() {
     const i64 len = n_ - nact;
     i64 where = 0;
     MAXNRM(&len, p.at(nact + 1), &st_.onorm, &where);
-    if (std::isnan(st_.onorm) || st_.onorm >= kHuge) {
-      send_unbounded_box("OUT", true);
-      return fail(kInfoBadDirection);
-    }
+    if (std::isnan(st_.onorm) || st_.onorm >= kHuge) return unusable_direction(st_.onorm);
   }
   return Pass::Decide;
 }
@@ -297,10 +302,7 @@ Pass QpCall::direction() {
   i64 where = 0;
   MAXNRM(a_.n, a_.d, &st_.snorm, &where);
   // A direction that is not a number cannot be walked along.
-  if (std::isnan(st_.snorm) || st_.snorm >= kHuge) {
-    send_unbounded_box("OUT", true);
-    return fail(kInfoBadDirection);
-  }
+  if (std::isnan(st_.snorm) || st_.snorm >= kHuge) return unusable_direction(st_.snorm);
   if (st_.snorm <= tol) {
     if (st_.nsing == 0) return converged(kSmallDirection);
     return saturate();
@@ -357,10 +359,7 @@ Pass QpCall::step() {
   VECNRM(a_.n, a_.g, &st_.snorm, &two);
   VECNRM(a_.n, a_.d, &st_.snorm, &two);
   // A product or gradient that is not a number gives no step.
-  if (std::isnan(st_.alpha) || std::isnan(dbd)) {
-    send_unbounded_box("OUT", true);
-    return fail(kInfoBadDirection);
-  }
+  if (std::isnan(st_.alpha) || std::isnan(dbd)) return unusable_direction(NAN);
   return Pass::Ratio;
 }
 
@@ -384,7 +383,13 @@ Pass QpCall::ratio() {
   if (st_.beta >= kHuge && st_.knext == 0) {
     if (phase2() && st_.onorm <= VUKPM7.qp_tol) return converged(kFlatUnbounded);
     if (st_.nsing >= 1) return converged(kSingularUnbounded);
-    send_unbounded_box("STD", false);
+    // A basis the factorisation found singular, passed on without its singular pivots: the
+    // missing block is the singularity, not the problem.
+    if (is_true(VUKPRT.singular)) {
+      send_singular_basis_box(0.0);
+      return fail(kInfoSingularBasis);
+    }
+    send_unbounded_box("STD");
     double largest = 0.0;
     i64 where = 0;
     MAXNRM(a_.n, a_.d, &largest, &where);

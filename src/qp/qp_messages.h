@@ -5,6 +5,19 @@
 
 namespace vuk::qp {
 
+// The QP ends because the basis the factorisation found singular gave a search direction that
+// cannot be walked along (the direction-size guard or no blocking bound).
+inline constexpr i64 kInfoSingularBasis = -336;
+
+// The direction-size guard: the search direction is not a number or reached 1e37 (SIZE, a NaN
+// when it is not a number) while the factorisation reported the basis sound.
+void send_large_direction_box(double size);
+
+// The SINGULAR BASIS box on "STD,OUT": the rank the factorisation found, the direction size
+// reached (a NaN when it is not a number, 0 when no bound blocked it) and the dependent groups
+// and dropped rows of the last dependency analysis.
+void send_singular_basis_box(double size);
+
 // The NO FEASIBLE POINT box: the solve stops in phase 1 (iteration limit, too many resets of
 // the reduced inverse Hessian).
 void send_no_feasible_point_box();

@@ -92,6 +92,7 @@ class QpCall {
   void copy_gradient_to_rhs();
   void adjust_singular_shadow_prices(double limit_offset, bool reduced_gradient);
   Pass hessian_outcome(HessianOutcome o, Pass next);
+  Pass unusable_direction(double size);  // the direction-size guard
   bool periodic_refactorisation();
   std::string describe(i64 k) const;
   std::string variable_text(i64 v) const;  // A20 of variable V's description

@@ -12,6 +12,7 @@
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "platform/sparse/vukprt.h"
+#include "qp/qp_messages.h"
 #include "runtime/message_box.h"
 #include "runtime/message_router.h"
 #include "runtime/vuk_runtime.h"
@@ -308,6 +309,8 @@ bool QpStep::recover() {
   if (st_.status <= 0) {
     if (st_.status >= -199 && st_.status <= -100) {
       *a_.info = 15;
+    } else if (st_.status == kInfoSingularBasis) {
+      *a_.info = 10;  // the QP named the singular basis and its dependent groups
     } else {
       *a_.info = 5;
       send_message("OUT",

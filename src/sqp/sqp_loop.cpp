@@ -449,7 +449,9 @@ class Loop {
                         "  Please refer to error codes or messages above"});
       return Next::kEndSequence;
     }
-    if (info() == 15) return Next::kEndSequence;
+    // 15: the QP passed its iteration limit in phase 1; 10: its basis was singular. The QP
+    // wrote its own message for both.
+    if (info() == 15 || info() == 10) return Next::kEndSequence;
 
     // Without degrees of freedom or without an objective the multipliers are zero or tiny, and
     // the scaled residual function, which weighs each residual by its multiplier, would say

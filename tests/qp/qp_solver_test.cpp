@@ -3,17 +3,20 @@
 // sign record across solves, the limits, and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/sparse/sparse_sizing.h"
+#include "qp/qp_messages.h"
 #include "qp_solver_fixture.h"
 
 namespace {
 
 using vuk::i64;
+using vuk::qp::kInfoSingularBasis;
 using vuk::testing::dense_kkt;
 using vuk::testing::equalities_and_bounds;
 using vuk::testing::kInf;
@@ -398,6 +401,14 @@ TEST_F(QpSolverTest, NotANumberFromTheCallerEndsTheSolveWithAnError) {
     QpHarness h(equalities_and_bounds());
     h.product_override = [&](Vec& w) { w[0] = nan; };
     EXPECT_EQ(h.solve().info, -335);
+    // The direction-size guard says what it saw, not that no bound blocked the direction.
+    const Lines out = out_lines();
+    EXPECT_EQ(std::count(out.begin(), out.end(),
+                         rec("                 because the QP SEARCH DIRECTION grew too large:")),
+              1);
+    EXPECT_EQ(std::count(out.begin(), out.end(),
+                         rec("                 its largest component is not a number")),
+              1);
   }
   {
     QpHarness h(equalities_and_bounds());
@@ -524,6 +535,65 @@ TEST_F(QpSolverTest, SolvesAlikeWhenTheCallersWorkAreasHoldTheFactorWork) {
   EXPECT_GT(r.stats.rigorous_adds, 0);
   const auto kkt = dense_kkt(replacement_problem(0.0));
   for (i64 i = 0; i < 6; ++i) EXPECT_TRUE(close(r.x[sz(i)], kkt->x[sz(i)])) << i + 1;
+}
+
+}  // namespace
+
+namespace {
+
+// A mixer and a splitter linearised at a cold start: the split fraction x2 is in no row (its
+// flows are zero), a third balance holds only flows outside the basis, and the second balance
+// meets its basic variable x3 through a composition of 1e-25. The factorisation finds the basis
+// structurally singular; the pivot of 1e-25 passes a zero-pivot tolerance of 0.
+QpProblem cold_mixer() {
+  const Vec unit = {1, 1, 1, 1, 1};
+  QpProblem s{.a = {{1, 0, 0, -1, 0}, {0, 0, 1e-25, 0, -1}, {0, 0, 0, 1, 1}},
+              .r = {-1, -2, -1},
+              .b = {},
+              .c = {1, 1, -1, 0, 0},
+              .lo = {0, 0, 0, 0, 0},
+              .hi = {kInf, kInf, 1, kInf, kInf},
+              .basic = {1, 2, 3}};
+  for (std::size_t i = 0; i < unit.size(); ++i) {
+    s.b.emplace_back(unit.size(), 0.0);
+    s.b[i][i] = unit[i];
+  }
+  return s;
+}
+
+TEST_F(QpSolverTest, ASingularBasisEndsTheSolveWithItsOwnStatusAndBox) {
+  struct Case {
+    i64 level, info;
+  };
+  // Level -1 refuses the singular basis in the factorisation; levels 0 and 1 go on with it
+  // until the direction grows past 1e37.
+  for (const Case& k : {Case{0, kInfoSingularBasis}, Case{1, kInfoSingularBasis}, Case{-1, -126}}) {
+    SCOPED_TRACE(k.level);
+    VUKPRT.singularity_level = k.level;
+    QpHarness h(cold_mixer());
+    const QpResult r = h.solve();
+    EXPECT_EQ(r.info, k.info);
+    const Lines out = out_lines(), std = std_lines();
+    const auto has = [](const Lines& lines, std::string_view text) {
+      return std::any_of(lines.begin(), lines.end(),
+                         [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_FALSE(has(out, "UNBOUNDED SOLUTION"));
+    if (k.info != kInfoSingularBasis) continue;
+    for (const Lines& lines : {out, std}) {
+      EXPECT_TRUE(has(lines, "  because the basis of the QP subproblem is SINGULAR."));
+      EXPECT_TRUE(has(lines, "  Rank of the basis found by the factorization        5"));
+      EXPECT_TRUE(has(lines, "  Order of the basis                                  6"));
+      EXPECT_TRUE(has(lines, "  Dependent equation group(s)                         2"));
+      EXPECT_TRUE(has(lines, "  The search direction reached "));
+      // The dropped rows: the second balance and psi's unit row.
+      EXPECT_TRUE(has(lines, "                      2:"));
+      EXPECT_TRUE(has(lines, "                      6: Iz column"));
+    }
+    units_.reset();
+    units_ = std::make_unique<vuk::testing::CapturedUnits>(
+        std::initializer_list<vuk::fortran::Unit>{vuk::testing::kQpStd, vuk::testing::kQpOut});
+  }
 }
 
 }  // namespace

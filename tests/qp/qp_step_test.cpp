@@ -46,8 +46,9 @@ TEST_F(QpStepTest, FailedQpStatusesMapToSqpInfo) {
     i64 status, info;
     bool message;
   };
+  // A singular basis ends the solve as a singular Jacobian does; the QP named it in its box.
   for (const Case& k : {Case{-100, 15, false}, Case{-199, 15, false}, Case{-99, 5, true},
-                        Case{-200, 5, true}, Case{0, 5, true}}) {
+                        Case{-200, 5, true}, Case{0, 5, true}, Case{-336, 10, false}}) {
     SCOPED_TRACE(k.status);
     StepHarness h(two_variables());
     const Vec ja = h.ja;
