@@ -4,9 +4,15 @@
 // solve time, the QP iterations and additions, and the work areas the solver needs; at a fixed
 // number of degrees of freedom both should grow about linearly with N.
 //
-//   bench_qp [--dof K] [--max-n N]
+// A second table solves COUNT small random elastic QPs (3 to 10 model variables, one or two
+// equations with a residual column), cold and warm, at slack gradients from 1e6 to the default
+// 1e15, and counts how many give the dense KKT solution's point, objective and multipliers to
+// 1e-8 relative with psi exactly on its bound and without the curvature-step end.
+//
+//   bench_qp [--dof K] [--max-n N] [--elastic COUNT]
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +27,7 @@
 #include "platform/sparse/sparse_sizing.h"
 #include "qp/qp_solver_state.h"
 #include "qp/vuk_qp.h"
+#include "support/elastic_qps.h"
 
 using vuk::i64;
 
@@ -150,13 +157,49 @@ Outcome solve(Plant& p) {
   return o;
 }
 
+void elastic_table(i64 count) {
+  std::printf("\nRandom elastic QPs (%lld), cold and warm, against their dense KKT solution\n",
+              static_cast<long long>(count));
+  std::printf("(match: all of it; near: point, objective and multipliers only, of both solves)\n");
+  std::printf("%8s %11s %11s %11s %9s %8s %12s %12s\n", "G", "cold match", "warm match", "near",
+              "cond. 11", "psi off", "worst x err", "worst y err");
+  for (const double g : {1e6, 1e9, 1e12, 1e15}) {
+    i64 cold = 0, warm = 0, near = 0, curvature_end = 0, psi_off = 0;
+    double x_worst = 0.0, y_worst = 0.0;
+    for (i64 seed = 1; seed <= count; ++seed) {
+      const vuk::testing::ElasticPair p =
+          vuk::testing::solve_elastic_pair(static_cast<std::uint64_t>(seed), g);
+      for (const vuk::testing::ElasticOutcome* o : {&p.cold, &p.warm}) {
+        if (o->converge == 11) ++curvature_end;
+        if (o->info == 1 && !o->psi_on_bound) ++psi_off;
+        if (o->info == 1 && o->reference && o->x_error <= 1e-8 && o->objective_error <= 1e-8 &&
+            o->multiplier_error <= 1e-8)
+          ++near;
+        if (o->info == 1 && o->reference) {
+          x_worst = std::max(x_worst, o->x_error);
+          y_worst = std::max(y_worst, o->multiplier_error);
+        }
+      }
+      if (p.cold.matches()) ++cold;
+      if (p.warm.matches()) ++warm;
+    }
+    std::printf("%8.0e %6lld/%-4lld %6lld/%-4lld %6lld/%-4lld %9lld %8lld %12.1e %12.1e\n", g,
+                static_cast<long long>(cold), static_cast<long long>(count),
+                static_cast<long long>(warm), static_cast<long long>(count),
+                static_cast<long long>(near), static_cast<long long>(2 * count),
+                static_cast<long long>(curvature_end), static_cast<long long>(psi_off), x_worst,
+                y_worst);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  i64 dof = 200, max_n = 100000;
+  i64 dof = 200, max_n = 100000, elastic = 300;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--dof") == 0) dof = std::atoll(argv[i + 1]);
     if (std::strcmp(argv[i], "--max-n") == 0) max_n = std::atoll(argv[i + 1]);
+    if (std::strcmp(argv[i], "--elastic") == 0) elastic = std::atoll(argv[i + 1]);
   }
   VUK_SETDEF();
   VUKPM3.print_frequency = 0;  // the solver's progress lines stay out of the table
@@ -177,5 +220,6 @@ int main(int argc, char** argv) {
                 1e6 * o.seconds / static_cast<double>(p.n * std::max<i64>(o.iterations, 1)),
                 o.work_mb, static_cast<double>(ru.ru_maxrss) / 1024.0);
   }
+  if (elastic > 0) elastic_table(elastic);
   return 0;
 }

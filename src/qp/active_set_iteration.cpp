@@ -99,6 +99,37 @@ bool QpCall::solve(i64 mode, double* result, const std::function<void()>& build)
   }
 }
 
+i64 QpCall::bound_variable(i64 k) const {
+  return k <= mnlb_ ? Array1<const i64>(a_.ibl)(k - m_) : Array1<const i64>(a_.ibu)(k - mnlb_);
+}
+
+double QpCall::bound_value(i64 k) const {
+  return k <= mnlb_ ? Array1<const double>(a_.bl)(k - m_) : Array1<const double>(a_.bu)(k - mnlb_);
+}
+
+bool QpCall::solve_multipliers() {
+  // While the slack bound is in the working set, the slack gradient (of size G, 1e15 by
+  // default) belongs to the slack bound's multiplier alone: B' e = unit vector of the slack
+  // variable has the solution "the bound's position". Solved with that entry, its rounding (G
+  // times the rounding of the factors) would swamp the multipliers and the reduced gradient of
+  // the model variables; so the solve leaves it out and it is added to the slack bound's
+  // multiplier afterwards, which is exact in exact arithmetic.
+  i64 at = 0;
+  CHKPSI(&mfix_, &ncon_, a_.nact, a_.wlist, &at);
+  const bool upper = ncon_ > mnlb_;
+  const i64 v = at > 0 && ncon_ > m_ ? bound_variable(ncon_) : 0;
+  if (v < 1 || v > n_) at = 0;
+  const bool ok = solve(1, a_.y, [&] {
+    copy_gradient_to_rhs();
+    if (at > 0) Array1<double>(wb(6))(v) = 0.0;
+  });
+  if (!ok || at == 0) return ok;
+  // The bound's row is -1 (an upper bound) or +1 (a lower bound) at the variable.
+  const double gv = Array1<const double>(a_.g)(v);
+  Array1<double>(a_.y)(at) += upper ? -gv : gv;
+  return true;
+}
+
 void QpCall::copy_gradient_to_rhs() {
   const Array1<double> g(a_.g), rhs(wb(6));
   for (i64 i = 1; i <= n_; ++i) {
@@ -153,7 +184,7 @@ Pass QpCall::top() {
 }
 
 Pass QpCall::mult() {
-  if (!solve(1, a_.y, [&] { copy_gradient_to_rhs(); })) return fail(*a_.info);
+  if (!solve_multipliers()) return fail(*a_.info);
   if (st_.nsing > 0 && is_true(VUKPRT.singular)) adjust_singular_shadow_prices(1e-15, true);
   return Pass::Iter;
 }
@@ -295,6 +326,18 @@ Pass QpCall::direction() {
   if (!ok) return fail(*a_.info);
   // A sign record that is no signed permutation cannot place the direction.
   if (!signs_valid) return fail(kInfoNotPermutation);
+  // A bound in the working set has a unit row with a zero right-hand side: its variable does
+  // not move. The update factors of column replacements give it rounding noise instead of 0,
+  // which for the slack variable (gradient -G) would reach the directional derivative.
+  {
+    const Array1<double> d(a_.d);
+    const Array1<const i64> list(a_.wlist);
+    for (i64 j = m_ + 1; j <= nact; ++j) {
+      const i64 k = list(j);
+      const i64 v = k > m_ && k <= ncon_ ? bound_variable(k) : 0;
+      if (v >= 1 && v <= n_) d(v) = 0.0;
+    }
+  }
   if (level() == 3) qp_report(a_, 3, wb(8));
 
   const double tol = VUKPM7.qp_tol;
@@ -420,6 +463,9 @@ Pass QpCall::add() {
     const Array1<double> x(a_.x);
     const Array1<const double> d(a_.d);
     for (i64 i = 1; i <= n_; ++i) x(i) += st_.alpha * d(i);
+    // The entering bound's variable lands exactly on the bound, not a rounding away from it.
+    const i64 v = bound_variable(st_.knext);
+    if (v >= 1 && v <= n_) x(v) = bound_value(st_.knext);
   }
   st_.kpos = *a_.nact + 1;
   st_.hessian.consecutive_curvature = 0;
@@ -547,7 +593,7 @@ Pass QpCall::min_step() {
 
 Pass QpCall::new_mult() {
   st_.pass_kind = PassKind::MinStep;
-  if (!solve(1, a_.y, [&] { copy_gradient_to_rhs(); })) return fail(*a_.info);
+  if (!solve_multipliers()) return fail(*a_.info);
   if (st_.nsing > 0) adjust_singular_shadow_prices(1e-12, false);
   if (level() == 3) qp_report(a_, 2, wb(8));
   const auto outcome = hessian().add_curvature(*a_.nact, a_.y, wb(7), wb(8), wb(9), a_.w, st_.gnorm,

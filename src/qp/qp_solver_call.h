@@ -89,7 +89,13 @@ class QpCall {
   Pass new_mult();
   Pass drop();
   Pass request(i64 code, Pass resume);
+  // Multipliers and reduced gradient from the gradient (MULT and NEWMULT); false: the solve
+  // ends.
+  bool solve_multipliers();
   void copy_gradient_to_rhs();
+  // The variable of bound constraint K (m < K <= NCON) and the bound's value.
+  i64 bound_variable(i64 k) const;
+  double bound_value(i64 k) const;
   void adjust_singular_shadow_prices(double limit_offset, bool reduced_gradient);
   Pass hessian_outcome(HessianOutcome o, Pass next);
   Pass unusable_direction(double size);  // the direction-size guard

@@ -20,6 +20,7 @@ using vuk::qp::kInfoSingularBasis;
 using vuk::testing::dense_kkt;
 using vuk::testing::equalities_and_bounds;
 using vuk::testing::kInf;
+using vuk::testing::model_objective;
 using vuk::testing::QpHarness;
 using vuk::testing::QpProblem;
 using vuk::testing::QpResult;
@@ -51,16 +52,6 @@ void expect_kkt(const QpHarness& h, const QpResult& r, i64 mfix) {
   for (i64 i = 0; i < k; ++i)
     EXPECT_TRUE(close(sum[sz(i)], r.g[sz(i)]))
         << "stationarity of variable " << i + 1 << ": " << sum[sz(i)] << " against " << r.g[sz(i)];
-}
-
-double objective(const QpProblem& s, const Vec& x) {
-  double f = 0.0;
-  for (i64 i = 0; i < s.k(); ++i) {
-    double bx = 0.0;
-    for (i64 j = 0; j < s.k(); ++j) bx += s.b[sz(i)][sz(j)] * x[sz(j)];
-    f += x[sz(i)] * (0.5 * bx + s.c[sz(i)]);
-  }
-  return f;
 }
 
 Lines recs(const Lines& lines) {
@@ -137,7 +128,7 @@ TEST_P(SmallConvexQps, MatchTheDenseKktSolution) {
   for (i64 i = 0; i < c.problem.k(); ++i)
     EXPECT_TRUE(close(r.x[sz(i)], kkt->x[sz(i)]))
         << "x" << i + 1 << " = " << r.x[sz(i)] << " against " << kkt->x[sz(i)];
-  EXPECT_TRUE(close(objective(c.problem, r.x), kkt->objective));
+  EXPECT_TRUE(close(model_objective(c.problem, r.x), kkt->objective));
   expect_kkt(h, r, c.problem.m() + c.problem.nfix);
   if (c.unique_multipliers) {
     for (i64 e = 0; e < c.problem.m(); ++e)
