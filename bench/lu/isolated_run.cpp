@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,9 +25,42 @@ struct Snapshot {
   double ms[4];
   int repetitions[4];
   double fill;
+  double peak_mb;
   double residual[4];
   int next;
 };
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); NaN when the system does not say.
+double status_kb(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return NAN;
+  char line[256];
+  double kb = NAN;
+  const std::size_t len = std::strlen(field);
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::strncmp(line, field, len) == 0 && line[len] == ':') {
+      kb = std::strtod(line + len + 1, nullptr);
+      break;
+    }
+  }
+  std::fclose(f);
+  return kb;
+}
+
+// The child's resident memory when its work began, with the peak reset to it.
+double start_kb = NAN;
+
+void start_memory_peak() {
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);  // resets the peak (VmHWM) to the current resident set
+    std::fclose(f);
+  }
+  start_kb = status_kb("VmRSS");
+}
+
+double memory_peak_mb() {
+  return std::max(0.0, status_kb("VmHWM") - start_kb) / 1024.0;
+}
 
 constexpr char kSnapshotTag = 'S', kTextTag = 'T';
 
@@ -47,6 +82,7 @@ void send_snapshot(int fd, const LibraryRun& run, int next) {
     s.residual[p] = run.residual[p];
   }
   s.fill = run.fill;
+  s.peak_mb = memory_peak_mb();
   s.next = next;
   write_all(fd, &kSnapshotTag, 1);
   write_all(fd, &s, sizeof s);
@@ -106,6 +142,7 @@ LibraryRun run_isolated(const std::function<LibraryRun(const ProgressReport&)>& 
   if (child == 0) {
     ::close(pipe_fds[0]);
     const int fd = pipe_fds[1];
+    start_memory_peak();
     const LibraryRun result =
         work([fd](const LibraryRun& so_far, int next) { send_snapshot(fd, so_far, next); });
     send_snapshot(fd, result, -1);
@@ -135,6 +172,7 @@ LibraryRun run_isolated(const std::function<LibraryRun(const ProgressReport&)>& 
         out.residual[p] = s.residual[p];
       }
       out.fill = s.fill;
+      out.peak_mb = s.peak_mb;
       next = s.next;
     } else if (tag == kTextTag && at + sizeof(std::uint64_t) <= bytes.size()) {
       std::uint64_t size = 0;

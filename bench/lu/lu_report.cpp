@@ -99,11 +99,12 @@ void print_times(const std::vector<MatrixRun>& runs) {
 void print_fill_and_residuals(const std::vector<MatrixRun>& runs) {
   std::printf(
       "Fill (entries of L+U, off-diagonal blocks included: vuk INFO(4); KLU lnz+unz-n+nzoff; "
-      "UMFPACK lnz+unz-n)\nand relative residuals ||A x - b|| / (||A|| ||x|| + ||b||), "
+      "UMFPACK lnz+unz-n),\nmemory peak (resident MB of the library's process above what it held "
+      "when its run began)\nand relative residuals ||A x - b|| / (||A|| ||x|| + ||b||), "
       "infinity norms, marked ! above %.0e\n",
       kResidualFlag);
-  std::printf("%-16s %-8s %12s %7s  %-9s %-9s %-9s %-9s %s\n", "matrix", "library", "L+U", "/KLU",
-              "fresh A", "fresh A'", "refac A", "refac A'", "remarks");
+  std::printf("%-16s %-8s %12s %7s %9s %7s  %-9s %-9s %-9s %-9s %s\n", "matrix", "library", "L+U",
+              "/KLU", "peak MB", "/KLU", "fresh A", "fresh A'", "refac A", "refac A'", "remarks");
   for (const MatrixRun& r : runs) {
     for (const Library library : {kVuk, kKlu, kUmfpack}) {
       const LibraryRun& l = r.library[library];
@@ -113,9 +114,11 @@ void print_fill_and_residuals(const std::vector<MatrixRun>& runs) {
         remarks += (remarks.empty() ? "" : "; ") + std::string("generated ") +
                    std::to_string(r.attempts) + " times until KLU found it nonsingular";
       }
-      std::printf("%-16s %-8s %12s %7s  %-9s %-9s %-9s %-9s %s\n",
+      std::printf("%-16s %-8s %12s %7s %9s %7s  %-9s %-9s %-9s %-9s %s\n",
                   library == kVuk ? r.name.c_str() : "", kLibraries[library],
                   fill_text(l.fill).c_str(), ratio_text(l.fill, r.library[kKlu].fill).c_str(),
+                  std::isnan(l.peak_mb) ? "-" : format("%.1f", l.peak_mb).c_str(),
+                  ratio_text(l.peak_mb, r.library[kKlu].peak_mb).c_str(),
                   residual_text(l.residual[0]).c_str(), residual_text(l.residual[1]).c_str(),
                   residual_text(l.residual[2]).c_str(), residual_text(l.residual[3]).c_str(),
                   remarks.c_str());

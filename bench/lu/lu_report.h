@@ -24,6 +24,9 @@ struct LibraryRun {
   std::string failure;  // empty when every phase ran
   std::array<Timing, 4> time;
   double fill = NAN;  // entries of L and U of the fresh factorisation
+  // Peak resident memory of the run above what its process held when it began, in MB: the
+  // library's factors and work space at their largest.
+  double peak_mb = NAN;
   // Relative residuals of A x = b and A' x = b with the fresh factors, then with the
   // refactorised ones.
   std::array<double, 4> residual = {NAN, NAN, NAN, NAN};
