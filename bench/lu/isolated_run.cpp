@@ -1,5 +1,6 @@
 #include "isolated_run.h"
 
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -51,6 +52,9 @@ double status_kb(const char* field) {
 double start_kb = NAN;
 
 void start_memory_peak() {
+  // Free memory the parent left in the heap would be taken again without a fault and never
+  // show in the resident set: give it back first.
+  ::malloc_trim(0);
   if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
     std::fputs("5", f);  // resets the peak (VmHWM) to the current resident set
     std::fclose(f);
