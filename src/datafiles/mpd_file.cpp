@@ -171,15 +171,18 @@ ModelCount read_class_lines(LineReader& in, TextArray models, i64 maxmdl, const 
   fblank(word, sizeof word);
   std::string line;
   while (in.next(line)) {
-    const std::string text = runtime::upper(runtime::ltrim(fpad(line, kLineLen)));
-    const auto gt = text.find('>');
-    if (!text.starts_with("CLASS") || gt == std::string::npos) continue;
+    // The line in 80 columns, left-adjusted. Its case matters only for the word CLASS: the
+    // split upper-cases the rest.
+    char text[kLineLen];
+    VUK_LTRIM(text, kLineLen, line.data(), line.size());
+    const std::string_view view(text, kLineLen);
+    const auto gt = view.find('>');
+    if (gt == std::string_view::npos || !fequal(fupper(view.substr(0, 5)), "CLASS")) continue;
     ++c.nclass;
-    std::string after = text.substr(gt + 1);
     fblank(name, sizeof name);
     i64 ierr = 0;
-    VUK_ELEMENT(after.data(), name, word, ",", "S", &ierr, after.size(), sizeof name, sizeof word,
-                1, 1);
+    VUK_ELEMENT(text + gt + 1, name, word, ",", "S", &ierr, kLineLen - gt - 1, sizeof name,
+                sizeof word, 1, 1);
     const std::string_view w(word, sizeof word);
     if (w == "PMLSTD" || w == "PMLMSD") fassign(word, sizeof word, stored_class_word(w));
     if (VUK_ISLETTER(name, 1) == kFalse) {

@@ -424,8 +424,9 @@ class RuvWriter {
     return "   ";
   }
 
-  std::string problem_line(i64 i) {
-    std::string line = fortran::fmt_i(i, 5);
+  const std::string& problem_line(i64 i) {
+    std::string& line = problem_line_;
+    line.assign(fortran::fmt_i(i, 5));
     line += ':';
     line.append(v_.DESC(i), kDescLen);
     line += ':';
@@ -455,6 +456,7 @@ class RuvWriter {
   i64 version_;
   const InfiniteBound& inf_;
   i64 unit_;
+  std::string problem_line_;
   bool written_ = true;
   bool ok_ = true;
 };

@@ -1,5 +1,6 @@
 #include "datafiles/text_fields.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -70,24 +71,27 @@ bool read_real_field(std::string_view field, int implied, double& value) {
     value = 0.0;
     return true;
   }
+  // The number as the C library reads it: sign, mantissa digits and a decimal exponent.
+  std::string text;
+  text.reserve(s.size() + 24);
   flen k = 0;
-  std::string digits;
-  if (is_sign(s[0])) digits.push_back(s[k++]);
-  const flen first_digit = digits.size();
-  for (; k < s.size() && is_digit(s[k]); ++k) digits.push_back(s[k]);
+  if (is_sign(s[0])) text.push_back(s[k++]);
+  const flen first_digit = text.size();
+  for (; k < s.size() && is_digit(s[k]); ++k) text.push_back(s[k]);
   i64 scale = 0;
   if (k < s.size() && s[k] == '.') {
-    for (++k; k < s.size() && is_digit(s[k]); ++k, --scale) digits.push_back(s[k]);
+    for (++k; k < s.size() && is_digit(s[k]); ++k, --scale) text.push_back(s[k]);
   } else {
     scale = -implied;
   }
-  if (digits.size() == first_digit) return false;
+  if (text.size() == first_digit) return false;
   if (k < s.size()) {
     const char c = fupper_char(s[k]);
-    if (c == 'E' || c == 'D' || c == 'Q')
+    if (c == 'E' || c == 'D' || c == 'Q') {
       ++k;
-    else if (!is_sign(c))
+    } else if (!is_sign(c)) {
       return false;
+    }
     const bool negative = k < s.size() && s[k] == '-';
     if (k < s.size() && is_sign(s[k])) ++k;
     if (k == s.size() || !is_digit(s[k])) return false;
@@ -95,7 +99,10 @@ bool read_real_field(std::string_view field, int implied, double& value) {
     if (k != s.size()) return false;
     scale += negative ? -e : e;
   }
-  const std::string text = digits + "e" + std::to_string(scale);
+  char exponent[24];
+  const auto end = std::to_chars(exponent, exponent + sizeof exponent, scale).ptr;
+  text.push_back('e');
+  text.append(exponent, end);
   const double v = std::strtod(text.c_str(), nullptr);
   if (!std::isfinite(v)) return false;
   value = v;

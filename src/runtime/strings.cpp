@@ -3,6 +3,7 @@
 #include "runtime/strings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,24 @@ char first_char(const char* c, flen n) {
 template <class Convert>
 void convert_case(char* result, flen n, std::string_view s, Convert convert) {
   if (result == nullptr || n == 0) return;
-  std::string out(n, ' ');
+  // Built apart first, since the result may share storage with S; a line-sized field needs
+  // no allocation.
+  constexpr flen kOnStack = 256;
+  char stack[kOnStack];
+  std::string heap;
+  char* out = stack;
+  if (n > kOnStack) {
+    heap.assign(n, ' ');
+    out = heap.data();
+  } else {
+    std::memset(stack, ' ', n);
+  }
   const flen k = std::min(n, s.size());
+  if (k > 0 && std::memchr(s.data(), kQuote, k) == nullptr) {
+    for (flen i = 0; i < k; ++i) out[i] = convert(s[i]);
+    std::memcpy(result, out, n);
+    return;
+  }
   bool quoted = false;
   for (flen i = 0; i < k; ++i) {
     const char c = s[i];
@@ -34,7 +51,7 @@ void convert_case(char* result, flen n, std::string_view s, Convert convert) {
       out[i] = quoted ? c : convert(c);
     }
   }
-  fassign(result, n, out);
+  std::memcpy(result, out, n);
 }
 
 // First 1-based position at or after pos whose character satisfies pred; 0 when none.
@@ -185,11 +202,13 @@ i64 VUK_LINDEX(const char* s, const char* sub, flen s_len, flen sub_len) {
 }
 
 void VUK_UPPER(char* result, flen result_len, const char* s, flen s_len) {
-  vuk::runtime::convert_case(result, result_len, fview(s, s_len), vuk::fupper_char);
+  vuk::runtime::convert_case(result, result_len, fview(s, s_len),
+                             [](char c) { return vuk::fupper_char(c); });
 }
 
 void VUK_LOWER(char* result, flen result_len, const char* s, flen s_len) {
-  vuk::runtime::convert_case(result, result_len, fview(s, s_len), vuk::flower_char);
+  vuk::runtime::convert_case(result, result_len, fview(s, s_len),
+                             [](char c) { return vuk::flower_char(c); });
 }
 
 void VUK_LTRIM(char* result, flen result_len, const char* s, flen s_len) {
@@ -229,16 +248,21 @@ void VUK_ELEMENT(char* whole, char* left, char* right, const char* sep, const ch
   const char separator = sep[0];
 
   if (op == 'S') {
+    // The left-adjusted, upper-cased text in 80 columns, built in place (readers call this
+    // once per line of a file).
     constexpr flen kWidth = 80;
-    const std::string text =
-        vuk::runtime::upper(vuk::fpad(vuk::runtime::ltrim(fview(whole, whole_len)), kWidth));
+    char trimmed[kWidth];
+    char upper[kWidth];
+    VUK_LTRIM(trimmed, kWidth, whole, whole_len);
+    VUK_UPPER(upper, kWidth, trimmed, kWidth);
+    const std::string_view text(upper, kWidth);
     const auto k = text.find(separator);
-    if (k == std::string::npos) {
+    if (k == std::string_view::npos) {
       vuk::fassign(left, left_len, text);
       return;
     }
-    const std::string rest = vuk::runtime::ltrim(std::string_view(text).substr(k + 1));
-    vuk::fassign(left, left_len, std::string_view(text).substr(0, k));
+    const std::string_view rest = vuk::runtime::from_first_text(text.substr(k + 1));
+    vuk::fassign(left, left_len, text.substr(0, k));
     vuk::fassign(right, right_len, rest);
     return;
   }

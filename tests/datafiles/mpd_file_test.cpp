@@ -310,6 +310,16 @@ TEST_F(MpdFileTest, RefusedModesAndTheExternalHookStatus) {
       lines, "                 Opening model parameters file \"" + path("missing.MPD") + "\"."));
 }
 
+TEST_F(MpdFileTest, BinaryFormIsHandedOverAfterTheHookAndFailsUntilItExists) {
+  VUKMVT.file_type = 1;
+  Mpd any;
+  EXPECT_EQ(any.call(dir(), "plant", 1), -1);
+  EXPECT_EQ(std_lines(),
+            std::vector<std::string>{" The MVB model data file is not available yet: " +
+                                     path("plant.MVB")});
+  EXPECT_EQ(any.call(dir(), "plant", 1, 1), 0);  // the external hook goes first
+}
+
 struct BadMpd {
   const char* label;
   std::string bytes;
