@@ -323,10 +323,7 @@ class RuvWriter {
     for (i64 i = 1; i <= v_.n; ++i) {
       if (call_.mode == -1) template_variable(v_, i);
       if (tags_from_template) template_tag_colons(v_, i, extended);
-      line.assign(fortran::fmt_i(i, 5));
-      line += ':';
-      line.append(v_.DESC(i), kDescLen);
-      line += ':';
+      start_variable_line(line, i);
       line.append(v_.TAG(i), 43);
       put(line);
     }
@@ -340,10 +337,7 @@ class RuvWriter {
         v_.XUB(i) = inf_.b;
         v_.XSB(i) = 2.0 * inf_.b;
       }
-      line.assign(fortran::fmt_i(i, 5));
-      line += ':';
-      line.append(v_.DESC(i), kDescLen);
-      line += ':';
+      start_variable_line(line, i);
       line += inf_.lower_present(v_.XLB(i)) ? write_e_field(v_.XLB(i), 13, 6) : kBlank13;
       line += ':';
       line += inf_.upper_present(v_.XUB(i)) ? write_e_field(v_.XUB(i), 13, 6) : kBlank13;
@@ -372,6 +366,14 @@ class RuvWriter {
 
  private:
   static constexpr std::string_view kBlank13 = "             ";
+
+  // Every variable line starts with the index, ':', the descriptor and ':'.
+  void start_variable_line(std::string& line, i64 i) const {
+    line.assign(fortran::fmt_i(i, 5));
+    line += ':';
+    line.append(v_.DESC(i), kDescLen);
+    line += ':';
+  }
 
   void fail(i64 i, std::string_view text) {
     units_.line_to_std_and_printing(indexed_message(kWriteErrorPrefix, i, text));
@@ -426,10 +428,7 @@ class RuvWriter {
 
   const std::string& problem_line(i64 i) {
     std::string& line = problem_line_;
-    line.assign(fortran::fmt_i(i, 5));
-    line += ':';
-    line.append(v_.DESC(i), kDescLen);
-    line += ':';
+    start_variable_line(line, i);
     line += write_e_field(v_.X(i), 14, 7);
     line += ':';
     line += bound_label(i);

@@ -602,3 +602,28 @@ TEST_F(RuvFileTest, OtherFormsAreHandedOverAndFailUntilTheyExist) {
 
 }  // namespace
 }  // namespace vuk::testing
+
+namespace vuk::testing {
+namespace {
+
+TEST_F(RuvFileTest, CurrentProblemWrapperUsesTheProblemPathAndLabel) {
+  const std::string problem = path("problem");
+  fassign(OPTFIL.path, sizeof OPTFIL.path, problem);
+  OPTFIL.length = static_cast<i64>(problem.size()) + 1;
+  fassign(OPTLBL.line[0], 80, "Problem label");
+  RuvArrays t(2, 1);
+  i64 istat = 0;
+  const i64 mode = -1;
+  MVDFIL(&t.n, &t.m, &t.nlb, &t.nub, t.x.data(), t.xlb.data(), t.xub.data(), t.xsb.data(),
+         t.ilb.data(), t.iub.data(), &t.idum, t.desc.data(), t.tag.data(), t.eqdesc.data(),
+         t.bnd.data(), t.prb.data(), t.pob.data(), t.oob.data(), t.prt.data(), t.str.data(),
+         t.spc.data(), &mode, &istat);
+  EXPECT_EQ(istat, 1);
+  EXPECT_EQ(file_lines("problem.RUV")[0], fpad("Problem label", 80));
+  RuvArrays in(2, 1);
+  EXPECT_EQ(in.call(dir(), "problem", 1), 1);
+  EXPECT_EQ(in.title_of(1), fpad("Problem label", 80));
+}
+
+}  // namespace
+}  // namespace vuk::testing
