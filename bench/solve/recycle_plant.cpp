@@ -301,13 +301,13 @@ class RecyclePlant final : public BenchModel {
 
 // ---------------------------------------------------------------------------------------
 // The recycle plant as chained trains, each a one-cell reactor with its separator, purge and
-// recycle; the product of train t joins the fresh feed of train t + 1, and the last train's
-// product is sold:
-//   N_c = F0 z_c + P_{t-1,c} + R_c,  S = sum_c N_c,  the cell, separator and purge as above,
-//   min sum_t [0.02 S_t (T_t - 3) + 0.05 sum_c W_t,c] + 0.2 F0 trains - 0.5 P_B + 0.1 P_C
+// recycle. Train 1 takes the fresh feed; the product of train t is the feed of train t + 1, and
+// the last train's product is sold:
+//   N_c = (F0 z_c, or P_{t-1,c}) + R_c,  S = sum_c N_c,  the cell, separator and purge as above,
+//   min sum_t [0.02 S_t (T_t - 3) + 0.05 sum_c W_t,c] + 0.2 F0 - 0.5 P_B + 0.1 P_C
 // (P the last train's product). T_t and phi_t are the decision variables. The start is a plant
 // model's usual cold start: every flow at its lower bound (S_t at 1), T = 3.5 and phi = 0.1,
-// so that every equation but the mixers' is met and the linearisation is degenerate.
+// so that every equation but train 1's mixer is met and the linearisation is degenerate.
 //
 // Train t holds T, phi, S at b, b + 1, b + 2 (b = 26 t), the inlet N_A..N_I at b + 3..6, the
 // cell outlet A, B, C at b + 7..9, then V, P, W, R (four components each) from b + 10. Its
@@ -371,8 +371,8 @@ class ChainedRecyclePlant final : public BenchModel {
     for (i64 t = 0; t < trains_; ++t) {
       const std::size_t o = at(t), e = static_cast<std::size_t>(kTrainEquations * t);
       for (std::size_t c = 0; c < 4; ++c)
-        r[e + c] = x[o + 3 + c] - kFeed * kFeedFraction[c] - x[o + 22 + c] -
-                   (t > 0 ? x[o - kTrainVariables + 14 + c] : 0.0);
+        r[e + c] = x[o + 3 + c] - x[o + 22 + c] -
+                   (t > 0 ? x[o - kTrainVariables + 14 + c] : kFeed * kFeedFraction[c]);
       r[e + 4] = x[o + 2] - x[o + 3] - x[o + 4] - x[o + 5] - x[o + 6];
       const Rates q = cell_rates(x[o], x[o + 2], kHoldup);
       const double q1 = q.k1 * x[o + 7] * q.u, q2 = q.k2 * x[o + 8] * q.u;
@@ -414,7 +414,7 @@ class ChainedRecyclePlant final : public BenchModel {
     }
   }
   double objective(In x) const override {
-    double f = kFeedCost * kFeed * static_cast<double>(trains_);
+    double f = kFeedCost * kFeed;
     for (i64 t = 0; t < trains_; ++t) {
       const std::size_t o = at(t);
       f += kHeatCost * x[o + 2] * (x[o] - kFeedT);
