@@ -6,6 +6,9 @@
 // there) and where the library's time goes.
 //
 //   bench_solve [--max-n N] [--cpu-limit S] [--solvers a,b,c] [--only p,q] [--smoke] [--out DIR]
+//
+// The solver vuk-pf0 is the library with print frequency 0: run beside vuk, the summary gives
+// the report's bytes, its share of the solve and the rate at which it is written.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -316,6 +319,32 @@ void print_summary(const Table& t, const std::vector<std::string>& order, const 
                  problem.c_str(), r.wall, 100.0 * r.evaluation / r.wall, 100.0 * r.qp / r.wall,
                  100.0 * rest / r.wall);
   }
+
+  // The report's cost: the same solve with and without it (print frequency 1 and 0). Its rate
+  // is its bytes over the time it adds; the two runs must agree on the iterations.
+  std::fprintf(out, "\n== The solver report (%s at print frequency 1 against %s) ==\n", kLibrary,
+               kLibraryQuiet);
+  std::fprintf(out, "  %-18s %12s %10s %10s %7s %7s %10s\n", "problem", "report MB", "pf1 s",
+               "pf0 s", "ratio", "share", "MB/s");
+  for (const std::string& problem : order) {
+    if (!t.count(problem)) continue;
+    const auto& by = t.at(problem);
+    if (!by.count(kLibrary) || !by.count(kLibraryQuiet)) continue;
+    const RunResult &on = by.at(kLibrary), &off = by.at(kLibraryQuiet);
+    if (on.family.rfind("hs", 0) == 0 || !on.success || !off.success) continue;
+    const double extra = on.wall - off.wall, mb = static_cast<double>(on.report_bytes) / 1.0e6;
+    std::fprintf(out, "  %-18s %12.1f %10.4f %10.4f %7.3f %6.1f%% ", problem.c_str(), mb,
+                 on.wall, off.wall, time_of(on) / time_of(off),
+                 100.0 * std::max(extra, 0.0) / time_of(on));
+    if (extra > 0.0)
+      std::fprintf(out, "%10.0f", mb / extra);
+    else
+      std::fprintf(out, "%10s", "-");
+    if (on.iterations != off.iterations || on.objective != off.objective)
+      std::fprintf(out, "  (runs differ: %lld and %lld iterations)",
+                   static_cast<long long>(on.iterations), static_cast<long long>(off.iterations));
+    std::fprintf(out, "\n");
+  }
 }
 
 // Time against size per family and solver, for gnuplot; the plot itself when gnuplot is there.
@@ -386,7 +415,7 @@ int main(int argc, char** argv) {
     else {
       std::fprintf(
           stderr,
-          "usage: bench_solve [--max-n N] [--cpu-limit S] [--solvers vuk,ipopt-lbfgs,ipopt]"
+          "usage: bench_solve [--max-n N] [--cpu-limit S] [--solvers vuk,vuk-pf0,ipopt-lbfgs,ipopt]"
           " [--only P,Q] [--smoke] [--out DIR]\n");
       return 2;
     }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -79,7 +80,20 @@ void measure_point(const BenchProblem& p, In x, RunResult& r) {
   r.objective = p.model->objective(x);
 }
 
-RunResult solve_library(const BenchProblem& p, const std::string& output_dir, RunResult r) {
+// Bytes of the regular files in DIR (the run's console log and report files), after the
+// buffered console output has reached its file.
+i64 bytes_written(const std::string& dir) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::error_code ec;
+  i64 total = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.is_regular_file(ec)) total += static_cast<i64>(e.file_size(ec));
+  return total;
+}
+
+RunResult solve_library(const BenchProblem& p, const std::string& output_dir, bool quiet,
+                        RunResult r) {
   example::HostRun::initialise_library();
   const CountedModel counted(*p.model, r);
   example::HostRun run(p.problem, counted);
@@ -90,9 +104,12 @@ RunResult solve_library(const BenchProblem& p, const std::string& output_dir, Ru
   run.iparam[5] = 3;       // merit line search
   run.rparam[0] = 1.0e-8;  // residual tolerance
   run.rparam[1] = 1.0e-8;  // objective tolerance
+  if (quiet) run.iparam[16] = 0;  // print frequency: no report
+  const i64 before = bytes_written(".");  // the run's own directory
   const auto start = Clock::now();
   const i64 status = run.solve(10000000);
   r.wall = seconds_since(start);
+  r.report_bytes = bytes_written(".") - before;
   r.qp = VUK_OPTIME.qp_time;
   r.iterations = OPTPT1.iteration;
   r.success = status == 0;
@@ -250,13 +267,13 @@ std::string RunResult::line() const {
       buf, sizeof buf,
       "solver=%s problem=%s family=%s n=%lld m=%lld status=%s success=%d solved=%d f=%.10g "
       "eq_viol=%.3e bound_viol=%.3e iters=%lld res=%lld jac=%lld obj=%lld grad=%lld "
-      "hess=%lld wall=%.6f eval=%.6f qp=%.6f",
+      "hess=%lld wall=%.6f eval=%.6f qp=%.6f report_bytes=%lld",
       solver.c_str(), problem.c_str(), family.c_str(), static_cast<long long>(n),
       static_cast<long long>(m), st.c_str(), success ? 1 : 0, solved() ? 1 : 0, objective,
       equation_violation, bound_violation, static_cast<long long>(iterations),
       static_cast<long long>(residuals), static_cast<long long>(jacobians),
       static_cast<long long>(objectives), static_cast<long long>(gradients),
-      static_cast<long long>(hessians), wall, evaluation, qp);
+      static_cast<long long>(hessians), wall, evaluation, qp, static_cast<long long>(report_bytes));
   return buf;
 }
 
@@ -309,6 +326,8 @@ bool RunResult::parse(const std::string& line, RunResult& r) {
       r.evaluation = num;
     else if (key == "qp")
       r.qp = num;
+    else if (key == "report_bytes")
+      r.report_bytes = count;
   }
   return any && !r.solver.empty();
 }
@@ -320,7 +339,8 @@ RunResult solve(const BenchProblem& p, const std::string& solver, const std::str
   r.family = p.family;
   r.n = static_cast<i64>(p.problem.variables.size());
   r.m = static_cast<i64>(p.problem.equations.size());
-  if (solver == kLibrary) return solve_library(p, output_dir, r);
+  if (solver == kLibrary || solver == kLibraryQuiet)
+    return solve_library(p, output_dir, solver == kLibraryQuiet, r);
 #ifdef VUK_BENCH_IPOPT
   if (solver == kIpoptExact) return solve_ipopt(p, false, r);
   if (solver == kIpoptLimitedMemory) return solve_ipopt(p, true, r);

@@ -9,6 +9,8 @@
 namespace vuk::bench {
 
 inline constexpr const char* kLibrary = "vuk";
+// The library with print frequency 0 (no solver report): beside kLibrary, the report's share.
+inline constexpr const char* kLibraryQuiet = "vuk-pf0";
 inline constexpr const char* kIpoptExact = "ipopt";
 inline constexpr const char* kIpoptLimitedMemory = "ipopt-lbfgs";
 
@@ -25,6 +27,7 @@ struct RunResult {
   double wall = 0.0;        // seconds of the whole solve
   double evaluation = 0.0;  // seconds in the host's evaluations
   double qp = 0.0;          // seconds in the library's QP steps (its own timer), vuk only
+  i64 report_bytes = 0;     // bytes the library wrote to its console and report files
 
   // Solved: the solver says so and the bench's own check of the returned point agrees.
   bool solved() const;
@@ -32,8 +35,8 @@ struct RunResult {
   static bool parse(const std::string& line, RunResult& out);
 };
 
-// Solves P with SOLVER (kLibrary, kIpoptExact or kIpoptLimitedMemory) from its start point,
-// writing the library's reports into OUTPUT_DIR.
+// Solves P with SOLVER (kLibrary, kLibraryQuiet, kIpoptExact or kIpoptLimitedMemory) from its start
+// point, writing the library's reports into OUTPUT_DIR.
 RunResult solve(const BenchProblem& p, const std::string& solver, const std::string& output_dir);
 
 }  // namespace vuk::bench

@@ -52,6 +52,17 @@ std::string fmt_l(bool v, int w);
 std::string list_int(std::int64_t v);
 std::string list_real(double v);
 
+// The same fields appended to a record under construction, for writers of long tables: the
+// text is exactly that of the fmt_ function of the same letter. The usual fields (finite values
+// with up to 9 significant digits, 1P for E and D) are written straight into out; any other
+// field, and a value whose rounding lies too close to a tie to be decided in floating point,
+// takes the general route.
+void append_i(std::string& out, std::int64_t v, int w);
+void append_d(std::string& out, double v, int w, int d, int scale = 0);
+void append_e(std::string& out, double v, int w, int d, int scale = 0);
+void append_g(std::string& out, double v, int w, int d, int scale = 0);
+void append_a(std::string& out, std::string_view s, int w);
+
 // A value for a format item list.
 using FormatItem = std::variant<std::int64_t, double, std::string_view, bool>;
 

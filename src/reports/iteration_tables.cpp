@@ -41,8 +41,9 @@ constexpr std::string_view kObjectiveLabel = "Objective Function                
 
 // The most-violated and projected-constraint headings share their first and last lines.
 const std::string kShadowLine = blanks(50) + "                    Shadow   ";
-const std::string kViolatedRule = "====== =======================================   "
-                                  " ============    =============";
+const std::string kViolatedRule =
+    "====== =======================================   "
+    " ============    =============";
 
 bool far(double gap) {
   return gap > kAbsentGap || std::isnan(gap);
@@ -53,22 +54,21 @@ bool far(double gap) {
 void write_iteration_box(const ReportArgs& a) {
   send_iteration_box(a.iteration);
   send_block("OUT", {std::string(kObjectiveLabel) + g(a.user_objective, 11, 4),
-                     "Merit Function                           =>  " + g(a.merit, 11, 4), "",
-                     ""});
+                     "Merit Function                           =>  " + g(a.merit, 11, 4), "", ""});
   const auto row = [](std::string_view name, double now, double base, double last) {
     return std::string(name) + g(now, 12, 5) + blanks(3) + g(base, 12, 5) + blanks(4) +
            g(now - base, 12, 5) + blanks(3) + g(now - last, 12, 5);
   };
-  send_block("ACT", {blanks(45), "",
-                     "                                                "
-                     "      Change       Change from ",
-                     "                    Current Value    Base Value "
-                     "    from Base    Last Iteration",
-                     "                    =============  ============= "
-                     "  ============   ==============",
-                     row("Objective Function  ", a.user_objective, a.base_objective,
-                         a.previous_objective),
-                     row("Merit Function      ", a.merit, a.base_merit, a.previous_merit)});
+  send_block("ACT",
+             {blanks(45), "",
+              "                                                "
+              "      Change       Change from ",
+              "                    Current Value    Base Value "
+              "    from Base    Last Iteration",
+              "                    =============  ============= "
+              "  ============   ==============",
+              row("Objective Function  ", a.user_objective, a.base_objective, a.previous_objective),
+              row("Merit Function      ", a.merit, a.base_merit, a.previous_merit)});
 }
 
 void write_iteration_zero_box(const ReportArgs& a) {
@@ -118,12 +118,25 @@ void write_variable_table(const ReportArgs& a) {
       has_upper = !far(gap);
     }
     const Display disp = a.display(i);
+    std::string& row = rows.row();
     const auto bound = [&](bool shown, double b) {
-      return shown ? g(disp.value(b), 12, 5) : std::string(kPlaceholder);
+      if (shown)
+        append_g(row, disp.value(b), 12, 5);
+      else
+        row.append(kPlaceholder);
     };
-    rows.add(fmt_i(v, 6) + " " + fmt_a(a.description(v), 30) + blanks(2) +
-             bound(has_lower, lower) + " " + g(disp.value(x), 12, 5) + " " +
-             bound(has_upper, upper) + " " + (act ? "*" : " "));
+    fortran::append_i(row, v, 6);
+    row.push_back(' ');
+    fortran::append_a(row, a.description(v), 30);
+    row.append(2, ' ');
+    bound(has_lower, lower);
+    row.push_back(' ');
+    append_g(row, disp.value(x), 12, 5);
+    row.push_back(' ');
+    bound(has_upper, upper);
+    row.push_back(' ');
+    row.push_back(act ? '*' : ' ');
+    rows.add();
   }
 }
 
@@ -136,7 +149,8 @@ void write_residual_table(const ReportArgs& a) {
   RowWriter rows("OUT");
   for (i64 j = 1; j <= a.m; ++j) {
     const i64 e = a.equation_map(j);
-    rows.add(residual_row(e, a.equation_text(e), d(a.r(j), 12, 5), a.lambda(j)));
+    residual_row(rows.row(), e, a.equation_text(e), a.r(j), a.lambda(j));
+    rows.add();
   }
 }
 
@@ -163,9 +177,16 @@ void write_decision_table(const ReportArgs& a) {
       from_last = x - a.previous_x(i);
     }
     const Display disp = a.display(i);
-    rows.add(fmt_i(v, 6) + " " + fmt_a(a.description(v), 30) + " " + g(disp.value(x), 12, 5) +
-             " " + g(disp.difference(from_base), 12, 5) + " " +
-             g(disp.difference(from_last), 12, 5));
+    std::string& row = rows.row();
+    fortran::append_i(row, v, 6);
+    row.push_back(' ');
+    fortran::append_a(row, a.description(v), 30);
+    for (const double value :
+         {disp.value(x), disp.difference(from_base), disp.difference(from_last)}) {
+      row.push_back(' ');
+      append_g(row, value, 12, 5);
+    }
+    rows.add();
   }
 }
 
@@ -235,9 +256,7 @@ void write_iteration_summary(const ReportArgs& a) {
   if (a.info > 1) status = "     Error";
   if (a.info == 1) status = "    Solved";
   const i64 nfix = OPTFIX.fixed_count;
-  const auto line = [](std::string_view text) {
-    return " " + fpad(text, 40) + "=> ";
-  };
+  const auto line = [](std::string_view text) { return " " + fpad(text, 40) + "=> "; };
   const auto count = [&](std::string_view text, i64 v) {
     return line(text) + blanks(2) + fmt_i(v, 10);
   };
@@ -273,24 +292,25 @@ void write_nonlinearity_ratios() {
             : std::string_view();
     send_block("OUT", {" " + fmt_a(name, 32) + " = " + g(ratio, 12, 5)});
   }
-  send_block("OUT", {"", " Model nonlinearity ratios of " + fmt_i(within, 5) + " model(s) between " +
-                             fmt_f(1.0 - tol, 6, 2) + " and " + fmt_f(1.0 + tol, 6, 2)});
+  send_block("OUT",
+             {"", " Model nonlinearity ratios of " + fmt_i(within, 5) + " model(s) between " +
+                      fmt_f(1.0 - tol, 6, 2) + " and " + fmt_f(1.0 + tol, 6, 2)});
   const double objective_ratio = nu < VUK_MAX_UNITS ? OPTJAC.ratio[nu] : kNaN;
-  send_block("OUT", {"", " Objective function nonlinearity ratio    => " +
-                             g(objective_ratio, 12, 5)});
+  send_block("OUT",
+             {"", " Objective function nonlinearity ratio    => " + g(objective_ratio, 12, 5)});
 }
 
 void write_result_lines(const ReportArgs& a) {
   const std::vector<std::string> result =
       a.info == 1 ? std::vector<std::string>{"", " Successful solution."}
-                  : std::vector<std::string>{"", " Error return, [VUK] System Status Information = " +
-                                                     fmt_i(a.info, 3)};
+                  : std::vector<std::string>{
+                        "", " Error return, [VUK] System Status Information = " + fmt_i(a.info, 3)};
   send_block("STD", result);
   if (!report_file_on()) return;
   send_block("RPT", result);
-  send_block("RPT", {"", "",
-                     " Objective function convergence function => " + d(a.objective_conv, 12, 5),
-                     " Residual  function convergence function => " + d(a.residual_conv, 12, 5)});
+  send_block("RPT",
+             {"", "", " Objective function convergence function => " + d(a.objective_conv, 12, 5),
+              " Residual  function convergence function => " + d(a.residual_conv, 12, 5)});
 }
 
 }  // namespace vuk::reports

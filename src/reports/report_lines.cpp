@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <limits>
-#include <utility>
 
 #include "host/vuk_host.h"
 #include "options/vuk_options.h"
@@ -24,6 +23,14 @@ std::string d(double v, int w, int digits) {
   return fortran::fmt_d(v, w, digits, 1);
 }
 
+void append_g(std::string& out, double v, int w, int d) {
+  fortran::append_g(out, v, w, d, 1);
+}
+
+void append_d(std::string& out, double v, int w, int digits) {
+  fortran::append_d(out, v, w, digits, 1);
+}
+
 void send_block(std::string_view channels, const std::vector<std::string>& lines) {
   int k = 0;
   for (const std::string& line : lines) {
@@ -33,22 +40,48 @@ void send_block(std::string_view channels, const std::vector<std::string>& lines
   route_message(channels);
 }
 
-void RowWriter::add(std::string row) {
-  rows_.push_back(std::move(row));
-  // A message of every buffer line writes its first line alone, so a block stays one short.
-  if (static_cast<int>(rows_.size()) == kMessageLines - 1) flush();
+void RowWriter::add() {
+  if (++count_ == kRows) flush();
+}
+
+void RowWriter::add(std::string_view text) {
+  row().assign(text);
+  add();
 }
 
 void RowWriter::flush() {
-  if (rows_.empty()) return;
-  send_block(channels_, rows_);
-  rows_.clear();
+  if (count_ == 0) return;
+  for (int k = 0; k < count_; ++k) message_line(k + 1, rows_[static_cast<std::size_t>(k)]);
+  count_ = 0;
+  route_message(channels_);
 }
 
-std::string residual_row(i64 number, std::string_view text, std::string_view value,
-                         double price) {
-  return fortran::fmt_i(number, 6) + " " + fortran::fmt_a(text, 40) + blanks(4) +
-         std::string(value) + blanks(4) + d(price, 12, 5);
+namespace {
+
+// The row up to its value: I6, 1X, A40, 4X.
+void residual_row_start(std::string& out, i64 number, std::string_view text) {
+  fortran::append_i(out, number, 6);
+  out.push_back(' ');
+  fortran::append_a(out, text, 40);
+  out.append(4, ' ');
+}
+
+}  // namespace
+
+std::string residual_row(i64 number, std::string_view text, std::string_view value, double price) {
+  std::string out;
+  residual_row_start(out, number, text);
+  out.append(value);
+  out.append(4, ' ');
+  append_d(out, price, 12, 5);
+  return out;
+}
+
+void residual_row(std::string& out, i64 number, std::string_view text, double value, double price) {
+  residual_row_start(out, number, text);
+  append_d(out, value, 12, 5);
+  out.append(4, ' ');
+  append_d(out, price, 12, 5);
 }
 
 bool report_file_on() {
@@ -74,8 +107,7 @@ double Display::value(double v) const {
 
 double Display::difference(double v) const {
   double out = v, unused = 0.0, zero = 0.0;
-  VUK_XSCQLM(&zero, &zero, &zero, &v, &unused, &unused, &unused, &out, &scale, &code, &on,
-             &source);
+  VUK_XSCQLM(&zero, &zero, &zero, &v, &unused, &unused, &unused, &out, &scale, &code, &on, &source);
   return out;
 }
 

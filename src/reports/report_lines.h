@@ -3,41 +3,57 @@
 // the caller's arrays that the tables index with numbers taken from other arrays.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/letter_array.h"
 #include "include/vuk_types.h"
+#include "runtime/message_router.h"
 
 namespace vuk::reports {
 
 // nX.
 std::string blanks(int n);
-// 1P,Gw.d and 1P,Dw.d.
+// 1P,Gw.d and 1P,Dw.d, and their appending forms for rows built in place.
 std::string g(double v, int w, int d);
 std::string d(double v, int w, int digits);
+void append_g(std::string& out, double v, int w, int d);
+void append_d(std::string& out, double v, int w, int digits);
 
 // The residual row: I6, 1X, A40, 4X, the value's text (A12), 4X, the price as 1P,D12.5.
 std::string residual_row(i64 number, std::string_view text, std::string_view value, double price);
+// The same row with the value as 1P,D12.5, built in out.
+void residual_row(std::string& out, i64 number, std::string_view text, double value, double price);
 
 // One block: the lines into the shared message buffer from line 1 on, then routed.
 void send_block(std::string_view channels, const std::vector<std::string>& lines);
 // The rows of a long table, routed as blocks of up to 39 lines rather than one message per
 // row: the units receive the same lines in the same order. Whatever is left goes out when the
-// writer is flushed or destroyed.
+// writer is flushed or destroyed. A row is built in row() and handed over by add().
 class RowWriter {
  public:
   explicit RowWriter(std::string_view channels) : channels_(channels) {}
   RowWriter(const RowWriter&) = delete;
   RowWriter& operator=(const RowWriter&) = delete;
   ~RowWriter() { flush(); }
-  void add(std::string row);
+  // The next row, empty, in storage kept from earlier rows.
+  std::string& row() {
+    std::string& r = rows_[static_cast<std::size_t>(count_)];
+    r.clear();
+    return r;
+  }
+  void add();
+  void add(std::string_view row);
   void flush();
 
  private:
+  // A message of every buffer line writes its first line alone, so a block stays one short.
+  static constexpr int kRows = kMessageLines - 1;
   std::string channels_;
-  std::vector<std::string> rows_;
+  std::array<std::string, kRows> rows_;
+  int count_ = 0;
 };
 
 // The block on CHANNELS and, when the report file is switched on, its copy on "RPT".

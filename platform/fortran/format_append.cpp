@@ -1,0 +1,193 @@
+// The appending forms of the I, D, E, G and A fields, for writers of long tables. A value's
+// digits, rounded to a few significant digits, come from one scaling by an exact power of ten:
+// the scaled value is correctly rounded, so it tells the digits exactly unless it lies within
+// its own rounding error of a half. Such values, and every field the short route does not
+// cover, take the general route of format.cpp.
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/fortran/format.h"
+
+namespace vuk::fortran {
+namespace {
+
+// The powers of ten a double holds exactly.
+constexpr std::array<double, 23> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxDigits = 9;  // the digits fit a 32-bit integer; far from a double's precision
+
+// a > 0 (finite) rounded to n significant digits, 1 <= n <= kMaxDigits: the integer digits with
+// 10^(n-1) <= digits < 10^n and the decimal exponent x of the rounded value
+// (a ~ digits * 10^(x - n + 1)). False when this route cannot decide them.
+bool round_significant(double a, int n, std::uint32_t& digits, int& x) {
+  int e2 = 0;
+  std::frexp(a, &e2);  // 2^(e2-1) <= a < 2^e2
+  // log10(2) * (e2 - 1) is at most one below the decimal exponent; the loop settles it.
+  int ex = static_cast<int>(std::floor(0.30102999566398120 * (e2 - 1)));
+  const double lo = kPow10[static_cast<std::size_t>(n - 1)];
+  const double hi = kPow10[static_cast<std::size_t>(n)];
+  for (int tries = 0; tries < 3; ++tries) {
+    const int k = n - 1 - ex;
+    if (k > 22 || k < -22) return false;
+    // One correctly rounded operation: monotone, so comparisons with the exact lo and hi
+    // hold for the exact product too.
+    const double r =
+        k >= 0 ? a * kPow10[static_cast<std::size_t>(k)] : a / kPow10[static_cast<std::size_t>(-k)];
+    if (r < lo) {
+      --ex;
+      continue;
+    }
+    if (r >= hi) {
+      ++ex;
+      continue;
+    }
+    const double whole = std::floor(r);
+    const double frac = r - whole;  // exact
+    // r is within r * 2^-53 of the exact value: a half closer than that is not decided here.
+    if (std::fabs(frac - 0.5) <= r * 1.0e-15) return false;
+    auto n_digits = static_cast<std::uint32_t>(whole);
+    if (frac > 0.5) ++n_digits;
+    if (n_digits == static_cast<std::uint32_t>(hi)) {
+      n_digits = static_cast<std::uint32_t>(lo);
+      ++ex;
+    }
+    digits = n_digits;
+    x = ex;
+    return true;
+  }
+  return false;
+}
+
+// The n decimal digits of v (leading zeros kept) into buf[0..n).
+void put_digits(char* buf, std::uint32_t v, int n) {
+  for (int i = n - 1; i >= 0; --i) {
+    buf[i] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+}
+
+// 1P,Ew.d (letter E or D) of a finite value with d + 1 significant digits: false when the
+// general route must write it.
+bool append_scaled_e(std::string& out, double v, int w, int d, char letter) {
+  if (d < 1 || d + 1 > kMaxDigits || w < 1) return false;
+  const double a = std::fabs(v);
+  std::uint32_t digits = 0;
+  int x = 0;
+  if (a != 0 && !round_significant(a, d + 1, digits, x)) return false;
+  const bool negative = std::signbit(v);
+  const unsigned mag = static_cast<unsigned>(x < 0 ? -x : x);
+  if (mag > 999) return false;
+  const int need = (negative ? 1 : 0) + 2 + d + 4;  // d.ddd and the four exponent columns
+  if (need > w) return false;
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(w));
+  char* p = out.data() + at;
+  for (int i = need; i < w; ++i) *p++ = ' ';
+  if (negative) *p++ = '-';
+  char buf[kMaxDigits];
+  put_digits(buf, digits, d + 1);
+  *p++ = buf[0];
+  *p++ = '.';
+  for (int i = 1; i <= d; ++i) *p++ = buf[i];
+  const char sign = x < 0 ? '-' : '+';
+  if (mag <= 99) {
+    *p++ = letter;
+    *p++ = sign;
+    *p++ = static_cast<char>('0' + mag / 10);
+    *p++ = static_cast<char>('0' + mag % 10);
+  } else {
+    *p++ = sign;
+    *p++ = static_cast<char>('0' + mag / 100);
+    *p++ = static_cast<char>('0' + mag / 10 % 10);
+    *p++ = static_cast<char>('0' + mag % 10);
+  }
+  return true;
+}
+
+// Gw.d of a finite value: the F form with its four trailing blanks, or 1P,Ew.d outside it.
+bool append_fast_g(std::string& out, double v, int w, int d, int scale) {
+  if (d < 1 || d > kMaxDigits || w <= 4) return false;
+  const double a = std::fabs(v);
+  std::uint32_t digits = 0;
+  int x = 0;
+  if (a != 0 && !round_significant(a, d, digits, x)) return false;
+  const int s = x + 1;  // zero counts as lying in [0.1, 10^d) with s = 1
+  if (s < 0 || s > d) return scale == 1 && append_scaled_e(out, v, w, d, 'E');
+  // Fw-4.(d-s): the integer digits without leading zeros (none for zero or s = 0), the point,
+  // d - s fraction digits, and a zero before the point when there is room for it (or always
+  // when it is the only digit).
+  const bool negative = std::signbit(v);
+  const int int_digits = a == 0 ? 0 : s;
+  const int frac_digits = d - s;
+  const int fw = w - 4;
+  int need = (negative ? 1 : 0) + int_digits + 1 + frac_digits;
+  const bool zero = int_digits == 0 && (frac_digits == 0 || need + 1 <= fw);
+  if (zero) ++need;
+  if (need > fw) return false;
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(w));
+  char* p = out.data() + at;
+  for (int i = need; i < fw; ++i) *p++ = ' ';
+  if (negative) *p++ = '-';
+  if (zero) *p++ = '0';
+  char buf[kMaxDigits];
+  put_digits(buf, digits, d);
+  const char* from = buf + (d - int_digits - frac_digits);  // zero: d - 1 zeros of d
+  for (int i = 0; i < int_digits; ++i) *p++ = *from++;
+  *p++ = '.';
+  for (int i = 0; i < frac_digits; ++i) *p++ = *from++;
+  for (int i = 0; i < 4; ++i) *p++ = ' ';
+  return true;
+}
+
+}  // namespace
+
+void append_i(std::string& out, std::int64_t v, int w) {
+  if (w > 0 && w <= 24) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const auto len = static_cast<int>(r.ptr - buf);
+    if (len <= w) {
+      out.append(static_cast<std::size_t>(w - len), ' ');
+      out.append(buf, static_cast<std::size_t>(len));
+      return;
+    }
+  }
+  out += fmt_i(v, w);
+}
+
+void append_d(std::string& out, double v, int w, int d, int scale) {
+  if (scale == 1 && std::isfinite(v) && append_scaled_e(out, v, w, d, 'D')) return;
+  out += fmt_d(v, w, d, scale);
+}
+
+void append_e(std::string& out, double v, int w, int d, int scale) {
+  if (scale == 1 && std::isfinite(v) && append_scaled_e(out, v, w, d, 'E')) return;
+  out += fmt_e(v, w, d, 0, scale);
+}
+
+void append_g(std::string& out, double v, int w, int d, int scale) {
+  if (std::isfinite(v) && append_fast_g(out, v, w, d, scale)) return;
+  out += fmt_g(v, w, d, 0, scale);
+}
+
+void append_a(std::string& out, std::string_view s, int w) {
+  if (w < 0 || w > kMaxFieldWidth) {
+    out += fmt_a(s, w);
+    return;
+  }
+  const auto width = static_cast<std::size_t>(w);
+  if (s.size() >= width) {
+    out.append(s.substr(0, width));
+  } else {
+    out.append(width - s.size(), ' ');
+    out.append(s);
+  }
+}
+
+}  // namespace vuk::fortran
