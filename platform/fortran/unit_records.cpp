@@ -144,6 +144,10 @@ int write_partial(Unit unit, std::string_view text) {
   return write_text(unit, text, false);
 }
 
+int write_records(Unit unit, std::string_view text) {
+  return write_text(unit, text, false);
+}
+
 int read_record(Unit unit, std::string& text) {
   text.clear();
   if (unit < 0) return kError;

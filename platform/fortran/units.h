@@ -73,6 +73,9 @@ std::string_view form_name(const Inquiry& inquiry);
 int write_record(Unit unit, std::string_view text);
 // Writes text without ending the record (a prompt).
 int write_partial(Unit unit, std::string_view text);
+// Several records at once: text holds each record followed by its LF, and goes out in one
+// write, as write_record would write them one by one.
+int write_records(Unit unit, std::string_view text);
 // Reads one record (without its line end, LF or CR LF). kEnd at end of file; kError on a
 // unit that is not connected for formatted sequential reading (unit 5 reads standard input).
 int read_record(Unit unit, std::string& text);

@@ -99,16 +99,27 @@ std::string_view element_or_blank(const host::LetterArray<const char>& a, i64 i,
   return std::string_view(kBlank).substr(0, a.element(1).size());
 }
 
-double Display::value(double v) const {
-  double out = v, unused = 0.0, step = 0.0;
-  VUK_XSCQLM(&v, &v, &v, &step, &out, &unused, &unused, &unused, &scale, &code, &on, &source);
+// The one figure of the conversion VUK_XSCQLM would make of (v, v, v, step), computed alone:
+// VUK_XSCQLM converts each of its figures by itself.
+namespace {
+
+double converted(double v, double scale, i64 code, i64 source) {
+  char text[4 * 8];
+  double out = v;
+  const double scaled = v * scale;
+  VUK_CONVERT(&code, &scaled, &out, text, &source, 8);
   return out;
 }
 
+}  // namespace
+
+double Display::value(double v) const {
+  return on == 1 ? converted(v, scale, code, source) : v;
+}
+
 double Display::difference(double v) const {
-  double out = v, unused = 0.0, zero = 0.0;
-  VUK_XSCQLM(&zero, &zero, &zero, &v, &unused, &unused, &unused, &out, &scale, &code, &on, &source);
-  return out;
+  // A difference takes the factor alone: the code's negative form.
+  return on == 1 ? converted(v, scale, code < 0 ? code : -code, source) : v;
 }
 
 }  // namespace vuk::reports

@@ -70,15 +70,21 @@ class Line {
   }
   // Columns first..last, blank where the line is shorter; empty when last < first.
   std::string cols(i64 first, i64 last) const {
-    if (last < first) return {};
-    std::string r(static_cast<flen>(last - first + 1), ' ');
+    std::string r;
+    append_cols(r, first, last);
+    return r;
+  }
+  // The same columns appended to out.
+  void append_cols(std::string& out, i64 first, i64 last) const {
+    if (last < first) return;
     // The columns the line holds, copied at once; the rest stay blank.
     const i64 from = std::max<i64>(first, 1);
     const i64 to = std::min<i64>(last, static_cast<i64>(text_.size()));
+    if (from > first) out.append(static_cast<flen>(std::min(from, last + 1) - first), ' ');
     if (from <= to)
-      text_.copy(r.data() + (from - first), static_cast<flen>(to - from + 1),
-                 static_cast<flen>(from - 1));
-    return r;
+      out.append(text_.substr(static_cast<flen>(from - 1), static_cast<flen>(to - from + 1)));
+    const i64 held_to = std::max(to, from - 1);
+    if (held_to < last) out.append(static_cast<flen>(last - held_to), ' ');
   }
   bool in_use() const {
     if (col(1) != kFreeMark) return true;
@@ -103,12 +109,21 @@ struct Layout {
   bool field80 = false;
 };
 
-// An item of a unit record: as it stands, or in an 80-column field (first 80 characters of
-// a longer item, a shorter one right-aligned).
-std::string unit_item(const Layout& layout, const std::string& item) {
-  if (!layout.field80) return item;
-  if (item.size() >= static_cast<flen>(kTextWidth)) return item.substr(0, kTextWidth);
-  return std::string(kTextWidth - item.size(), ' ') + item;
+// An item of a unit record appended to out: as it stands, or in an 80-column field (first 80
+// characters of a longer item, a shorter one right-aligned).
+void append_unit_item(std::string& out, const Layout& layout, const Line& line, i64 first) {
+  const i64 w = layout.width;
+  if (!layout.field80) {
+    line.append_cols(out, first, w);
+    return;
+  }
+  const i64 size = std::max<i64>(w - first + 1, 0);
+  if (size >= kTextWidth) {
+    line.append_cols(out, first, first + kTextWidth - 1);
+    return;
+  }
+  out.append(static_cast<flen>(kTextWidth - size), ' ');
+  line.append_cols(out, first, w);
 }
 
 void to_host(std::string text) {
@@ -134,47 +149,50 @@ void write_line_to_host(const Line& line, const RouterOptions& o, const Layout& 
   }
 }
 
-void write_line_to_unit(const Line& line, i64 unit, const RouterOptions& o, const Layout& layout) {
-  const i64 w = layout.width;
+// The record a line makes on a unit, appended to out with its LF; nothing when the line
+// makes no record there.
+void append_unit_record(std::string& out, const Line& line, i64 unit, const RouterOptions& o,
+                        const Layout& layout) {
   const bool console = unit == o.std_unit;
   // The shifted forms: a blank, then the item (VUK_WRITE) or the item in its field.
   const auto shifted = [&](i64 first) {
-    const std::string item = line.cols(first, w);
-    return layout.field80 ? unit_item(layout, item) : " " + item;
+    if (!layout.field80) out.push_back(' ');
+    append_unit_item(out, layout, line, first);
   };
   switch (line.col(1)) {
     case '+':
       if (o.scr == 0 && console) {
-        if (line.col(2) == ' ') fortran::write_record(unit, shifted(2));
+        if (line.col(2) != ' ') return;
+        shifted(2);
       } else if (o.scr != 0 && console && o.icmp != 9 && o.icmp != 13) {
-        fortran::write_record(unit, unit_item(layout, line.cols(1, w)));
+        append_unit_item(out, layout, line, 1);
       } else {
-        fortran::write_record(unit, shifted(2));
+        shifted(2);
       }
       break;
     case '*':
-      if (o.icmp == 1 && console) {
-        fortran::write_record(unit, " " + unit_item(layout, line.cols(1, w)));
-      } else {
-        fortran::write_record(unit, unit_item(layout, line.cols(1, w)));
-      }
+      if (o.icmp == 1 && console) out.push_back(' ');
+      append_unit_item(out, layout, line, 1);
       break;
     default:
-      fortran::write_record(unit, unit_item(layout, line.cols(1, w)));
+      append_unit_item(out, layout, line, 1);
       break;
   }
+  out.push_back(kLf);
 }
 
+// The lines' records on a unit go out in one write; lines for the host go one by one.
 void write_lines(i64 unit, const std::string_view* lines, i64 count, const RouterOptions& o,
                  const Layout& layout) {
-  for (i64 i = 0; i < count; ++i) {
-    const Line line(lines[i]);
-    if (o.exe == 1 && unit == o.std_unit) {
-      write_line_to_host(line, o, layout);
-    } else {
-      write_line_to_unit(line, unit, o, layout);
-    }
+  if (o.exe == 1 && unit == o.std_unit) {
+    for (i64 i = 0; i < count; ++i) write_line_to_host(Line(lines[i]), o, layout);
+    return;
   }
+  // Kept between calls: a block of records needs no new storage once the first has grown it.
+  static std::string records;
+  records.clear();
+  for (i64 i = 0; i < count; ++i) append_unit_record(records, Line(lines[i]), unit, o, layout);
+  if (!records.empty()) fortran::write_records(unit, records);
 }
 
 void report_unknown_channel(std::string_view word, const RouterOptions& o) {
