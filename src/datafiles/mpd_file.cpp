@@ -171,17 +171,18 @@ ModelCount read_class_lines(LineReader& in, TextArray models, i64 maxmdl, const 
   fblank(word, sizeof word);
   std::string line;
   while (in.next(line)) {
-    // The line in 80 columns, left-adjusted. Its case matters only for the word CLASS: the
-    // split upper-cases the rest.
-    char text[kLineLen];
-    VUK_LTRIM(text, kLineLen, line.data(), line.size());
-    const std::string_view view(text, kLineLen);
-    const auto gt = view.find('>');
-    if (gt == std::string_view::npos || !fequal(fupper(view.substr(0, 5)), "CLASS")) continue;
+    // The line from its first character above the blank, in at most 80 columns. Its case
+    // matters only for the word CLASS: the split upper-cases the rest.
+    const flen first = ffirst_text(line);
+    if (first == 0) continue;
+    char* start = line.data() + (first - 1);
+    const std::string_view text(start, std::min(line.size() - (first - 1), kLineLen));
+    const auto gt = text.find('>');
+    if (gt == std::string_view::npos || !fequal(fupper(text.substr(0, 5)), "CLASS")) continue;
     ++c.nclass;
     fblank(name, sizeof name);
     i64 ierr = 0;
-    VUK_ELEMENT(text + gt + 1, name, word, ",", "S", &ierr, kLineLen - gt - 1, sizeof name,
+    VUK_ELEMENT(start + gt + 1, name, word, ",", "S", &ierr, text.size() - gt - 1, sizeof name,
                 sizeof word, 1, 1);
     const std::string_view w(word, sizeof word);
     if (w == "PMLSTD" || w == "PMLMSD") fassign(word, sizeof word, stored_class_word(w));

@@ -248,20 +248,23 @@ void VUK_ELEMENT(char* whole, char* left, char* right, const char* sep, const ch
   const char separator = sep[0];
 
   if (op == 'S') {
-    // The left-adjusted, upper-cased text in 80 columns, built in place (readers call this
-    // once per line of a file).
+    // The text from its first character above the blank, cut to 80 columns and upper-cased;
+    // the blanks that pad it to 80 columns are left implicit (readers call this once per line
+    // of a file).
     constexpr flen kWidth = 80;
-    char trimmed[kWidth];
+    const std::string_view src =
+        vuk::runtime::from_first_text(fview(whole, whole_len)).substr(0, kWidth);
     char upper[kWidth];
-    VUK_LTRIM(trimmed, kWidth, whole, whole_len);
-    VUK_UPPER(upper, kWidth, trimmed, kWidth);
-    const std::string_view text(upper, kWidth);
-    const auto k = text.find(separator);
+    VUK_UPPER(upper, src.size(), src.data(), src.size());
+    const std::string_view text(upper, src.size());
+    auto k = text.find(separator);
+    if (k == std::string_view::npos && separator == ' ' && text.size() < kWidth) k = text.size();
     if (k == std::string_view::npos) {
       vuk::fassign(left, left_len, text);
       return;
     }
-    const std::string_view rest = vuk::runtime::from_first_text(text.substr(k + 1));
+    const std::string_view rest =
+        vuk::runtime::from_first_text(text.substr(std::min(k + 1, text.size())));
     vuk::fassign(left, left_len, text.substr(0, k));
     vuk::fassign(right, right_len, rest);
     return;
