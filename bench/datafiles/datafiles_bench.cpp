@@ -6,7 +6,8 @@
 //
 //   bench_datafiles [--smoke] [--max-n N] [--repeats R]
 //     --smoke: the smallest size only; N: the largest number of variables (1000000);
-//     R: timed runs per size, the fastest is reported (3)
+//     R: timed runs per size, the fastest is reported (3; five times as many for every file
+//     but the million-variable RUV, whose times are short)
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "datafiles/vuk_datafiles.h"
 #include "host/vuk_host.h"
 #include "options/vuk_options.h"
+#include "runtime/vuk_runtime.h"
 
 namespace {
 
@@ -119,6 +121,7 @@ struct Plain {
 };
 Plain plain_cost(const std::vector<std::string>& lines, const std::string& file) {
   Plain p{};
+  std::remove(file.c_str());
   auto start = Clock::now();
   FILE* f = std::fopen(file.c_str(), "wb");
   for (const auto& l : lines) {
@@ -175,14 +178,24 @@ int main(int argc, char** argv) {
   VUKSEL.ruv_version = 2;
   OPTPBS.severity = 0;
 
-  std::printf("%-5s %9s %8s | %8s %8s %6s | %8s %8s %6s | %9s %9s\n", "file", "N", "MB", "write s",
-              "plain s", "ratio", "read s", "plain s", "ratio", "ns/var w", "ns/var r");
+  // The messages of the files (the equation indices past 99999 are written as asterisks and
+  // read as out of order) go to a file beside them, not into the table.
+  {
+    i64 unit = OPTUIO.std_unit, ierr = 0;
+    VUK_OPEN(&unit, dir.data(), "messages", "TXT", " ", &ierr, dir.size(), 8, 3, 1);
+  }
+  std::printf("%-5s %9s %8s | %9s %9s %6s | %9s %9s %6s | %9s %9s\n", "file", "N", "MB", "write ms",
+              "plain ms", "ratio", "read ms", "plain ms", "ratio", "ns/var w", "ns/var r");
   int failures = 0;
   for (i64 n = 10000; n <= max_n; n *= 10) {
     Plant plant(n);
     for (const bool ruv : {true, false}) {
       double best_w = 1e300, best_r = 1e300;
-      for (int r = 0; r < repeats; ++r) {
+      // Small files get more runs: their times are short and easily disturbed.
+      const int runs = ruv && n >= 1000000 ? repeats : 5 * repeats;
+      for (int r = 0; r < runs; ++r) {
+        // Every write creates its file, as the plain write does.
+        std::filesystem::remove(dir + (ruv ? "plant.RUV" : "plant.MPD"));
         auto start = Clock::now();
         const i64 w = ruv ? plant.ruv(dir, 0) : plant.mpd(dir, 0);
         best_w = std::min(best_w, seconds_since(start));
@@ -194,18 +207,23 @@ int main(int argc, char** argv) {
       const std::string file = dir + (ruv ? "plant.RUV" : "plant.MPD");
       const auto lines = lines_of(file);
       Plain plain{1e300, 1e300};
-      for (int r = 0; r < repeats; ++r) {
+      for (int r = 0; r < runs; ++r) {
         const Plain p = plain_cost(lines, dir + "plain.txt");
         plain.write_s = std::min(plain.write_s, p.write_s);
         plain.read_s = std::min(plain.read_s, p.read_s);
       }
       const double mb = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
-      std::printf("%-5s %9lld %8.1f | %8.3f %8.3f %6.2f | %8.3f %8.3f %6.2f | %9.1f %9.1f\n",
-                  ruv ? "RUV" : "MPD", static_cast<long long>(n), mb, best_w, plain.write_s,
-                  best_w / plain.write_s, best_r, plain.read_s, best_r / plain.read_s,
-                  best_w / static_cast<double>(n) * 1e9, best_r / static_cast<double>(n) * 1e9);
+      std::printf("%-5s %9lld %8.1f | %9.2f %9.2f %6.2f | %9.2f %9.2f %6.2f | %9.1f %9.1f\n",
+                  ruv ? "RUV" : "MPD", static_cast<long long>(n), mb, best_w * 1e3,
+                  plain.write_s * 1e3, best_w / plain.write_s, best_r * 1e3, plain.read_s * 1e3,
+                  best_r / plain.read_s, best_w / static_cast<double>(n) * 1e9,
+                  best_r / static_cast<double>(n) * 1e9);
       std::fflush(stdout);
     }
+  }
+  {
+    i64 unit = OPTUIO.std_unit, ierr = 0;
+    VUK_CLOSE(&unit, "STATUS=KEEP", &ierr, 11);
   }
   std::filesystem::remove_all(made);
   if (failures != 0) std::printf("%d calls failed\n", failures);
