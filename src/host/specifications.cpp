@@ -182,14 +182,22 @@ void name_to_letters(std::string_view name, char* prb, flen prb_len, char* spc, 
       fassign(spc, spc_len, std::string_view(&s, 1));
     return;
   }
-  const std::string word = fupper(fpad(ftrim(name.substr(0, std::min<flen>(name.size(), 80))), 80));
-  if (word.starts_with("CA")) return set('B', ' ');
-  if (word.starts_with("CO")) return set('N', ' ');
-  if (word.starts_with("M")) return set('O', ' ');
-  if (word.starts_with("P")) return set('P', ' ');
-  if (word.starts_with("O")) return set('O', 'O');
-  if (word.starts_with("R")) return set('P', 'P');
-  if (word.starts_with("D")) return set('B', 'B');
+  // The name's text compared upper-cased, without copies: the data-file readers ask once per
+  // variable.
+  const std::string_view word = ftrim(name.substr(0, std::min<flen>(name.size(), 80)));
+  const auto starts_with = [word](std::string_view prefix) {
+    if (word.size() < prefix.size()) return false;
+    for (flen k = 0; k < prefix.size(); ++k)
+      if (fupper_char(word[k]) != prefix[k]) return false;
+    return true;
+  };
+  if (starts_with("CA")) return set('B', ' ');
+  if (starts_with("CO")) return set('N', ' ');
+  if (starts_with("M")) return set('O', ' ');
+  if (starts_with("P")) return set('P', ' ');
+  if (starts_with("O")) return set('O', 'O');
+  if (starts_with("R")) return set('P', 'P');
+  if (starts_with("D")) return set('B', 'B');
   illegal_name_box(index, frtrim(name));
 }
 
