@@ -81,6 +81,109 @@ void DMDIDX(const char* mdlnam, int64_t* im, const int64_t* mdl, int64_t* info, 
 // with a non-zero exit status.
 void VUK_DMDPAR(const int64_t* nymax, const int64_t* nsi, const int64_t* ntm, int64_t* info);
 
+// Set-up record of the collocation models; loaded with 50, 20 and 15. Only word 2 is used.
+typedef struct Dmdpm2 {
+  int64_t unused1;    // 1
+  int64_t echo_unit;  // 2: unit of the echo copy of the set-up error boxes
+  int64_t unused3;    // 3
+} Dmdpm2;
+
+extern Dmdpm2 DMDPM2;
+
+// The model routine of a DMDSTD model: NY, NU, NZERO, NEQ, YPT (NY values at the point), U,
+// Z, R (rows out), S (NY derivatives), IPT, IEL, ZEND and INFO (set negative to stop a pass).
+typedef void (*VukDmdModel)(const int64_t* ny, const int64_t* nu, const int64_t* nzero,
+                            const int64_t* neq, double* ypt, double* u, double* z, double* r,
+                            double* s, int64_t* ipt, int64_t* iel, double* zend, int64_t* info);
+
+// Reads the current DMD model's MCD file (options "MDIR" and "MDL") and derives NM, NYI, the
+// unsmoothed marks IUSMX and IUSMEQ (NYMAX entries) and the spline lengths H (NSI entries).
+// INFO -1 after a message when the file cannot be read, its sizes exceed NSI, NTM or NYMAX,
+// its unsmoothed lists do not fit the model or a spline has length 0; otherwise unchanged.
+void DMDDAT(int64_t* ny, int64_t* nu, int64_t* nuv, int64_t* nzero, int64_t* neq, int64_t* ns,
+            int64_t* nm, const int64_t* nsi, const int64_t* ntm, int64_t* nyi, double* dz,
+            double* zstop, double* zf, int64_t* ntdmd, double* h, int64_t* iusm, int64_t* iusmx,
+            int64_t* iuseq, int64_t* iusmeq, int64_t* method, const int64_t* nymax, int64_t* info);
+
+// Lays out the DMDSTD workspace of a model: NST, NSM and the twelve 1-based start positions.
+// A workspace LW shorter than needed ends the process after its message (non-zero status).
+void DMDWRK(const int64_t* ny, const int64_t* nu, const int64_t* nzero, const int64_t* neq,
+            const int64_t* ns, const int64_t* nm, int64_t* nst, int64_t* nsm, const int64_t* lw,
+            int64_t* is1, int64_t* ir1, int64_t* iac, int64_t* ixp, int64_t* id1, int64_t* id2,
+            int64_t* id3, int64_t* irt, int64_t* idf, int64_t* idl, int64_t* iu1, int64_t* iy1,
+            int64_t* info);
+
+// Fixes the points of every spline from METHOD (Jacobi exponents) and NTDMD, and fills the
+// collocation arrays AC, D1, D2, D3 and ROOT. INFO -1 when NSM and NST are not positive or
+// NS exceeds NSI (nothing written); otherwise unchanged.
+void DMDDRV(int64_t* nsm, int64_t* nst, double* ac, double* d1, double* d2, double* d3,
+            double* root, int64_t* n0, int64_t* n1, int64_t* np, double* alfa, double* beta,
+            const int64_t* method, const int64_t* ntdmd, const int64_t* ns, const int64_t* nsi,
+            int64_t* info);
+
+// Unpacks X (per spline, per point, the NY discretised variables; then the NU others) into
+// Y(NY, NM, NS) and U with MODE 1; any other MODE does nothing.
+void DMDMAP(const int64_t* n, const int64_t* ny, const int64_t* nu, const int64_t* ns,
+            const int64_t* ntdmd, const int64_t* nm, const double* x, double* y, double* u,
+            const int64_t* mode);
+
+// The residual pass of a DMDSTD model: the model rows of every evaluated point, the
+// derivative-continuity rows at the inner spline ends and the value-continuity rows, into F.
+// A negative INFO from the model routine ends the pass at once.
+void DMDRES(const int64_t* m, const int64_t* nm, const int64_t* ntdmd, const int64_t* ns,
+            const int64_t* nsm, const int64_t* nst, const int64_t* ny, const int64_t* nu,
+            const int64_t* nzero, const int64_t* neq, const double* x, double* y, double* u,
+            double* r, double* s, double* f, double* fsave, const double* ac, const double* h,
+            const double* zf, const double* root, double* df, double* dl, const int64_t* iusmx,
+            const int64_t* iusmeq, int64_t* info, VukDmdModel model);
+
+// The DMDSTD model driver: INFO 1 sets the model up, 2 computes its residuals F, 3 and 5 run
+// its report; any other INFO only unpacks X. A negative INFO on return is a failure. N and M
+// must match the model's layout (NY*NYI + NU and NZERO + NEQ*(NYI - NS) + NY*(NS - 1)).
+void DMDMDL(const int64_t* n, const int64_t* m, double* f, const double* x, double* fsave,
+            int64_t* ny, int64_t* nu, int64_t* nuv, int64_t* nzero, int64_t* neq, int64_t* ns,
+            int64_t* nm, const int64_t* nsi, const int64_t* ntm, int64_t* nyi, double* dz,
+            double* zstop, double* zf, int64_t* ntdmd, double* h, const int64_t* nymax,
+            int64_t* iusm, int64_t* iusmx, int64_t* iuseq, int64_t* iusmeq, int64_t* nst,
+            int64_t* nsm, const int64_t* lw, int64_t* is1, int64_t* ir1, int64_t* iac, int64_t* ixp,
+            int64_t* id1, int64_t* id2, int64_t* id3, int64_t* irt, int64_t* idf, int64_t* idl,
+            int64_t* iu1, int64_t* iy1, double* w, int64_t* n0, int64_t* n1, int64_t* np,
+            double* alfa, double* beta, int64_t* info, VukDmdModel model);
+
+// The report pass: INFO 3 calls the model routine once at the saved position, INFO 5 steps
+// through the splines by DZ and hands the interpolated values at every point with
+// |z| <= |ZSTOP| to the model routine. Other INFO values do nothing.
+void DMDRPT(const int64_t* ny, const int64_t* nu, const int64_t* nzero, const int64_t* neq,
+            const int64_t* nm, const int64_t* ntdmd, const int64_t* ns, const int64_t* nst,
+            const int64_t* nyi, double* y, double* u, const double* root, const double* d1,
+            double* xp, double* s, const double* zf, const double* h, const double* dz,
+            const double* zstop, int64_t* info, VukDmdModel model);
+
+// VALUE := discretised variable IVAR at z = Z, interpolated in its spline; unchanged, after a
+// message and the console pause, when Z lies outside ZF(0)..ZF(NS) (or IVAR outside 1..NY).
+void DMDVAL(const int64_t* ny, const int64_t* nm, const int64_t* ntdmd, const int64_t* nsd,
+            const double* y, const double* root, const double* d1, double* xp, const int64_t* ivar,
+            const double* z, const int64_t* ns, const double* zf, double* value);
+
+// The value of DMDVAL for user model code; 0.0 when Z is out of range.
+double NEW_DMDINT(const int64_t* ivar, const double* z, const int64_t* ny, const int64_t* nm,
+                  const int64_t* ntdmd, const int64_t* nsd, const int64_t* ns, const double* y,
+                  const double* root, const double* d1, double* xp, const double* zf);
+
+// Appends to DFDX, from entry COUNT + 1 on, the interpolation weights at Z of the points of
+// the spline that holds Z, each times FACTOR; ISTAT -1 (nothing appended) when Z is out of
+// range.
+void VUK_DMDJZINT(const int64_t* nm, const int64_t* ntdmd, const int64_t* nsd, const double* root,
+                  const double* d1, double* xp, const double* z, const int64_t* ns,
+                  const double* zf, const double* factor, double* dfdx, int64_t* count,
+                  int64_t* istat);
+
+// VUK_DMDJZINT for user model code, without the status.
+void NEW_DMDINTJC(const double* z, const double* factor, int64_t* count, double* dfdx,
+                  const int64_t* ny, const int64_t* nm, const int64_t* ntdmd, const int64_t* nsd,
+                  const int64_t* ns, const double* y, const double* root, const double* d1,
+                  double* xp, const double* zf);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

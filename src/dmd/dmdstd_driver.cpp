@@ -1,0 +1,147 @@
+// The DMDSTD model driver: the set-up of a model, the unpacking of the solver's variables
+// into the collocation arrays, and the residual pass that calls the model routine once per
+// evaluated point and ties the splines together.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dmd/setup_messages.h"
+#include "dmd/vuk_dmd.h"
+#include "platform/fortran/format.h"
+
+using vuk::i64;
+
+namespace vuk::dmd {
+namespace {
+
+// The root grouping method that the set-up reads and then uses to place the points.
+i64 g_method = 1;
+
+// N and M of the model's layout; the set-up call and a model without splines have none.
+bool layout_matches(i64 n, i64 m, i64 ny, i64 nu, i64 nzero, i64 neq, i64 ns, i64 nyi) {
+  if (ns < 1) return false;
+  return n == ny * nyi + nu && m == nzero + neq * (nyi - ns) + ny * (ns - 1);
+}
+
+void layout_box(i64 n, i64 m, i64 ny, i64 nu, i64 nzero, i64 neq, i64 ns, i64 nyi) {
+  sizing_box("DMDMDL", "Model sizes N and M do not agree with the data",
+             {{"N", n, fortran::fmt_i(ny * nyi + nu, 6)},
+              {"M", m, fortran::fmt_i(nzero + neq * (nyi - ns) + ny * (ns - 1), 6)}});
+}
+
+}  // namespace
+}  // namespace vuk::dmd
+
+extern "C" void DMDMAP(const i64* /*n*/, const i64* ny, const i64* nu, const i64* ns,
+                       const i64* ntdmd, const i64* nm, const double* x, double* y, double* u,
+                       const i64* mode) {
+  if (*mode != 1) return;
+  const i64 nyv = *ny;
+  for (i64 e = 1; e <= *ns; ++e) {
+    double* column = y + (e - 1) * nyv * *nm;
+    const i64 count = nyv * ntdmd[e - 1];
+    std::copy(x, x + count, column);
+    x += count;
+  }
+  std::copy(x, x + *nu, u);
+}
+
+extern "C" void DMDRES(const i64* /*m*/, const i64* nm, const i64* ntdmd, const i64* ns,
+                       const i64* /*nsm*/, const i64* /*nst*/, const i64* ny, const i64* nu,
+                       const i64* nzero, const i64* neq, const double* /*x*/, double* y, double* u,
+                       double* r, double* s, double* f, double* fsave, const double* ac,
+                       const double* h, const double* zf, const double* root, double* df,
+                       double* dl, const i64* iusmx, const i64* iusmeq, i64* info,
+                       VukDmdModel model) {
+  const i64 nyv = *ny, m = *nm, splines = *ns;
+  double zend = zf[splines];
+  i64 ipt = 0, k = 0;
+  for (i64 e = 1; e <= splines; ++e) {
+    const i64 nt = ntdmd[e - 1];
+    double* ye = y + (e - 1) * nyv * m;
+    const double he = h[e - 1];
+    for (i64 j = 1; j <= nt; ++j) {
+      const double* row = ac + (e - 1) * m * m + (j - 1) * m;
+      for (i64 i = 0; i < nyv; ++i) {
+        double sum = 0.0;
+        for (i64 q = 0; q < nt; ++q) sum += row[q] * ye[q * nyv + i];
+        s[i] = sum / he;
+      }
+      double z = root[(e - 1) * m + j - 1] * he + zf[e - 1];
+      ++ipt;
+      if (j == 1) {
+        std::copy(s, s + nyv, df + (e - 1) * nyv);
+        if (e > 1) continue;
+      } else if (j == nt) {
+        std::copy(s, s + nyv, dl + (e - 1) * nyv);
+      }
+      // The model gets copies of the counters, so that it cannot change the pass.
+      i64 point = ipt, spline = e;
+      *info = 2;
+      model(ny, nu, nzero, neq, ye + (j - 1) * nyv, u, &z, r, s, &point, &spline, &zend, info);
+      if (*info < 0) return;
+      const i64 rows = ipt == 1 ? *nzero : *neq;
+      std::copy(r, r + rows, f + k);
+      k += rows;
+    }
+  }
+  if (splines <= 1) return;
+  // The rows of the last point of each inner spline: derivative continuity, or for an
+  // unsmoothed variable the model's own row that the variable is paired with.
+  const i64 rows = *neq;
+  i64 b = *nzero + (ntdmd[0] - 2) * rows;
+  for (i64 e = 1; e < splines; ++e) {
+    if (e > 1) b += (ntdmd[e - 1] - 1) * rows;
+    std::copy(f + b, f + b + rows, fsave);
+    for (i64 i = 0; i < rows; ++i) f[b + i] = dl[(e - 1) * nyv + i] - df[e * nyv + i];
+    for (i64 i = 0; i < nyv; ++i)
+      if (iusmx[i] != 0) f[b + i] = fsave[iusmeq[i] - 1];
+  }
+  for (i64 i = 0; i < nyv; ++i) {
+    for (i64 e = 1; e < splines; ++e) {
+      const double* last = y + (e - 1) * nyv * m + (ntdmd[e - 1] - 1) * nyv;
+      const double* first = y + e * nyv * m;
+      f[k++] = last[i] - first[i];
+    }
+  }
+}
+
+extern "C" void DMDMDL(const i64* n, const i64* m, double* f, const double* x, double* fsave,
+                       i64* ny, i64* nu, i64* nuv, i64* nzero, i64* neq, i64* ns, i64* nm,
+                       const i64* nsi, const i64* ntm, i64* nyi, double* dz, double* zstop,
+                       double* zf, i64* ntdmd, double* h, const i64* nymax, i64* iusm, i64* iusmx,
+                       i64* iuseq, i64* iusmeq, i64* nst, i64* nsm, const i64* lw, i64* is1,
+                       i64* ir1, i64* iac, i64* ixp, i64* id1, i64* id2, i64* id3, i64* irt,
+                       i64* idf, i64* idl, i64* iu1, i64* iy1, double* w, i64* n0, i64* n1, i64* np,
+                       double* alfa, double* beta, i64* info, VukDmdModel model) {
+  using namespace vuk::dmd;
+  const auto at = [w](const i64* start) { return w + (*start - 1); };
+  if (*info == 1) {
+    // Each step relies on the one before: the set-up ends at the first that fails.
+    DMDDAT(ny, nu, nuv, nzero, neq, ns, nm, nsi, ntm, nyi, dz, zstop, zf, ntdmd, h, iusm, iusmx,
+           iuseq, iusmeq, &g_method, nymax, info);
+    if (*info == -1) return;
+    DMDWRK(ny, nu, nzero, neq, ns, nm, nst, nsm, lw, is1, ir1, iac, ixp, id1, id2, id3, irt, idf,
+           idl, iu1, iy1, info);
+    DMDDRV(nsm, nst, at(iac), at(id1), at(id2), at(id3), at(irt), n0, n1, np, alfa, beta, &g_method,
+           ntdmd, ns, nsi, info);
+    if (*info == -1) return;
+    double z = zf[0], zend = zf[*ns];
+    i64 ipt = 1, iel = 0;
+    model(ny, nu, nzero, neq, at(iy1), at(iu1), &z, at(ir1), at(is1), &ipt, &iel, &zend, info);
+    return;
+  }
+  if (!layout_matches(*n, *m, *ny, *nu, *nzero, *neq, *ns, *nyi)) {
+    layout_box(*n, *m, *ny, *nu, *nzero, *neq, *ns, *nyi);
+    *info = -1;
+    return;
+  }
+  const i64 unpack = 1;
+  DMDMAP(n, ny, nu, ns, ntdmd, nm, x, at(iy1), at(iu1), &unpack);
+  if (*info == 2)
+    DMDRES(m, nm, ntdmd, ns, nsm, nst, ny, nu, nzero, neq, x, at(iy1), at(iu1), at(ir1), at(is1), f,
+           fsave, at(iac), h, zf, at(irt), at(idf), at(idl), iusmx, iusmeq, info, model);
+  if (*info >= 3)
+    DMDRPT(ny, nu, nzero, neq, nm, ntdmd, ns, nst, nyi, at(iy1), at(iu1), at(irt), at(id1), at(ixp),
+           at(is1), zf, h, dz, zstop, info, model);
+}
