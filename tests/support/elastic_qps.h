@@ -127,11 +127,10 @@ inline double relative_error(double a, double b) {
   return std::isnan(e) ? std::numeric_limits<double>::infinity() : e;
 }
 
-// One solve of H's QP S (mode and SQP iteration as the QP step passes them), compared with
-// REF, the dense KKT solution of S.
-inline ElasticOutcome solve_elastic(QpHarness& h, const QpProblem& s,
-                                    const std::optional<KktSolution>& ref, i64 mode,
-                                    i64 iteration) {
+// One solve of H's QP S (mode and SQP iteration as the QP step passes them), compared with the
+// dense KKT solution of S. The enumeration of that solution tries the solver's final active
+// bounds first: when they are not the optimum's, the enumeration goes on and finds it.
+inline ElasticOutcome solve_elastic(QpHarness& h, const QpProblem& s, i64 mode, i64 iteration) {
   ElasticOutcome o;
   int gradients = 0;
   h.gradient_override = [&](Vec&) {
@@ -150,6 +149,15 @@ inline ElasticOutcome solve_elastic(QpHarness& h, const QpProblem& s,
     const i64 kk = r.list[sz(j - 1)];
     if (kk > m) o.on_bounds = o.on_bounds && h.on_bound(kk, r.x);
   }
+  std::vector<int> guess(sz(k), 0);
+  for (i64 j = m + 1; j <= r.nact; ++j) {
+    const i64 kk = r.list[sz(j - 1)];
+    if (kk <= m || kk == h.ncon()) continue;
+    const Vec a = h.normal(kk);
+    for (i64 v = 0; v < k; ++v)
+      if (a[sz(v)] != 0.0) guess[sz(v)] = a[sz(v)] > 0.0 ? 1 : 2;
+  }
+  const std::optional<KktSolution> ref = dense_kkt(s, &guess);
   o.reference = ref.has_value();
   if (!ref) return o;
   for (i64 j = 0; j < k; ++j)
@@ -183,12 +191,12 @@ inline ElasticPair solve_elastic_pair(std::uint64_t seed, double g) {
   qp::qp_solver_state().reset();
   QpHarness h(cold, g);
   ElasticPair pair;
-  pair.cold = solve_elastic(h, cold, dense_kkt(cold), 2, 0);
+  pair.cold = solve_elastic(h, cold, 2, 0);
   if (pair.cold.info != 1) return pair;
   const QpProblem warm = next_elastic_qp(cold, pair.cold.x, seed);
   h.release_slack_bound();
   if (!h.retarget(warm)) return pair;
-  pair.warm = solve_elastic(h, warm, dense_kkt(warm), 2, 1);
+  pair.warm = solve_elastic(h, warm, 2, 1);
   return pair;
 }
 

@@ -332,9 +332,88 @@ struct KktSolution {
   double objective = 0.0;
 };
 
-inline std::optional<KktSolution> dense_kkt(const QpProblem& s) {
+// The KKT point of S with the bounds CHOICE (per variable: 0 free, 1 at lower, 2 at upper)
+// active, when it is the optimum: it solves its KKT system, lies within the bounds and its bound
+// multipliers are not negative.
+inline std::optional<KktSolution> kkt_point(const QpProblem& s, const std::vector<int>& choice) {
   const i64 k = s.k(), m = s.m();
-  std::vector<int> choice(sz(k), 0);  // 0 free, 1 at lower, 2 at upper
+  std::vector<i64> act;
+  for (i64 v = 0; v < k; ++v)
+    if (choice[sz(v)] != 0) act.push_back(v);
+  const i64 na = static_cast<i64>(act.size());
+  const int dim = static_cast<int>(k + m + na);
+  std::vector<double> mat(sz(dim) * sz(dim), 0.0), rhs(sz(dim), 0.0);
+  const auto at = [&](i64 i, i64 j) -> double& { return mat[sz(j) * sz(dim) + sz(i)]; };
+  for (i64 i = 0; i < k; ++i) {
+    for (i64 j = 0; j < k; ++j) at(i, j) = s.b[sz(i)][sz(j)];
+    rhs[sz(i)] = -s.c[sz(i)];
+    for (i64 e = 0; e < m; ++e) at(i, k + e) = -s.a[sz(e)][sz(i)];
+  }
+  for (i64 e = 0; e < m; ++e) {
+    for (i64 j = 0; j < k; ++j) at(k + e, j) = s.a[sz(e)][sz(j)];
+    rhs[sz(k + e)] = -s.r[sz(e)];
+  }
+  for (i64 q = 0; q < na; ++q) {
+    const i64 v = act[sz(q)];
+    const double sign = choice[sz(v)] == 1 ? 1.0 : -1.0;
+    at(v, k + m + q) = -sign;
+    at(k + m + q, v) = sign;
+    rhs[sz(k + m + q)] = sign * (choice[sz(v)] == 1 ? s.lo[sz(v)] : s.hi[sz(v)]);
+  }
+  const std::vector<double> system = mat, given = rhs;
+  std::vector<int> piv(sz(dim));
+  int info = 0, one = 1;
+  // More equations and active bounds than variables make the system singular, whatever
+  // rounding lets the factorisation pass.
+  if (m + na > k) info = -1;
+  if (info == 0 && dim > 0) dgetrf_(&dim, &dim, mat.data(), &dim, piv.data(), &info);
+  if (info == 0) {
+    if (dim > 0) dgetrs_("N", &dim, &one, mat.data(), &dim, piv.data(), rhs.data(), &dim, &info, 1);
+    // A nearly singular system gives a solution that does not solve it.
+    bool ok = true;
+    for (int i = 0; i < dim && ok; ++i) {
+      double row = 0.0, size = std::fabs(given[sz(i)]);
+      for (int j = 0; j < dim; ++j) {
+        row += system[sz(j) * sz(dim) + sz(i)] * rhs[sz(j)];
+        size = std::max(size, std::fabs(system[sz(j) * sz(dim) + sz(i)] * rhs[sz(j)]));
+      }
+      ok = std::fabs(row - given[sz(i)]) <= 1e-10 * std::max(1.0, size);
+    }
+    for (i64 v = 0; v < k && ok; ++v) {
+      const double x = rhs[sz(v)];
+      const double t = 1e-9 * std::max(1.0, std::fabs(x));
+      ok = x >= s.lo[sz(v)] - t && x <= s.hi[sz(v)] + t;
+    }
+    for (i64 q = 0; q < na && ok; ++q) {
+      const i64 v = act[sz(q)];
+      // Fixed variables are equalities; their multiplier has any sign.
+      if (s.lo[sz(v)] != s.hi[sz(v)]) ok = rhs[sz(k + m + q)] >= -1e-9;
+    }
+    if (ok) {
+      KktSolution sol;
+      sol.x.assign(rhs.begin(), rhs.begin() + k);
+      sol.lambda.assign(rhs.begin() + k, rhs.begin() + k + m);
+      sol.z.assign(sz(k), 0.0);
+      for (i64 q = 0; q < na; ++q) {
+        const i64 v = act[sz(q)];
+        sol.z[sz(v)] = (choice[sz(v)] == 1 ? 1.0 : -1.0) * rhs[sz(k + m + q)];
+      }
+      sol.objective = model_objective(s, sol.x);
+      return sol;
+    }
+  }
+  return std::nullopt;
+}
+
+// The solution of S by enumeration of the choices of active bounds. GUESS, when given, is tried
+// first (a strictly convex QP has one optimum, so any choice that passes is the answer).
+inline std::optional<KktSolution> dense_kkt(const QpProblem& s,
+                                            const std::vector<int>* guess = nullptr) {
+  if (guess != nullptr && guess->size() == sz(s.k())) {
+    if (auto sol = kkt_point(s, *guess)) return sol;
+  }
+  const i64 k = s.k();
+  std::vector<int> choice(sz(k), 0);
   const auto options = [&](i64 v) {
     std::vector<int> o = {0};
     if (std::isfinite(s.lo[sz(v)])) o.push_back(1);
@@ -344,72 +423,7 @@ inline std::optional<KktSolution> dense_kkt(const QpProblem& s) {
   std::vector<std::size_t> digit(sz(k), 0);
   for (;;) {
     for (i64 v = 0; v < k; ++v) choice[sz(v)] = options(v)[digit[sz(v)]];
-    std::vector<i64> act;
-    for (i64 v = 0; v < k; ++v)
-      if (choice[sz(v)] != 0) act.push_back(v);
-    const i64 na = static_cast<i64>(act.size());
-    const int dim = static_cast<int>(k + m + na);
-    std::vector<double> mat(sz(dim) * sz(dim), 0.0), rhs(sz(dim), 0.0);
-    const auto at = [&](i64 i, i64 j) -> double& { return mat[sz(j) * sz(dim) + sz(i)]; };
-    for (i64 i = 0; i < k; ++i) {
-      for (i64 j = 0; j < k; ++j) at(i, j) = s.b[sz(i)][sz(j)];
-      rhs[sz(i)] = -s.c[sz(i)];
-      for (i64 e = 0; e < m; ++e) at(i, k + e) = -s.a[sz(e)][sz(i)];
-    }
-    for (i64 e = 0; e < m; ++e) {
-      for (i64 j = 0; j < k; ++j) at(k + e, j) = s.a[sz(e)][sz(j)];
-      rhs[sz(k + e)] = -s.r[sz(e)];
-    }
-    for (i64 q = 0; q < na; ++q) {
-      const i64 v = act[sz(q)];
-      const double sign = choice[sz(v)] == 1 ? 1.0 : -1.0;
-      at(v, k + m + q) = -sign;
-      at(k + m + q, v) = sign;
-      rhs[sz(k + m + q)] = sign * (choice[sz(v)] == 1 ? s.lo[sz(v)] : s.hi[sz(v)]);
-    }
-    const std::vector<double> system = mat, given = rhs;
-    std::vector<int> piv(sz(dim));
-    int info = 0, one = 1;
-    // More equations and active bounds than variables make the system singular, whatever
-    // rounding lets the factorisation pass.
-    if (m + na > k) info = -1;
-    if (info == 0 && dim > 0) dgetrf_(&dim, &dim, mat.data(), &dim, piv.data(), &info);
-    if (info == 0) {
-      if (dim > 0)
-        dgetrs_("N", &dim, &one, mat.data(), &dim, piv.data(), rhs.data(), &dim, &info, 1);
-      // A nearly singular system gives a solution that does not solve it.
-      bool ok = true;
-      for (int i = 0; i < dim && ok; ++i) {
-        double row = 0.0, size = std::fabs(given[sz(i)]);
-        for (int j = 0; j < dim; ++j) {
-          row += system[sz(j) * sz(dim) + sz(i)] * rhs[sz(j)];
-          size = std::max(size, std::fabs(system[sz(j) * sz(dim) + sz(i)] * rhs[sz(j)]));
-        }
-        ok = std::fabs(row - given[sz(i)]) <= 1e-10 * std::max(1.0, size);
-      }
-      for (i64 v = 0; v < k && ok; ++v) {
-        const double x = rhs[sz(v)];
-        const double t = 1e-9 * std::max(1.0, std::fabs(x));
-        ok = x >= s.lo[sz(v)] - t && x <= s.hi[sz(v)] + t;
-      }
-      for (i64 q = 0; q < na && ok; ++q) {
-        const i64 v = act[sz(q)];
-        // Fixed variables are equalities; their multiplier has any sign.
-        if (s.lo[sz(v)] != s.hi[sz(v)]) ok = rhs[sz(k + m + q)] >= -1e-9;
-      }
-      if (ok) {
-        KktSolution sol;
-        sol.x.assign(rhs.begin(), rhs.begin() + k);
-        sol.lambda.assign(rhs.begin() + k, rhs.begin() + k + m);
-        sol.z.assign(sz(k), 0.0);
-        for (i64 q = 0; q < na; ++q) {
-          const i64 v = act[sz(q)];
-          sol.z[sz(v)] = (choice[sz(v)] == 1 ? 1.0 : -1.0) * rhs[sz(k + m + q)];
-        }
-        sol.objective = model_objective(s, sol.x);
-        return sol;
-      }
-    }
+    if (auto sol = kkt_point(s, choice)) return sol;
     i64 v = 0;
     for (; v < k; ++v) {
       if (++digit[sz(v)] < options(v).size()) break;
