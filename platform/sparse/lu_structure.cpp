@@ -4,12 +4,31 @@
 #include <algorithm>
 
 namespace vuk::sparse {
+namespace {
+
+// The work arrays of a renumbering. They are kept between calls: an analysis renumbers twice,
+// and taking fresh pages for arrays as long as the entries costs as much as the counting.
+struct RenumberWork {
+  std::vector<i64> rpos, cpos, dcount, ocount, dnext, onext, drow, orow, dentry, oentry, seen,
+      where;
+};
+
+RenumberWork& work() {
+  static RenumberWork w;
+  return w;
+}
+
+}  // namespace
 
 bool build_position_matrix(const Entries& entries, const PivotOrder& order, PositionMatrix& pm) {
   const i64 n = entries.n;
   const i64 ne = static_cast<i64>(entries.row.size());
   pm.n = n;
-  std::vector<i64> rpos(n), cpos(n);
+  RenumberWork& w = work();
+  std::vector<i64>& rpos = w.rpos;
+  std::vector<i64>& cpos = w.cpos;
+  rpos.resize(n);
+  cpos.resize(n);
   for (i64 k = 0; k < n; ++k) {
     rpos[order.rows[k]] = k;
     cpos[order.cols[k]] = k;
@@ -21,7 +40,10 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
   }
 
   // Count the entries of each column, diagonal blocks and lower blocks apart.
-  std::vector<i64> dcount(n + 1, 0), ocount(n + 1, 0);
+  std::vector<i64>& dcount = w.dcount;
+  std::vector<i64>& ocount = w.ocount;
+  dcount.assign(n + 1, 0);
+  ocount.assign(n + 1, 0);
   for (i64 e = 0; e < ne; ++e) {
     if (entries.row[e] < 0) continue;
     const i64 p = rpos[entries.row[e]], q = cpos[entries.col[e]];
@@ -40,9 +62,18 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
   }
 
   // Place each entry; a repeated (row, column) takes the slot of its first occurrence.
-  std::vector<i64> dnext(dcount.begin(), dcount.end() - 1), onext(ocount.begin(), ocount.end() - 1);
-  std::vector<i64> drow(dcount[n]), orow(ocount[n]);
-  std::vector<i64> dentry(dcount[n]), oentry(ocount[n]);
+  std::vector<i64>& dnext = w.dnext;
+  std::vector<i64>& onext = w.onext;
+  dnext.assign(dcount.begin(), dcount.end() - 1);
+  onext.assign(ocount.begin(), ocount.end() - 1);
+  std::vector<i64>& drow = w.drow;
+  std::vector<i64>& orow = w.orow;
+  std::vector<i64>& dentry = w.dentry;
+  std::vector<i64>& oentry = w.oentry;
+  drow.resize(dcount[n]);
+  orow.resize(ocount[n]);
+  dentry.resize(dcount[n]);
+  oentry.resize(ocount[n]);
   for (i64 e = 0; e < ne; ++e) {
     if (entries.row[e] < 0) continue;
     const i64 p = rpos[entries.row[e]], q = cpos[entries.col[e]];
@@ -55,7 +86,10 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
     }
   }
   pm.slot.assign(ne, PositionMatrix::kIgnored);
-  std::vector<i64> seen(n, -1), where(n, 0);
+  std::vector<i64>& seen = w.seen;
+  std::vector<i64>& where = w.where;
+  seen.assign(n, -1);
+  where.assign(n, 0);
   auto compress = [&](const std::vector<i64>& count, const std::vector<i64>& rows,
                       const std::vector<i64>& entry, std::vector<i64>& ptr, std::vector<i64>& idx,
                       bool diagonal) {

@@ -35,6 +35,7 @@ struct LuState {
   Entries entries;
   PivotOrder order;
   PositionMatrix pm;
+  PositionMatrix block_pm;  // the analysis's matrix in the block triangular order
   Factors f;
   i64 structural_rank = -1;  // -1 while unknown
   // The factors the analysis computed on its own values stand for the first factorisation
@@ -113,9 +114,12 @@ struct RowPattern {
   std::vector<i64> ip, lenr, icn;
 };
 
-RowPattern row_pattern(const Entries& en) {
+// The storage is kept between calls, as for the other work arrays of an analysis: the result
+// holds until the next call.
+const RowPattern& row_pattern(const Entries& en) {
   const i64 n = en.n;
-  RowPattern rp;
+  static RowPattern rp;
+  static std::vector<i64> next;
   rp.lenr.assign(n, 0);
   for (i64 r : en.row) {
     if (r >= 0) ++rp.lenr[r];
@@ -123,7 +127,7 @@ RowPattern row_pattern(const Entries& en) {
   rp.ip.assign(n, 1);
   for (i64 i = 1; i < n; ++i) rp.ip[i] = rp.ip[i - 1] + rp.lenr[i - 1];
   rp.icn.assign(std::max<i64>(1, rp.ip[n - 1] - 1 + rp.lenr[n - 1]), 0);
-  std::vector<i64> next(rp.ip);
+  next.assign(rp.ip.begin(), rp.ip.end());
   for (std::size_t e = 0; e < en.row.size(); ++e) {
     if (en.row[e] >= 0) rp.icn[next[en.row[e]]++ - 1] = en.col[e] + 1;
   }
@@ -145,7 +149,7 @@ i64 transversal(const Entries& en, const RowPattern& rp, std::vector<i64>& iperm
 // with the blocks that follow them.
 PivotOrder block_order(const Entries& en, i64 min_block, i64& structural_rank) {
   const i64 n = en.n;
-  const RowPattern rp = row_pattern(en);
+  const RowPattern& rp = row_pattern(en);
   std::vector<i64> iperm;
   structural_rank = transversal(en, rp, iperm);
   PivotOrder order;
@@ -269,7 +273,7 @@ MarkowitzStats choose_order(LuState& s, const double* a, const double* cntl, con
   const i64 ne = s.ne;
   const i64 min_block = std::max<i64>(1, icntl[5]);
   PivotOrder btf = block_order(s.entries, min_block, s.structural_rank);
-  PositionMatrix pm;
+  PositionMatrix& pm = s.block_pm;
   build_position_matrix(s.entries, btf, pm);
   load_values(pm, std::span<const double>(a, static_cast<std::size_t>(ne)));
 
@@ -308,6 +312,7 @@ void reset_keeping_storage(LuState& s) {
   next.entries.row.swap(s.entries.row);
   next.entries.col.swap(s.entries.col);
   next.pm = std::move(s.pm);
+  next.block_pm = std::move(s.block_pm);
   next.f = std::move(s.f);
   next.f.clear();
   next.irn.swap(s.irn);
@@ -337,7 +342,7 @@ void analyse(i64 n, i64 ne, const double* a, i64* irn, const i64* jcn, i64* keep
   // Repeated entries: a second (row, column) pair within a row.
   i64 repeated = 0;
   {
-    const RowPattern rp = row_pattern(s.entries);
+    const RowPattern& rp = row_pattern(s.entries);
     std::vector<i64> last(n, -1);
     for (i64 i = 0; i < n; ++i) {
       for (i64 t = rp.ip[i] - 1; t < rp.ip[i] - 1 + rp.lenr[i]; ++t) {
