@@ -6,9 +6,12 @@
 // there) and where the library's time goes.
 //
 //   bench_solve [--max-n N] [--cpu-limit S] [--solvers a,b,c] [--only p,q] [--smoke] [--out DIR]
+//               [--vuk-ini FILE]
 //
 // The solver vuk-pf0 is the library with print frequency 0: run beside vuk, the summary gives
 // the report's bytes, its share of the solve and the rate at which it is written.
+// --vuk-ini puts FILE into every library run's directory as its vuk.ini, whose keywords the
+// library reads after the host's tables: the host practice and options of a class of problems.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -46,6 +49,7 @@ struct Settings {
   std::vector<std::string> solvers = {kLibrary, kIpoptLimitedMemory, kIpoptExact};
   std::vector<std::string> only;
   fs::path out = "solve-results";
+  fs::path vuk_ini;  // empty: the library's defaults and the bench's tables
 };
 
 std::vector<std::string> split(const std::string& s) {
@@ -104,6 +108,14 @@ std::vector<std::string> split(const std::string& s) {
 RunResult isolated_run(const std::string& name, const std::string& solver, const Settings& s) {
   const fs::path dir = s.out / "runs" / (name + "." + solver);
   fs::create_directories(dir);
+  if ((solver == kLibrary || solver == kLibraryQuiet) && !s.vuk_ini.empty()) {
+    std::error_code ec;
+    fs::copy_file(s.vuk_ini, dir / "vuk.ini", fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      std::fprintf(stderr, "cannot copy %s: %s\n", s.vuk_ini.c_str(), ec.message().c_str());
+      std::exit(2);
+    }
+  }
   int fds[2];
   if (::pipe(fds) != 0) {
     std::perror("pipe");
@@ -181,6 +193,11 @@ using Table = std::map<std::string, std::map<std::string, RunResult>>;  // probl
 
 void print_summary(const Table& t, const std::vector<std::string>& order, const Settings& s,
                    std::FILE* out) {
+  if (!s.vuk_ini.empty()) {
+    std::fprintf(out, "\n== The library's vuk.ini (%s) ==\n", s.vuk_ini.c_str());
+    std::ifstream ini(s.vuk_ini);
+    for (std::string line; std::getline(ini, line);) std::fprintf(out, "  %s\n", line.c_str());
+  }
   std::fprintf(out, "\n== Solved (the solver's success and the bench's check of the point) ==\n");
   for (const std::string& solver : s.solvers) {
     int solved = 0, runs = 0;
@@ -333,9 +350,8 @@ void print_summary(const Table& t, const std::vector<std::string>& order, const 
     const RunResult &on = by.at(kLibrary), &off = by.at(kLibraryQuiet);
     if (on.family.rfind("hs", 0) == 0 || !on.success || !off.success) continue;
     const double extra = on.wall - off.wall, mb = static_cast<double>(on.report_bytes) / 1.0e6;
-    std::fprintf(out, "  %-18s %12.1f %10.4f %10.4f %7.3f %6.1f%% ", problem.c_str(), mb,
-                 on.wall, off.wall, time_of(on) / time_of(off),
-                 100.0 * std::max(extra, 0.0) / time_of(on));
+    std::fprintf(out, "  %-18s %12.1f %10.4f %10.4f %7.3f %6.1f%% ", problem.c_str(), mb, on.wall,
+                 off.wall, time_of(on) / time_of(off), 100.0 * std::max(extra, 0.0) / time_of(on));
     if (extra > 0.0)
       std::fprintf(out, "%10.0f", mb / extra);
     else
@@ -412,11 +428,13 @@ int main(int argc, char** argv) {
       s.out = next();
     else if (a == "--smoke")
       smoke = true;
+    else if (a == "--vuk-ini")
+      s.vuk_ini = fs::absolute(next());
     else {
       std::fprintf(
           stderr,
           "usage: bench_solve [--max-n N] [--cpu-limit S] [--solvers vuk,vuk-pf0,ipopt-lbfgs,ipopt]"
-          " [--only P,Q] [--smoke] [--out DIR]\n");
+          " [--only P,Q] [--smoke] [--out DIR] [--vuk-ini FILE]\n");
       return 2;
     }
   }
