@@ -1,9 +1,9 @@
 // The host's request loop around the run entry.
 #include "host_driver.h"
 
-#include <algorithm>
+#include <vuk/host/vuk_host.h>
 
-#include "host/vuk_host.h"
+#include <algorithm>
 
 namespace vuk::example {
 namespace {
@@ -59,6 +59,12 @@ HostRun::HostRun(const Problem& problem, const PlantModel& model) : model_(model
     append_field(descriptions, v.description, kDescriptionLen);
     append_field(variable_names, v.name, kTextLen);
   }
+  // Entry N + 1 of the per-variable lists belongs to the QP's elastic slack: the library writes
+  // its description there and names its specification from its letters.
+  problem_letters.push_back('B');
+  spec_letters.push_back(' ');
+  append_field(descriptions, "", kDescriptionLen);
+  append_field(variable_names, "", kTextLen);
   for (const std::string& e : problem.equations) append_field(texts, e, kTextLen);
   objective_vars = problem.objective_variables;
   gradient.assign(static_cast<std::size_t>(n), 0.0);
@@ -68,7 +74,7 @@ HostRun::HostRun(const Problem& problem, const PlantModel& model) : model_(model
   // The loop keeps the values of the bound rows after the equations.
   residuals.assign(static_cast<std::size_t>(m + 2 * (n + 1)), 0.0);
   jacobian.assign(static_cast<std::size_t>(std::max<i64>(nz, 1)), 0.0);
-  for (i64 j = 1; j <= n; ++j) variable_map.push_back(j);
+  for (i64 j = 1; j <= n + 1; ++j) variable_map.push_back(j);
   for (i64 i = 1; i <= m; ++i) equation_map.push_back(i);
   path = problem.name;
 
@@ -161,33 +167,38 @@ i64 HostRun::solve(i64 max_calls) {
 }
 
 std::string status_text(i64 status) {
+  // The wording of the status table in docs/host-interface.md.
   switch (status) {
-    case 0:
+    case VUK_STATUS_FRESH_START:
+      return "start a fresh run";
+    case VUK_STATUS_SETUP_FAILED:
+      return "a set-up check failed after a fresh start";
+    case VUK_STATUS_PENDING:
+      return "a request is pending";
+    case VUK_STATUS_CONVERGED:
       return "converged";
-    case -1:
-      return "QP failure";
-    case -2:
+    case VUK_STATUS_QP_FAILURE:
+      return "the QP solver stopped without a message";
+    case VUK_STATUS_QP_ERROR:
       return "QP subproblem error";
-    case -3:
-      return "too many line-search evaluations";
-    case -4:
-      return "iteration limit reached";
-    case -5:
-      return "aborted";
-    case -6:
-      return "work space too small";
-    case -7:
-      return "user model aborted in the report";
-    case -8:
-      return "illegal number of variables or equations";
-    case -9:
-      return "problem refused at set-up";
-    case -10:
-      return "singular Jacobian (at convergence, or a singular QP basis)";
-    case -99:
-      return "untrapped exit";
-    case 10:
-      return "set-up check failed";
+    case VUK_STATUS_LINE_SEARCH:
+      return "too many line-search evaluations, a failed line search, or a NaN step length";
+    case VUK_STATUS_ITERATION_LIMIT:
+      return "the iteration limit was reached";
+    case VUK_STATUS_ABORT:
+      return "abort";
+    case VUK_STATUS_WORK_SPACE:
+      return "the SQP loop's work space is too small";
+    case VUK_STATUS_USER_REPORT_ABORT:
+      return "a user model aborted during a report";
+    case VUK_STATUS_BAD_SIZE:
+      return "the SQP loop found N or M illegal";
+    case VUK_STATUS_REFUSED:
+      return "the problem was refused at set-up";
+    case VUK_STATUS_SINGULAR:
+      return "a singular Jacobian";
+    case VUK_STATUS_UNTRAPPED:
+      return "the run ended without a recognised result";
     default:
       return "unknown status";
   }

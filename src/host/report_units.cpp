@@ -17,6 +17,7 @@
 #include "runtime/file_layer.h"
 #include "runtime/file_options.h"
 #include "runtime/fstring.h"
+#include "runtime/message_box.h"
 #include "runtime/message_router.h"
 #include "runtime/strings.h"
 #include "runtime/vuk_runtime.h"
@@ -264,6 +265,23 @@ bool name_loop(bool host, i64 print_frequency) {
   }
 }
 
+// A report file that could not be created (most often because its directory does not exist):
+// its lines would go to standard output without a word, so the console is told.
+void report_not_created(std::string_view file) {
+  static constexpr runtime::BoxStyle kWarningBox{
+      15, "+--------------------- WARNING ---------------------+",
+      "+---------------------------------------------------+"};
+  const std::string lines[] = {"",
+                               "  The report file could not be created :",
+                               "",
+                               "  " + std::string(frtrim(file)),
+                               "",
+                               "  Its lines go to standard output instead.",
+                               "  Action : Check that the output directory exists",
+                               "           and can be written."};
+  runtime::send_box("STD", kWarningBox, lines);
+}
+
 // Creates a host report file: <output directory>\<report name>.<ext>.
 void open_host_report(std::string_view dir, i64 unit, std::string_view ext) {
   auto& s = g_state;
@@ -272,6 +290,7 @@ void open_host_report(std::string_view dir, i64 unit, std::string_view ext) {
   path += std::string(fview(s.report_name, kProblemPathLen).substr(0, s.report_len));
   path += ext;
   HEK_SHARE_OPENEW(path.data(), &unit, &s.iostat, path.size());
+  if (s.iostat != 0) report_not_created(path);
 }
 
 // Opens a stand-alone report file: the name with its extension written at the name length.
@@ -280,6 +299,7 @@ void open_local_report(char* name, flen name_len, const i64* name_length, i64 un
   VUKFIL(name, ext.data(), name_length, name_len, ext.size());
   const i64 formatted = 0;
   OPNFIL(&unit, name, name_length, "NEW", &formatted, "WRITE", &g_state.iostat, name_len, 3, 5);
+  if (g_state.iostat != 0) report_not_created(fview(name, name_len));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -77,9 +78,10 @@ struct RunArguments {
 // What the run entry keeps between the calls of one run.
 struct RunState {
   bool active = false;
-  i64 request_state = 0;  // the SQP loop's state word
-  i64 bound_moves = 0;    // start values the bound check moved
-  i64 info = 0;           // the SQP loop's information code
+  i64 request_state = 0;    // the SQP loop's state word
+  i64 pending_request = 0;  // the request code the host is answering; 0 none
+  i64 bound_moves = 0;      // start values the bound check moved
+  i64 info = 0;             // the SQP loop's information code
   double hessian_scale = 0.0;
   double residual_clock = 0.0;  // clock when residuals were last requested
   double jacobian_clock = 0.0;  // clock when the Jacobian was last requested
@@ -122,5 +124,6 @@ void apply_real_parameters(const double* rparam);
 
 // An ERROR box with 52-character rules on CHANNELS, text lines indented as the other lines.
 void send_refusal_box(std::string_view channels, std::initializer_list<std::string> text);
+void send_refusal_box(std::string_view channels, std::span<const std::string> text);
 
 }  // namespace vuk::host

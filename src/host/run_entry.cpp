@@ -8,6 +8,7 @@
 
 #include "host/error_box.h"
 #include "host/host_records.h"
+#include "host/host_values.h"
 #include "host/model_table.h"
 #include "host/run_arguments.h"
 #include "host/workspace_records.h"
@@ -29,12 +30,12 @@ namespace {
 RunState g_run;
 
 // Request codes of the host protocol.
-constexpr i64 kResiduals = 1;
-constexpr i64 kJacobian = 9;
-constexpr i64 kObjective = 11;
-constexpr i64 kGradient = 12;
-constexpr i64 kHessian = 13;
-constexpr i64 kFinished = 7;
+constexpr i64 kResiduals = VUK_REQUEST_RESIDUALS;
+constexpr i64 kJacobian = VUK_REQUEST_JACOBIAN;
+constexpr i64 kObjective = VUK_REQUEST_OBJECTIVE;
+constexpr i64 kGradient = VUK_REQUEST_GRADIENT;
+constexpr i64 kHessian = VUK_REQUEST_HESSIAN;
+constexpr i64 kFinished = VUK_REQUEST_FINISHED;
 
 // SQP loop termination codes and information codes of the status mapping.
 constexpr i64 kQpEnded = 15, kQpError = 5, kLineSearch = 3, kIterationLimit = 2, kAbort = 9;
@@ -58,7 +59,7 @@ bool refuse_sizes(const RunArguments& a) {
   const auto refuse = [&](i64 code, std::initializer_list<std::string> text) {
     send_refusal_box("STD,OUT", text);
     OPTUSR.status = code;
-    *a.status = -9;
+    *a.status = VUK_STATUS_REFUSED;
     return true;
   };
   if (*a.nu > kProblemUnits) {
@@ -86,6 +87,7 @@ bool refuse_sizes(const RunArguments& a) {
 void issue(const RunArguments& a, i64 request, i64 substep) {
   *a.request = request;
   *a.substep = substep;
+  g_run.pending_request = request;
 }
 
 // The progress line of a Jacobian request stays in the buffer for the host to read.
@@ -198,11 +200,11 @@ void call_loop(const RunArguments& a, RunState& s) {
 void end_run(const RunArguments& a, RunState& s) {
   if (s.request_state == 0) {
     *a.request = kFinished;
-    *a.status = 0;
+    *a.status = VUK_STATUS_CONVERGED;
     s.active = false;
   }
   if (VUKINF.stage < 0) {
-    *a.status = -5;
+    *a.status = VUK_STATUS_ABORT;
     send_error_box("STD,OUT",
                    {"  Error return due to an ABORT from a user model    ", "  subroutine.", "",
                     "  Action : Check the system output file for details. "});
@@ -211,10 +213,16 @@ void end_run(const RunArguments& a, RunState& s) {
     const struct {
       bool applies;
       i64 status;
-    } rules[] = {{t == kQpEnded, -1},        {t == kQpError, -2},      {t == kLineSearch, -3},
-                 {t == kIterationLimit, -4}, {t == kAbort, -5},        {s.info == kWorkSpace, -6},
-                 {s.info == kUserAbort, -7}, {s.info == kBadSize, -8}, {t == kWorkSpace, -9},
-                 {t == kSingular, -10}};
+    } rules[] = {{t == kQpEnded, VUK_STATUS_QP_FAILURE},
+                 {t == kQpError, VUK_STATUS_QP_ERROR},
+                 {t == kLineSearch, VUK_STATUS_LINE_SEARCH},
+                 {t == kIterationLimit, VUK_STATUS_ITERATION_LIMIT},
+                 {t == kAbort, VUK_STATUS_ABORT},
+                 {s.info == kWorkSpace, VUK_STATUS_WORK_SPACE},
+                 {s.info == kUserAbort, VUK_STATUS_USER_REPORT_ABORT},
+                 {s.info == kBadSize, VUK_STATUS_BAD_SIZE},
+                 {t == kWorkSpace, VUK_STATUS_REFUSED},
+                 {t == kSingular, VUK_STATUS_SINGULAR}};
     for (const auto& rule : rules)
       if (rule.applies) *a.status = rule.status;
   }
@@ -229,16 +237,16 @@ void flush_reports() {
 
 void leave(const RunArguments& a, RunState& s) {
   s.active = false;
-  if (*a.status == 1) {
+  if (*a.status == VUK_STATUS_PENDING) {
     fortran::write_record(fortran::kStderrUnit, "Warning - Untrapped Error Exit from VUK");
-    *a.status = -99;
+    *a.status = VUK_STATUS_UNTRAPPED;
   }
   flush_reports();
 }
 
 }  // namespace
 
-void send_refusal_box(std::string_view channels, std::initializer_list<std::string> text) {
+void send_refusal_box(std::string_view channels, std::span<const std::string> text) {
   // The set-up's own boxes have 52-column rules from column 16.
   static constexpr runtime::BoxStyle kRefusalBox{
       15, "+---------------------- ERROR ---------------------+",
@@ -246,6 +254,10 @@ void send_refusal_box(std::string_view channels, std::initializer_list<std::stri
   std::vector<std::string> body = {""};
   body.insert(body.end(), text.begin(), text.end());
   runtime::send_box(channels, kRefusalBox, body);
+}
+
+void send_refusal_box(std::string_view channels, std::initializer_list<std::string> text) {
+  send_refusal_box(channels, std::span<const std::string>(text.begin(), text.size()));
 }
 
 void reset_run_entry() {
@@ -326,9 +338,9 @@ extern "C" void VUK_HEKINT(
   }
 
   bool call = false;
-  if (*status == 20 || !s.active) {
-    if (*status == 20) {
-      *status = 10;
+  if (*status == VUK_STATUS_FRESH_START || !s.active) {
+    if (*status == VUK_STATUS_FRESH_START) {
+      *status = VUK_STATUS_SETUP_FAILED;
       // A fresh start forgets what the QP solver kept from the run it abandons (its saved
       // working list and analysis, its controls and reduced Hessian).
       vuk::qp::qp_solver_state().reset();
@@ -341,7 +353,7 @@ extern "C" void VUK_HEKINT(
       case SetupResult::kEnded:
         // A failed set-up must never read as a converged run: a host that passed 0 while no
         // run was active gets the untrapped exit, as one that passed 1 does.
-        if (*status == 0) *status = 1;
+        if (*status == VUK_STATUS_CONVERGED) *status = VUK_STATUS_PENDING;
         leave(a, s);
         return;
       case SetupResult::kStarted:
@@ -349,12 +361,19 @@ extern "C" void VUK_HEKINT(
         break;
     }
   }
+  // The host's answer is checked before anything reads it.
+  if (!call && !request_values_finite(a, s.pending_request)) {
+    OPTUSR.status = kAbort;
+    *status = VUK_STATUS_ABORT;
+    leave(a, s);
+    return;
+  }
   for (;;) {
     if (call) {
       call_loop(a, s);
       // Every sequence the loop asks for starts from its first step, also after a fresh start.
       *substep = 0;
-      *status = 1;
+      *status = VUK_STATUS_PENDING;
     }
     switch (serve(a, s)) {
       case Served::kRequest:

@@ -7,6 +7,7 @@
 
 #include "host/host_init.h"
 #include "host/host_records.h"
+#include "host/host_values.h"
 #include "host/model_table.h"
 #include "host/problem_label.h"
 #include "host/report_units.h"
@@ -73,16 +74,16 @@ bool refuse_bad_structure(const RunArguments& a) {
       refuse_index(ig, 1, *a.nobj, "an objective variable index", "Entry", "Index") ||
       refuse_index(map, 1, n, "the variable map position", "Variable", "Position"))
     return true;
-  // A start value that is not a number is moved to a bound, but a bound that is not a number
-  // has no value to move to and would hold the variable nowhere.
-  Array1<const double> xl(a.xl), xu(a.xu);
-  for (i64 j = 1; j <= n; ++j) {
-    if (!std::isnan(xl(j)) && !std::isnan(xu(j))) continue;
-    send_refusal_box("STD,OUT", {"  Error return because a bound is not a number :", "",
-                                 "   Variable = " + fortran::fmt_i(j, 10)});
-    return true;
-  }
-  return false;
+  // A start value that is not a number is moved to a bound, but a bound that is not a finite
+  // number has no value to move to and would hold the variable nowhere.
+  return !bounds_finite(a);
+}
+
+// A refused set-up: STATUS -9, and the run is not active.
+SetupResult refuse(const RunArguments& a, RunState& s) {
+  *a.status = VUK_STATUS_REFUSED;
+  s.active = false;
+  return SetupResult::kRefused;
 }
 
 void write_label_box(std::string_view path) {
@@ -299,9 +300,7 @@ SetupResult set_up_run(const RunArguments& a, RunState& s) {
          "  the problem :                            ", "", length_line("LRW", *a.lrw, OPTDIM.lrw),
          length_line("LIW", *a.liw, OPTDIM.liw), length_line("LCW", *a.lcw, OPTDIM.lcw)});
     OPTUSR.status = 6;  // work space
-    *a.status = -9;
-    s.active = false;
-    return SetupResult::kRefused;
+    return refuse(a, s);
   }
   // The layout fitted, so these sums stay in range.
   OPTDAT.m_plus_nz = m + nz;
@@ -310,11 +309,7 @@ SetupResult set_up_run(const RunArguments& a, RunState& s) {
   s.integer_area = OPTDIM.liw - VUKPTR.sqp_int_work;
 
   // Only sizes the host allocated for reach this check, which reads the problem arrays.
-  if (refuse_bad_structure(a)) {
-    *a.status = -9;
-    s.active = false;
-    return SetupResult::kRefused;
-  }
+  if (refuse_bad_structure(a)) return refuse(a, s);
   OPTUSR.mode = OPTPM2.solution_mode;
   OPTRPT.open_report = 0;
 
@@ -325,9 +320,7 @@ SetupResult set_up_run(const RunArguments& a, RunState& s) {
          a.output_dir_len);
   if (name_length == kDevoutNameRefused) {
     send_refusal_box("STD,OUT", {"  Error return because the problem has no name"});
-    *a.status = -9;
-    s.active = false;
-    return SetupResult::kRefused;
+    return refuse(a, s);
   }
   i64 idir = 0, ierr = 0;
   const i64 path_len = std::clamp<i64>(OPTFIL.length - 1, 0, kProblemPathLen);
@@ -374,11 +367,12 @@ SetupResult set_up_run(const RunArguments& a, RunState& s) {
       send_refusal_box("STD,OUT", {"  Error return because the start value of a fixed",
                                    "  variable is not a number :", "",
                                    "   Variable = " + fortran::fmt_i(j, 10)});
-      *a.status = -9;
-      s.active = false;
-      return SetupResult::kRefused;
+      return refuse(a, s);
     }
   }
+  // Crossed bounds of a free variable leave no feasible point; the bound check would move its
+  // start value from one bound to the other.
+  if (!bounds_ordered(a, a.cw_at(42))) return refuse(a, s);
   search_mode_repair(a);
   VUK_CHKBND(&s.lower_count, &s.upper_count, a.cw_at(31), a.problem_letters, a.spec_letters,
              a.iw_at(16), a.iw_at(17), a.x, a.rw_at(5), a.rw_at(6), a.descriptions, a.cw_at(42),
@@ -392,6 +386,10 @@ SetupResult set_up_run(const RunArguments& a, RunState& s) {
   VUK_SETBND(a.n, a.m, &s.lower_count, &s.upper_count, a.iw_at(16), a.iw_at(17), a.x, a.rw_at(5),
              a.rw_at(6), a.iw_at(15), a.cw_at(42), &s.spec_level, &status, 1);
   if (status < 0) return specification_error(s, 3, status);
+
+  // The objective values of the first call enter the first iteration as they are.
+  if (!start_values_finite(a, OPTPM9.search_mode == 2 || OPTPM9.search_mode == 3))
+    return refuse(a, s);
 
   // Scales, the scaled gradient and the first Hessian diagonal.
   if (*a.start_flag == 0) {

@@ -407,10 +407,35 @@ void VUK_CLOSERPT(void);
 
 // The run entry: the one routine through which a host runs a solve by reverse communication.
 
-// Each return asks the host for values at X (REQUEST 1 residuals, 9 Jacobian, 11 objective
-// value, 12 objective gradient, 13 objective Hessian diagonal) or ends the run (REQUEST 7 with
-// STATUS 0, or a negative STATUS). STATUS 20 starts a fresh run. Character arrays hold fixed
-// elements; their lengths trail, in the order of the character arguments.
+// Each return asks the host for values at X (STATUS 1 with a REQUEST code) or ends the run
+// (REQUEST 7 with STATUS 0, a negative STATUS, or STATUS 10 when a set-up check failed).
+// STATUS 20 starts a fresh run. Character arrays hold fixed elements; their lengths trail, in
+// the order of the character arguments. docs/host-interface.md describes every argument.
+
+// Request codes (argument 43): what the host fills in before its next call.
+#define VUK_REQUEST_RESIDUALS 1   // residuals of the M equations at X
+#define VUK_REQUEST_JACOBIAN 9    // Jacobian values at X
+#define VUK_REQUEST_OBJECTIVE 11  // objective value at X
+#define VUK_REQUEST_GRADIENT 12   // objective gradient at X
+#define VUK_REQUEST_HESSIAN 13    // objective Hessian diagonal at X
+#define VUK_REQUEST_FINISHED 7    // nothing: the run converged
+
+// Statuses (argument 45).
+#define VUK_STATUS_FRESH_START 20          // in: start a fresh run
+#define VUK_STATUS_SETUP_FAILED 10         // out: a set-up check failed after a fresh start
+#define VUK_STATUS_PENDING 1               // out: a request is pending; in: continue the run
+#define VUK_STATUS_CONVERGED 0             // out: the run converged
+#define VUK_STATUS_QP_FAILURE (-1)         // QP solver stopped without a message
+#define VUK_STATUS_QP_ERROR (-2)           // QP subproblem error
+#define VUK_STATUS_LINE_SEARCH (-3)        // too many line-search evaluations, or NaN step
+#define VUK_STATUS_ITERATION_LIMIT (-4)    // iteration limit reached
+#define VUK_STATUS_ABORT (-5)              // abort: command file, Ctrl-C, user model, host value
+#define VUK_STATUS_WORK_SPACE (-6)         // SQP work space too small
+#define VUK_STATUS_USER_REPORT_ABORT (-7)  // a user model aborted during a report
+#define VUK_STATUS_BAD_SIZE (-8)           // illegal N or M in the SQP loop
+#define VUK_STATUS_REFUSED (-9)            // problem refused at set-up
+#define VUK_STATUS_SINGULAR (-10)          // singular Jacobian or singular QP basis
+#define VUK_STATUS_UNTRAPPED (-99)         // ended without a recognised result
 void VUK_HEKINT(const int64_t* n, const int64_t* m, const int64_t* nz, const int64_t* nobj,
                 const int64_t* solution_case, int64_t* start_flag, double* x, double* xl,
                 double* xu, int64_t* objective_vars, double* objective, double* gradient,

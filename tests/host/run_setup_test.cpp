@@ -550,40 +550,56 @@ TEST_F(RunEntryTest, SizesBeyondTheAllocatedArraysAreRefusedBeforeTheyAreRead) {
   EXPECT_TRUE(resumes_.empty());
 }
 
-TEST_F(RunEntryTest, NonFiniteStartValuesAndBoundsDoNotStopTheRun) {
+// A start value that is no finite number is moved to a bound by the bound check.
+TEST_F(RunEntryTest, NonFiniteStartValuesDoNotStopTheRun) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  struct Case {
-    double value, lower, upper;
-  };
-  const Case cases[] = {{nan, 0.0, 10.0}, {inf, 0.0, 10.0}, {-inf, 0.0, 10.0},
-                        {1.0, -inf, inf}, {1.0, 5.0, 2.0},  {inf, -inf, inf}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.value << " " << c.lower << " " << c.upper);
+  for (const double value : {nan, inf, -inf}) {
+    SCOPED_TRACE(value);
     script_ = {{-10}, {0, 1}};
     resumes_.clear();
     HostRun run = make_run();
-    run.x[2] = c.value;
-    run.xl[2] = c.lower;
-    run.xu[2] = c.upper;
+    run.x[2] = value;
     EXPECT_EQ(run.solve(), 0);
+    EXPECT_TRUE(std::isfinite(run.x[2]));
   }
 }
 
-TEST_F(RunEntryTest, BoundsThatAreNotNumbersAreRefused) {
+// Bounds that are no finite numbers, or a lower bound above the upper bound of a free
+// variable, leave no place to hold the variable: the set-up refuses them, naming it.
+TEST_F(RunEntryTest, BoundsThatAreNotFiniteOrCrossedAreRefused) {
+  const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (const auto& [lower, upper] : {std::pair{nan, 10.0}, std::pair{0.0, nan}}) {
-    SCOPED_TRACE(::testing::Message() << lower << " " << upper);
+  const std::string non_finite = "  Error return because a value from the host is not";
+  const std::string crossed = "  Error return because the lower bound of a variable";
+  const struct {
+    double lower, upper;
+    std::string first_line, item;
+  } cases[] = {{nan, 10.0, non_finite, "   Item     = lower bound"},
+               {0.0, nan, non_finite, "   Item     = upper bound"},
+               {-inf, 10.0, non_finite, "   Item     = lower bound"},
+               {0.0, inf, non_finite, "   Item     = upper bound"},
+               {5.0, 2.0, crossed, "  lies above its upper bound :"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.lower << " " << c.upper);
     hostutil::clear_host_messages();
     resumes_.clear();
     HostRun run = make_run();
-    run.xl[1] = lower;
-    run.xu[1] = upper;
+    run.xl[1] = c.lower;
+    run.xu[1] = c.upper;
     EXPECT_EQ(run.solve(), -9);
     EXPECT_TRUE(resumes_.empty());
-    EXPECT_TRUE(contains_block(console(), {box("  Error return because a bound is not a number :"),
-                                           "", box("   Variable =          2")}));
+    EXPECT_TRUE(contains(console(), box(c.first_line))) << ::testing::PrintToString(console());
+    EXPECT_TRUE(contains(console(), box(c.item)));
+    EXPECT_TRUE(contains(console(), box("   Variable =      2  X2")));
   }
+  // A fixed variable's bounds become its start value: crossed, they are no error.
+  script_ = {{-10}, {0, 1}};
+  resumes_.clear();
+  HostRun fixed = make_run();
+  fixed.xl[0] = 5.0;  // X1 is fixed in the OPTIMIZE case
+  fixed.xu[0] = 2.0;
+  EXPECT_EQ(fixed.solve(), 0);
 }
 
 // A fixed variable is held at its start value and never moved, so a start value that is not a

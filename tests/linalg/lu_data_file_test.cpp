@@ -51,14 +51,14 @@ std::uint64_t get_le(const Bytes& b, std::size_t at, int width) {
 // An LU data file record as the layout gives it: N, LA, the two words, KEEP, IRN, LIST.
 Bytes lu_record(i64 n, i64 la, i64 gd1, i64 gd2, const std::vector<i64>& keep,
                 const std::vector<i64>& irn, const std::vector<i64>& list) {
-  Bytes payload;
-  for (i64 v : {n, la, gd1, gd2}) put_le(payload, static_cast<std::uint64_t>(v), 8);
+  // The payload is written in place after a leading byte count that is filled in at the end.
+  Bytes file(4, 0);
+  for (i64 v : {n, la, gd1, gd2}) put_le(file, static_cast<std::uint64_t>(v), 8);
   for (const auto* part : {&keep, &irn, &list})
-    for (i64 v : *part) put_le(payload, static_cast<std::uint64_t>(v), 8);
-  Bytes file;
-  put_le(file, payload.size(), 4);
-  file.insert(file.end(), payload.begin(), payload.end());
-  put_le(file, payload.size(), 4);
+    for (i64 v : *part) put_le(file, static_cast<std::uint64_t>(v), 8);
+  const std::uint64_t size = file.size() - 4;
+  for (std::size_t k = 0; k < 4; ++k) file[k] = static_cast<unsigned char>(size >> (8 * k));
+  put_le(file, size, 4);
   return file;
 }
 

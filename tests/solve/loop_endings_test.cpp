@@ -197,25 +197,73 @@ TEST_F(LoopEndings, TheAdvancedStopPrintsOnceAndItsSettingsOutliveTheSolve) {
   EXPECT_EQ(VUKPM7.qp_iteration_factor, 0.0);
 }
 
+// A value the host cannot compute ends the run where it enters, with the abort status and a
+// box that names the request, the item and the value; the line search never sees it.
 TEST_F(LoopEndings, BadValuesFromTheHostEndWithAClearStatus) {
-  {
-    SCOPED_TRACE("NaN residuals at every trial point");
-    const BrokenBowl model(BrokenBowl::Fault::kNaNResidualAwayFromStart);
-    HostRun run = make_run(bowl_problem(), model);
-    EXPECT_EQ(run.solve(), -3);
-    EXPECT_EQ(OPTUSR.status, 3);
-    EXPECT_NE(host_text().find("to a floating point exception (NaN detected)."), std::string::npos)
-        << host_text();
-  }
-  for (auto fault : {BrokenBowl::Fault::kNaNJacobian, BrokenBowl::Fault::kInfiniteObjective}) {
-    SCOPED_TRACE(static_cast<int>(fault));
-    const BrokenBowl model(fault);
+  const struct {
+    BrokenBowl::Fault fault;
+    std::vector<std::string> named;
+  } cases[] = {
+      {BrokenBowl::Fault::kNaNResidualAwayFromStart,
+       {"Request  =      1  residuals", "Equation =      2  PARABOLA",
+        "Value    =            NaN"}},
+      {BrokenBowl::Fault::kNaNJacobian,
+       {"Request  =      9  Jacobian values", "Entry    =      5", "Equation =      2  PARABOLA",
+        "Variable =      2  X2", "Value    =            NaN"}},
+      {BrokenBowl::Fault::kInfiniteObjective,
+       {"Request  = first call (STATUS 20)", "Item     = objective value",
+        "Value    =       Infinity"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    hostutil::clear_host_messages();
+    const BrokenBowl model(c.fault);
     HostRun run = make_run(bowl_problem(), model);
     const i64 status = run.solve(2000);
-    EXPECT_LT(status, 0);
-    EXPECT_NE(status, -99);
-    EXPECT_NE(status, example::kPending);
+    const std::string text = host_text();
+    EXPECT_EQ(status, c.fault == BrokenBowl::Fault::kInfiniteObjective ? -9 : -5);
+    for (const std::string& line : c.named) EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find("NaN detected"), std::string::npos);
+    EXPECT_EQ(text.find("UNBOUNDED"), std::string::npos);
   }
+}
+
+// The values of the first call refuse the set-up; a bound of infinite size too. A Hessian entry
+// that is not a number is taken as the smallest diagonal entry, as the Hessian set-up says.
+TEST_F(LoopEndings, TheFirstCallsValuesAndTheBoundsAreCheckedAtSetUp) {
+  const struct {
+    const char* what;
+    void (*spoil)(HostRun&);
+    std::vector<std::string> named;
+  } cases[] = {
+      {"objective",
+       [](HostRun& r) { r.objective = kNaN; },
+       {"Item     = objective value", "Value    =            NaN"}},
+      {"gradient",
+       [](HostRun& r) { r.gradient[1] = -std::numeric_limits<double>::infinity(); },
+       {"Item     = objective gradient", "Variable =      2  X2", "Value    =      -Infinity"}},
+      {"upper bound",
+       [](HostRun& r) { r.xu[2] = std::numeric_limits<double>::infinity(); },
+       {"Item     = upper bound", "Variable =      3  X3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hostutil::clear_host_messages();
+    HostRun run = make_run(bowl_problem(), bowl_);
+    run.size_work_arrays();
+    run.evaluate_start();
+    c.spoil(run);
+    run.status = VUK_STATUS_FRESH_START;
+    run.call();
+    const std::string text = host_text();
+    EXPECT_EQ(run.status, VUK_STATUS_REFUSED);
+    EXPECT_NE(text.find("Request  = first call (STATUS 20)"), std::string::npos) << text;
+    for (const std::string& line : c.named) EXPECT_NE(text.find(line), std::string::npos) << text;
+  }
+  HostRun run = make_run(bowl_problem(), bowl_);
+  run.iparam[4] = 2;  // advanced search mode: the Hessian diagonal enters the first iteration
+  run.hessian[0] = kNaN;
+  EXPECT_EQ(run.solve(), VUK_STATUS_CONVERGED) << host_text();
 }
 
 // Iteration counts, evaluation counts and the request sequence of a solve.
@@ -249,7 +297,7 @@ TEST_F(LoopEndings, ASecondSolveReportsNothingOfTheFirst) {
     SetUp();
     // A first solve that ends badly, then the same solve as above in the same process.
     const BrokenBowl broken(BrokenBowl::Fault::kNaNResidualAwayFromStart);
-    EXPECT_EQ(solve(bowl_problem(), broken, filter).status, -3);
+    EXPECT_EQ(solve(bowl_problem(), broken, filter).status, VUK_STATUS_ABORT);
     const Trace second = solve(bowl_problem(), bowl_, filter);
     EXPECT_EQ(second.status, alone.status);
     EXPECT_EQ(second.iterations, alone.iterations);
@@ -438,12 +486,14 @@ TEST_F(LoopEndings, AnOptimizeCaseKeepsTheScaledResidualFunction) {
 }
 
 TEST_F(LoopEndings, AnUpdatePairThatIsNotFiniteIsNotStored) {
-  // The gradient turns NaN after the start point.
-  struct NaNGradient : Bowl {
+  // After the start point the gradient swings between the ends of the double range: each
+  // value is finite, and so passes the check of the host's values, but their difference is not.
+  struct SwingingGradient : Bowl {
     void gradient(std::span<const double> x, std::span<double> g) const override {
       Bowl::gradient(x, g);
-      if (std::fabs(x[2] - 2.0) > 1.0e-12) g[0] = kNaN;
+      if (std::fabs(x[2] - 2.0) > 1.0e-12) g[0] = (sign = -sign) * 1.7e308;
     }
+    mutable double sign = 1.0;
   } model;
   HostRun run = make_run(bowl_problem(), model);
   run.iparam[0] = 5;
