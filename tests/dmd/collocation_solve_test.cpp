@@ -56,6 +56,7 @@ class CollocationSolveTest : public ::testing::Test {
   void TearDown() override {
     VUK_CLOSERPT();
     VUK_SETDEF();
+    VUKEXE.embedded = vuk::kFalse;
   }
 
   // y(1) of the host solve with NS equal splines of NT points and METHOD.

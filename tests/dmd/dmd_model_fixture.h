@@ -126,6 +126,7 @@ class DmdModelTest : public ::testing::Test {
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     VUK_SETDEF();
+    VUKEXE.embedded = kFalse;  // a host solve earlier in the process leaves it set
     DMDPM2.echo_unit = kEchoUnit;
     vuk::dmd::reset_report_position();
     units_ = std::make_unique<CapturedUnits>(
