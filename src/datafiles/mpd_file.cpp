@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datafiles/file_messages.h"
+#include "datafiles/int_tables.h"
 #include "datafiles/model_list.h"
 #include "datafiles/text_fields.h"
 #include "datafiles/vuk_datafiles.h"
@@ -113,23 +114,6 @@ struct TextArray {
     if (len > 0) fassign(at(i), len, text);
   }
   std::string_view get(i64 i) const { return fview(at(i), len); }
-};
-
-// The sequential reading of one MPD file: a line at a time, end of file remembered.
-class LineReader {
- public:
-  explicit LineReader(i64 unit) : unit_(unit) {}
-  // The next line; false at end of file (then and later) or on a failed read.
-  bool next(std::string& line) {
-    if (status_ != ft::kOk) return false;
-    status_ = ft::read_record(unit_, line);
-    return status_ == ft::kOk;
-  }
-  bool failed() const { return status_ > 0; }
-
- private:
-  i64 unit_;
-  int status_ = ft::kOk;
 };
 
 // Titles and sizes (lines 1-15). False on a field that is not a number of its kind.

@@ -96,6 +96,25 @@ void VUK_MPDBIN(const char* dir, const char* name, char* title, const int64_t* i
 void PARDAT(int64_t* n, int64_t* m, int64_t* nlb, int64_t* nub, int64_t* nz, int64_t* minrow,
             int64_t* maxrow, int64_t* ngroup, double* densty, const int64_t* mode, int64_t* istat);
 
+// The sparsity file <DIR><NAME>.MSD: MODE 1 reads ICOL(1..NZ), IPTR(1..M+1) and IGRP(1..N),
+// MODE 0 writes them under the five TITLE lines; any other MODE does nothing. ISTAT: the
+// close status, or on a read 0 for a missing file, -1 for a file that ends early or holds a
+// field that is not an integer; on a write the open status when the open fails, -1 when the
+// file could not be written. A missing file gives the dense pattern (every row holding
+// columns 1..N) only when N*M fits in ICOL, whose capacity NZ gives: otherwise ISTAT -1 and
+// nothing is written to the arrays. A caller that sizes ICOL for N*M must pass that size as
+// NZ (the capped NZ of VUK_MPDFIL may be smaller and then refuses the pattern). Lengths trail
+// for DIR, NAME and TITLE (one line).
+void VUK_MSDFIL(const char* dir, const char* name, const char* title, const int64_t* n,
+                const int64_t* m, const int64_t* nz, int64_t* icol, int64_t* iptr, int64_t* igrp,
+                const int64_t* mode, int64_t* istat, size_t dir_len, size_t name_len,
+                size_t title_len);
+
+// VUK_MSDFIL on the current problem's file (the path of OPTFIL, the titles of OPTLBL) with a
+// status word kept between calls: IERR is set true while that word is not 0, never cleared.
+void MSDFIL(const int64_t* n, const int64_t* m, const int64_t* nz, int64_t* icol, int64_t* iptr,
+            int64_t* igrp, const int64_t* mode, int64_t* ierr);
+
 // The variable description of a model: MODE > 0 reads <DIR><NAME>.RUV, MODE 0 writes it,
 // MODE -1 writes a template (whose values stay in the arrays), other negative MODEs write with
 // template tags. DESC holds N texts of 30 characters, TAG N of 65, EQDESC M of 65; BND, PRB,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "datafiles/mpd_file.h"
+#include "datafiles/msd_file.h"
 #include "datafiles/ruv_text.h"
 #include "datafiles/vuk_datafiles.h"
 #include "host/vuk_host.h"
@@ -84,6 +85,7 @@ class DataFileTest : public ::testing::Test {
     runtime::reset_file_layer();
     runtime::reset_file_options();
     datafiles::reset_mpd_state();
+    datafiles::reset_msd_state();
     datafiles::reset_ruv_text_state();
     OPTPBS.severity = 0;
     OPTPRB = Optprb{};
@@ -100,7 +102,7 @@ class DataFileTest : public ::testing::Test {
   const std::string& dir() const { return dir_; }
   std::string path(const std::string& file) const { return dir_ + file; }
 
-  // Lines of STD and OUT so far, and then forgets them.
+  // Lines of STD and OUT so far.
   std::vector<std::string> std_lines() { return units_.records(73); }
   std::vector<std::string> out_lines() { return units_.records(70); }
 

@@ -1,0 +1,183 @@
+// The sparsity (MSD) file: the compressed-row pattern of a plant's Jacobian and the column
+// groups, three integer tables under 80-column rules.
+#include "datafiles/msd_file.h"
+
+#include <span>
+#include <string>
+
+#include "datafiles/file_messages.h"
+#include "datafiles/int_tables.h"
+#include "datafiles/mpd_file.h"
+#include "datafiles/vuk_datafiles.h"
+#include "host/vuk_host.h"
+#include "options/vuk_options.h"
+#include "platform/fortran/format.h"
+#include "runtime/fstring.h"
+#include "runtime/vuk_runtime.h"
+
+namespace vuk::datafiles {
+namespace {
+
+namespace ft = vuk::fortran;
+
+constexpr flen kLineLen = 80;
+constexpr int kTitles = 5;
+constexpr int kHeaderLines = 3;
+
+const std::string kRules = std::string(25, '=');
+const std::string kColumnsRule = kRules + "====== Row Index Pointers ====" + kRules;
+const std::string kPointersRule = kRules + "==== Next Nonzero Pointers ===" + kRules;
+const std::string kGroupsRule = kRules + "======== Variable Groups =====" + kRules;
+
+// The status word that MSDFIL keeps between calls.
+i64 g_kept_status = 0;
+
+void missing_file_warning(const MessageUnits& units, const std::string& file) {
+  units.to_std_and_printing(
+      file_box(kFileWarningBox, {"", "  Sparsity data file " + file + " not found.      ",
+                                 "  A dense pattern is assumed.  This will cause the ",
+                                 "  model to execute slower than normal.             "}));
+}
+
+void dense_refused_box(const MessageUnits& units, const std::string& file, i64 needed, i64 nz) {
+  units.to_std_and_printing(file_box(
+      kFileErrorBox, {"", "  Sparsity data file " + file + " not found.",
+                      "  The dense pattern needs N*M =" + ft::fmt_i(needed, 20) + " non-zeros,",
+                      "  but the column index array holds NZ =" + ft::fmt_i(nz, 20) + ".", "",
+                      "  Action : Please supply this file or size the arrays for N*M."}));
+}
+
+void open_error_box(const MessageUnits& units, const std::string& file) {
+  units.to_std(file_box(kFileErrorBox, {"", "  Error opening sparsity data file " + file,
+                                        "  Action : Please check for existence of this file."}));
+}
+
+void read_error_box(const MessageUnits& units, const std::string& file) {
+  units.to_std(file_box(kFileErrorBox, {"", "  Error reading sparsity data file " + file,
+                                        "  Action : Please check for errors in this file."}));
+}
+
+void write_error_box(const MessageUnits& units, const std::string& file) {
+  units.to_std(file_box(kFileErrorBox,
+                        {"", "  Error writing sparsity data file " + file,
+                         "  Action : Please check the space and access rights of its directory."}));
+}
+
+// N*M when both are not negative and the product fits, else -1.
+i64 dense_size(i64 n, i64 m) {
+  i64 r = 0;
+  if (n < 0 || m < 0 || __builtin_mul_overflow(n, m, &r)) return -1;
+  return r;
+}
+
+// The pattern of a full Jacobian: every row holds columns 1..N, each column its own group.
+void fill_dense(i64 n, i64 m, i64* icol, i64* iptr, i64* igrp) {
+  for (i64 i = 0; i <= m; ++i) iptr[i] = 1 + i * n;
+  for (i64 i = 0; i < m; ++i)
+    for (i64 j = 0; j < n; ++j) icol[i * n + j] = j + 1;
+  for (i64 j = 0; j < n; ++j) igrp[j] = j + 1;
+}
+
+// The three tables after the titles; false on a short or malformed file.
+bool read_tables(LineReader& in, i64 n, i64 m, i64 nz, i64* icol, i64* iptr, i64* igrp) {
+  return in.skip(kTitles) && in.skip(kHeaderLines) && read_int_table(in, icol, nz) &&
+         in.skip(kHeaderLines) && read_int_table(in, iptr, m + 1) && in.skip(kHeaderLines) &&
+         read_int_table(in, igrp, n);
+}
+
+void write_section(RecordWriter& out, const std::string& rule, std::span<const i64> values) {
+  out.line("");
+  out.line(rule);
+  out.line("");
+  out.int_table(values);
+}
+
+std::span<const i64> table(const i64* values, i64 count) {
+  return {values, static_cast<flen>(std::max<i64>(count, 0))};
+}
+
+}  // namespace
+
+void reset_msd_state() {
+  g_kept_status = 0;
+}
+
+}  // namespace vuk::datafiles
+
+using vuk::flen;
+using vuk::i64;
+
+extern "C" {
+
+void VUK_MSDFIL(const char* dir, const char* name, const char* title, const i64* n, const i64* m,
+                const i64* nz, i64* icol, i64* iptr, i64* igrp, const i64* mode, i64* istat,
+                flen dir_len, flen name_len, flen title_len) {
+  using namespace vuk::datafiles;
+  if (*mode != 0 && *mode != 1) return;
+  const MessageUnits units = MessageUnits::current();
+  const std::string file =
+      shown_file_name(vuk::fview(dir, dir_len), vuk::fview(name, name_len), "MSD");
+  const i64 unit = OPTUIO.data_unit;
+  i64 status = 0;
+
+  if (*mode == 1) {
+    VUK_OPEN(&unit, dir, name, "MSD", "STATUS=OLD, READONLY", &status, dir_len, name_len, 3, 20);
+    if (status != 0) {
+      const i64 needed = dense_size(*n, *m);
+      if (needed < 0 || needed > *nz) {
+        dense_refused_box(units, file, needed, *nz);
+        *istat = -1;
+        return;
+      }
+      *istat = 0;
+      missing_file_warning(units, file);
+      if (OPTPM2.solution_mode == 0) VUK_PAUSE();
+      fill_dense(*n, *m, icol, iptr, igrp);
+      return;
+    }
+    LineReader in(unit);
+    const bool ok = read_tables(in, std::max<i64>(*n, 0), std::max<i64>(*m, -1),
+                                std::max<i64>(*nz, 0), icol, iptr, igrp);
+    VUK_CLOSE(&unit, "STATUS=KEEP", &status, 11);
+    *istat = status;
+    if (!ok) {
+      read_error_box(units, file);
+      *istat = -1;
+    }
+    return;
+  }
+
+  VUK_OPEN(&unit, dir, name, "MSD", "STATUS=NEW", &status, dir_len, name_len, 3, 10);
+  if (status != 0) {
+    open_error_box(units, file);
+    *istat = status;
+    return;
+  }
+  bool written = true;
+  {
+    RecordWriter out(unit);
+    for (int k = 0; k < kTitles; ++k)
+      out.line(vuk::fpad(vuk::fview(title + k * title_len, title_len), kLineLen));
+    write_section(out, kColumnsRule, table(icol, *nz));
+    write_section(out, kPointersRule, table(iptr, *m + 1));
+    write_section(out, kGroupsRule, table(igrp, *n));
+    written = out.flush();
+  }
+  VUK_CLOSE(&unit, "STATUS=KEEP", &status, 11);
+  *istat = status;
+  if (!written) {
+    write_error_box(units, file);
+    *istat = -1;
+  }
+}
+
+void MSDFIL(const i64* n, const i64* m, const i64* nz, i64* icol, i64* iptr, i64* igrp,
+            const i64* mode, i64* ierr) {
+  using namespace vuk::datafiles;
+  const std::string_view path = problem_base_name();
+  VUK_MSDFIL(" ", path.data(), &OPTLBL.line[0][0], n, m, nz, icol, iptr, igrp, mode, &g_kept_status,
+             1, path.size(), VUK_LABEL_WIDTH);
+  if (g_kept_status != 0) *ierr = vuk::kTrue;
+}
+
+}  // extern "C"
