@@ -33,6 +33,10 @@ bool LineReader::failed() const {
   return status_ > 0;
 }
 
+bool LineReader::at_end() const {
+  return status_ == ft::kEnd;
+}
+
 bool read_int_table(LineReader& in, i64* values, i64 count) {
   if (count <= 0) return in.next();
   for (i64 done = 0; done < count;) {

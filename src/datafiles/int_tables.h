@@ -22,6 +22,7 @@ class LineReader {
   // Skips COUNT lines; false when the file ends before them.
   bool skip(i64 count);
   bool failed() const;
+  bool at_end() const;
 
  private:
   i64 unit_;

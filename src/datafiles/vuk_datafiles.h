@@ -115,6 +115,26 @@ void VUK_MSDFIL(const char* dir, const char* name, const char* title, const int6
 void MSDFIL(const int64_t* n, const int64_t* m, const int64_t* nz, int64_t* icol, int64_t* iptr,
             int64_t* igrp, const int64_t* mode, int64_t* ierr);
 
+// The plant connection file: NAME with ".cxn" from position IPOS on, lower-cased. MODE 0
+// writes it (version 3), expanding %NAME% symbols in MNAME and MTEXT in place; MODE above 0
+// reads it and stops early: 4 after the header (NMODEL, NPLANT, NCXN), 2 after the model
+// lines, 3 after IMA and IMB, 7 after the plant records, 5 after ICXA; 6 reads all but the
+// model lines (MNAME, MTEXT, MTXPOS untouched), any other positive MODE reads all. NMODEL 1
+// or more on a read is the count the file must hold, 0 or less takes the file's count.
+// A caller that reads past the header must size the arrays from a MODE 4 read first: IMA to
+// IME NMODEL+1 entries, IMF, MTEXT, MNAME, MTXPOS NMODEL, ICXA 2*NCXN, ICXB NCXN, the plant
+// arrays NPLANT; more plants than LPLANT (the first dimension of PINT) are refused on a read
+// and on a write. A missing ICXB section reads as zeros. MINDEX is only written. ISTAT -1 on
+// failure, otherwise as passed; arguments 23 and 24 are not used. The lengths of NAME,
+// MTEXT, MNAME, PNAME and PTEXT (one element each) trail.
+void VUK_CXNFIL2(int64_t* nmodel, int64_t* ncxn, int64_t* ima, int64_t* imb, int64_t* imc,
+                 int64_t* imd, int64_t* ime, int64_t* icxa, int64_t* imf, const char* name,
+                 const int64_t* ipos, char* mtext, int64_t* mtxpos, char* mname, int64_t* icxb,
+                 char* pname, const int64_t* mindex, int64_t* pindex, char* ptext, int64_t* pint,
+                 int64_t* nplant, const int64_t* lplant, int64_t* unused1, int64_t* unused2,
+                 const int64_t* mode, int64_t* istat, size_t name_len, size_t mtext_len,
+                 size_t mname_len, size_t pname_len, size_t ptext_len);
+
 // The variable description of a model: MODE > 0 reads <DIR><NAME>.RUV, MODE 0 writes it,
 // MODE -1 writes a template (whose values stay in the arrays), other negative MODEs write with
 // template tags. DESC holds N texts of 30 characters, TAG N of 65, EQDESC M of 65; BND, PRB,
