@@ -185,6 +185,49 @@ RunResult isolated_run(const std::string& name, const std::string& solver, const
 // ---------------------------------------------------------------------------------------
 // Summary
 
+// What this machine can move: a plain streaming loop over arrays far larger than the caches
+// (the STREAM triad, counting the two arrays read and the one written), and plain large writes
+// of a file beside the runs' reports, the reference for the report's own rate.
+struct MachineRates {
+  double memory_gbs = 0.0;
+  double file_mbs = 0.0;
+};
+
+MachineRates measure_machine(const fs::path& dir) {
+  MachineRates m;
+  constexpr std::size_t kWords = std::size_t{1} << 24;  // 128 MB an array
+  std::vector<double> a(kWords, 0.0), b(kWords, 1.0), c(kWords, 2.0);
+  double best = 1e30;
+  for (int rep = 0; rep < 5; ++rep) {
+    const auto start = std::chrono::steady_clock::now();
+    const double q = 0.5 + rep;
+    for (std::size_t i = 0; i < kWords; ++i) a[i] = b[i] + q * c[i];
+    best = std::min(
+        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    std::swap(a, b);
+  }
+  if (a[kWords / 2] == 42.0) std::printf(" ");  // keeps the loop
+  m.memory_gbs = 3.0 * 8.0 * static_cast<double>(kWords) / best / 1.0e9;
+
+  const fs::path file = dir / "stream-write.tmp";
+  const std::vector<char> block(std::size_t{1} << 20, ' ');
+  constexpr int kBlocks = 256;
+  best = 1e30;
+  for (int rep = 0; rep < 3; ++rep) {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (f == nullptr) break;
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < kBlocks; ++k) std::fwrite(block.data(), 1, block.size(), f);
+    std::fclose(f);
+    best = std::min(
+        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::error_code ec;
+  fs::remove(file, ec);
+  if (best < 1e30) m.file_mbs = kBlocks * static_cast<double>(block.size()) / best / 1.0e6;
+  return m;
+}
+
 double time_of(const RunResult& r) {
   return std::max(r.wall, 1.0e-5);  // a floor, so that ratios of instant solves stay finite
 }
@@ -192,7 +235,7 @@ double time_of(const RunResult& r) {
 using Table = std::map<std::string, std::map<std::string, RunResult>>;  // problem, solver
 
 void print_summary(const Table& t, const std::vector<std::string>& order, const Settings& s,
-                   std::FILE* out) {
+                   const MachineRates& machine, std::FILE* out) {
   if (!s.vuk_ini.empty()) {
     std::fprintf(out, "\n== The library's vuk.ini (%s) ==\n", s.vuk_ini.c_str());
     std::ifstream ini(s.vuk_ini);
@@ -337,6 +380,12 @@ void print_summary(const Table& t, const std::vector<std::string>& order, const 
                  100.0 * rest / r.wall);
   }
 
+  if (machine.file_mbs > 0.0)
+    std::fprintf(out,
+                 "\n  this machine: a streaming loop moves %.1f GB/s; file writes of 1 MiB go at "
+                 "%.0f MB/s\n",
+                 machine.memory_gbs, machine.file_mbs);
+
   // The report's cost: the same solve with and without it (print frequency 1 and 0). Its rate
   // is its bytes over the time it adds; the two runs must agree on the iterations.
   std::fprintf(out, "\n== The solver report (%s at print frequency 1 against %s) ==\n", kLibrary,
@@ -460,9 +509,11 @@ int main(int argc, char** argv) {
     }
   }
   if (results) std::fclose(results);
-  print_summary(table, order, s, stdout);
+  // The machine's rates, beside the runs (skipped in the smoke run: it takes a second or two).
+  const MachineRates machine = smoke ? MachineRates{} : measure_machine(s.out);
+  print_summary(table, order, s, machine, stdout);
   if (std::FILE* f = std::fopen((s.out / "summary.txt").c_str(), "w")) {
-    print_summary(table, order, s, f);
+    print_summary(table, order, s, machine, f);
     std::fclose(f);
   }
   plot(table, order, s);

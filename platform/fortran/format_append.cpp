@@ -4,6 +4,7 @@
 // its own rounding error of a half. Such values, and every field the short route does not
 // cover, take the general route of format.cpp.
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -20,15 +21,18 @@ constexpr std::array<double, 23> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1
                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxDigits = 9;  // the digits fit a 32-bit integer; far from a double's precision
+constexpr int kMaxFastWidth = 64;  // fields built on the stack
 
 // a > 0 (finite) rounded to n significant digits, 1 <= n <= kMaxDigits: the integer digits with
 // 10^(n-1) <= digits < 10^n and the decimal exponent x of the rounded value
 // (a ~ digits * 10^(x - n + 1)). False when this route cannot decide them.
 bool round_significant(double a, int n, std::uint32_t& digits, int& x) {
-  int e2 = 0;
-  std::frexp(a, &e2);  // 2^(e2-1) <= a < 2^e2
-  // log10(2) * (e2 - 1) is at most one below the decimal exponent; the loop settles it.
-  int ex = static_cast<int>(std::floor(0.30102999566398120 * (e2 - 1)));
+  const auto bits = std::bit_cast<std::uint64_t>(a);
+  const int biased = static_cast<int>(bits >> 52 & 0x7ff);
+  if (biased == 0 || biased == 0x7ff) return false;  // subnormal, or not finite
+  // 2^e2 <= a < 2^(e2+1); 1233 / 4096 is log10(2) to within the one step the loop settles.
+  const int e2 = biased - 1023;
+  int ex = (e2 * 1233) >> 12;
   const double lo = kPow10[static_cast<std::size_t>(n - 1)];
   const double hi = kPow10[static_cast<std::size_t>(n)];
   for (int tries = 0; tries < 3; ++tries) {
@@ -46,17 +50,16 @@ bool round_significant(double a, int n, std::uint32_t& digits, int& x) {
       ++ex;
       continue;
     }
-    const double whole = std::floor(r);
-    const double frac = r - whole;  // exact
+    auto whole = static_cast<std::uint32_t>(r);          // r < 10^9: the conversion is the floor
+    const double frac = r - static_cast<double>(whole);  // exact
     // r is within r * 2^-53 of the exact value: a half closer than that is not decided here.
     if (std::fabs(frac - 0.5) <= r * 1.0e-15) return false;
-    auto n_digits = static_cast<std::uint32_t>(whole);
-    if (frac > 0.5) ++n_digits;
-    if (n_digits == static_cast<std::uint32_t>(hi)) {
-      n_digits = static_cast<std::uint32_t>(lo);
+    if (frac > 0.5) ++whole;
+    if (whole == static_cast<std::uint32_t>(hi)) {
+      whole = static_cast<std::uint32_t>(lo);
       ++ex;
     }
-    digits = n_digits;
+    digits = whole;
     x = ex;
     return true;
   }
@@ -74,7 +77,7 @@ void put_digits(char* buf, std::uint32_t v, int n) {
 // 1P,Ew.d (letter E or D) of a finite value with d + 1 significant digits: false when the
 // general route must write it.
 bool append_scaled_e(std::string& out, double v, int w, int d, char letter) {
-  if (d < 1 || d + 1 > kMaxDigits || w < 1) return false;
+  if (d < 1 || d + 1 > kMaxDigits || w < 1 || w > kMaxFastWidth) return false;
   const double a = std::fabs(v);
   std::uint32_t digits = 0;
   int x = 0;
@@ -84,9 +87,8 @@ bool append_scaled_e(std::string& out, double v, int w, int d, char letter) {
   if (mag > 999) return false;
   const int need = (negative ? 1 : 0) + 2 + d + 4;  // d.ddd and the four exponent columns
   if (need > w) return false;
-  const std::size_t at = out.size();
-  out.resize(at + static_cast<std::size_t>(w));
-  char* p = out.data() + at;
+  char field[kMaxFastWidth];
+  char* p = field;
   for (int i = need; i < w; ++i) *p++ = ' ';
   if (negative) *p++ = '-';
   char buf[kMaxDigits];
@@ -106,12 +108,13 @@ bool append_scaled_e(std::string& out, double v, int w, int d, char letter) {
     *p++ = static_cast<char>('0' + mag / 10 % 10);
     *p++ = static_cast<char>('0' + mag % 10);
   }
+  out.append(field, static_cast<std::size_t>(w));
   return true;
 }
 
 // Gw.d of a finite value: the F form with its four trailing blanks, or 1P,Ew.d outside it.
 bool append_fast_g(std::string& out, double v, int w, int d, int scale) {
-  if (d < 1 || d > kMaxDigits || w <= 4) return false;
+  if (d < 1 || d > kMaxDigits || w <= 4 || w > kMaxFastWidth) return false;
   const double a = std::fabs(v);
   std::uint32_t digits = 0;
   int x = 0;
@@ -129,9 +132,8 @@ bool append_fast_g(std::string& out, double v, int w, int d, int scale) {
   const bool zero = int_digits == 0 && (frac_digits == 0 || need + 1 <= fw);
   if (zero) ++need;
   if (need > fw) return false;
-  const std::size_t at = out.size();
-  out.resize(at + static_cast<std::size_t>(w));
-  char* p = out.data() + at;
+  char field[kMaxFastWidth];
+  char* p = field;
   for (int i = need; i < fw; ++i) *p++ = ' ';
   if (negative) *p++ = '-';
   if (zero) *p++ = '0';
@@ -142,6 +144,7 @@ bool append_fast_g(std::string& out, double v, int w, int d, int scale) {
   *p++ = '.';
   for (int i = 0; i < frac_digits; ++i) *p++ = *from++;
   for (int i = 0; i < 4; ++i) *p++ = ' ';
+  out.append(field, static_cast<std::size_t>(w));
   return true;
 }
 

@@ -51,9 +51,9 @@ void RowWriter::add(std::string_view text) {
 
 void RowWriter::flush() {
   if (count_ == 0) return;
-  for (int k = 0; k < count_; ++k) message_line(k + 1, rows_[static_cast<std::size_t>(k)]);
+  const auto count = static_cast<std::size_t>(count_);
   count_ = 0;
-  route_message(channels_);
+  route_lines(channels_, std::span<const std::string>(rows_.data(), count));
 }
 
 namespace {

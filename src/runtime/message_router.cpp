@@ -1,6 +1,7 @@
 #include "runtime/message_router.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -291,6 +292,13 @@ void write_message(std::string_view channels, char* lines, i64 nlines, flen line
   clear_lines(lines, nlines, line_len);
 }
 
+// True when no line of the shared buffer is in use, as every routing leaves it.
+bool buffer_clear() {
+  for (int i = 0; i < kMessageLines; ++i)
+    if (Line(std::string_view(VUK_WRITECMN.line[i], kMessageWidth)).in_use()) return false;
+  return true;
+}
+
 }  // namespace
 }  // namespace vuk::runtime
 
@@ -330,6 +338,26 @@ void message_line(int n, std::string_view text) {
 void route_message(std::string_view channels) {
   const i64 nlines = kMessageLines;
   VUK_WRITE(channels.data(), &VUK_WRITECMN.line[0][0], &nlines, channels.size(), kMessageWidth);
+}
+
+void route_lines(std::string_view channels, std::span<const std::string> lines) {
+  using namespace vuk::runtime;
+  const auto count = std::min<std::size_t>(lines.size(), kMessageLines - 1);
+  // Lines already waiting in the buffer go out with these, as a message of the buffer would.
+  if (!buffer_clear()) {
+    for (std::size_t k = 0; k < count; ++k) message_line(static_cast<int>(k + 1), lines[k]);
+    route_message(channels);
+    return;
+  }
+  if (VUKPM3.print_frequency == 0 || count == 0) return;
+  // The buffer's view of the message: the lines as message_line would cut them, then free
+  // lines (the mark and blanks).
+  static const std::string free_line = kFreeMark + std::string(kMessageWidth - 1, ' ');
+  std::array<std::string_view, kMessageLines> views;
+  views.fill(free_line);
+  for (std::size_t k = 0; k < count; ++k)
+    views[k] = std::string_view(lines[k]).substr(0, kMessageWidth);
+  route(channels, views.data(), kMessageLines, read_options(), Layout{});
 }
 
 void send_message(std::string_view channels, std::initializer_list<std::string_view> lines) {

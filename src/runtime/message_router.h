@@ -2,6 +2,8 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "include/vuk_types.h"
@@ -18,6 +20,10 @@ namespace vuk {
 void message_line(int n, std::string_view text);
 // Routes the shared buffer to the channels (VUK_WRITE with 40 lines).
 void route_message(std::string_view channels);
+// Routes up to kMessageLines - 1 lines as a message of the buffer holding them from line 1
+// on would be routed, without copying them into the buffer (lines waiting in the buffer go out
+// with them, through it).
+void route_lines(std::string_view channels, std::span<const std::string> lines);
 // Writes the lines from line 1 on and routes them.
 void send_message(std::string_view channels, std::initializer_list<std::string_view> lines);
 
