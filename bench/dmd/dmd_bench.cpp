@@ -23,8 +23,8 @@
 
 #include "dmd/vuk_dmd.h"
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
-#include "runtime/fstring.h"
 
 // Every allocation of the process is counted, so that a timed pass can show it makes none.
 namespace {

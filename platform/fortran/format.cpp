@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/fstring.h"
+#include "include/fstring.h"
 
 namespace vuk::fortran {
 namespace {

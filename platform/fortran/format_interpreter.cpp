@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "include/fstring.h"
 #include "platform/fortran/format.h"
-#include "runtime/fstring.h"
 
 namespace vuk::fortran {
 namespace {

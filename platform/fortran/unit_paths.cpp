@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "include/fstring.h"
 #include "platform/fortran/units.h"
-#include "runtime/fstring.h"
 
 namespace vuk::fortran {
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "include/fstring.h"
 #include "platform/fortran/unit_table.h"
 #include "platform/fortran/units.h"
-#include "runtime/fstring.h"
 
 namespace vuk::fortran {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "runtime/fstring.h"
+#include "include/fstring.h"
 
 namespace vuk::hostutil {
 

@@ -1,9 +1,9 @@
 #include "datafiles/file_messages.h"
 
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/units.h"
 #include "runtime/file_options.h"
-#include "runtime/fstring.h"
 
 namespace vuk::datafiles {
 

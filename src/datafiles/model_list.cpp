@@ -1,6 +1,6 @@
 #include "datafiles/model_list.h"
 
-#include "runtime/fstring.h"
+#include "include/fstring.h"
 
 namespace vuk::datafiles {
 

@@ -13,11 +13,11 @@
 #include "datafiles/text_fields.h"
 #include "datafiles/vuk_datafiles.h"
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
-#include "runtime/fstring.h"
 #include "runtime/strings.h"
 
 namespace vuk::datafiles {

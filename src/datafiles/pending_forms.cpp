@@ -4,8 +4,8 @@
 
 #include "datafiles/file_messages.h"
 #include "datafiles/vuk_datafiles.h"
+#include "include/fstring.h"
 #include "platform/fortran/units.h"
-#include "runtime/fstring.h"
 
 using vuk::flen;
 using vuk::i64;

@@ -8,10 +8,10 @@
 #include "datafiles/variable_description.h"
 #include "datafiles/vuk_datafiles.h"
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
-#include "runtime/fstring.h"
 
 namespace vuk::datafiles {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "datafiles/text_fields.h"
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
-#include "runtime/fstring.h"
 #include "runtime/numbers.h"
 #include "runtime/strings.h"
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "include/fstring.h"
 #include "platform/fortran/format.h"
-#include "runtime/fstring.h"
 #include "runtime/numbers.h"
 
 namespace vuk::datafiles {

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
-#include "runtime/fstring.h"
 
 Optprb OPTPRB;
 Optext OPTEXT;

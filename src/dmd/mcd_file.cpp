@@ -4,10 +4,10 @@
 
 #include "dmd/dmd_messages.h"
 #include "dmd/vuk_dmd.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "runtime/file_options.h"
-#include "runtime/fstring.h"
 #include "runtime/vuk_runtime.h"
 
 namespace vuk::dmd {

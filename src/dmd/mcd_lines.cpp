@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "include/fstring.h"
 #include "options/vuk_options.h"
-#include "runtime/fstring.h"
 #include "runtime/numbers.h"
 #include "runtime/strings.h"
 

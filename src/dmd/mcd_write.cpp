@@ -7,10 +7,10 @@
 
 #include "dmd/dmd_messages.h"
 #include "dmd/mcd_file.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
-#include "runtime/fstring.h"
 #include "runtime/strings.h"
 #include "runtime/vuk_runtime.h"
 

@@ -9,9 +9,9 @@
 #include "dmd/dmd_messages.h"
 #include "dmd/vuk_dmd.h"
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "platform/fortran/format.h"
-#include "runtime/fstring.h"
 #include "runtime/strings.h"
 
 namespace vuk::dmd {

@@ -11,11 +11,11 @@
 #include "dmd/setup_messages.h"
 #include "dmd/vuk_dmd.h"
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/stop.h"
-#include "runtime/fstring.h"
 
 Dmdpm2 DMDPM2 = {50, 20, 15};
 static_assert(offsetof(Dmdpm2, echo_unit) == 8);

@@ -9,9 +9,9 @@
 #include "dmd/dmd_messages.h"
 #include "dmd/report_pass.h"
 #include "dmd/vuk_dmd.h"
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "platform/fortran/format.h"
-#include "runtime/fstring.h"
 #include "runtime/message_box.h"
 #include "runtime/vuk_runtime.h"
 

@@ -2,10 +2,10 @@
 
 #include "dmd/dmd_messages.h"
 #include "dmd/vuk_dmd.h"
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
-#include "runtime/fstring.h"
 
 namespace vuk::dmd {
 

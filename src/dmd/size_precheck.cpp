@@ -9,11 +9,11 @@
 #include "dmd/dmd_messages.h"
 #include "dmd/mcd_lines.h"
 #include "dmd/vuk_dmd.h"
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/stop.h"
 #include "runtime/file_options.h"
-#include "runtime/fstring.h"
 #include "runtime/numbers.h"
 #include "runtime/vuk_runtime.h"
 

@@ -12,11 +12,11 @@
 #include "host/problem_records.h"
 #include "host/slack_records.h"
 #include "host/workspace_records.h"
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "options/option_records.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
-#include "runtime/fstring.h"
 #include "runtime/strings.h"
 #include "sqp/sqp_records.h"
 

@@ -8,12 +8,12 @@
 #include "host/host_records.h"
 #include "host/problem_label.h"
 #include "host/report_units.h"
+#include "include/fstring.h"
 #include "options/option_file.h"
 #include "options/option_lookup.h"
 #include "options/option_records.h"
 #include "platform/sparse/sparse_sizing.h"
 #include "runtime/file_options.h"
-#include "runtime/fstring.h"
 #include "runtime/strings.h"
 #include "tools/command_line.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "platform/fortran/stop.h"
 #include "platform/fortran/units.h"
-#include "runtime/fstring.h"
 
 namespace ft = vuk::fortran;
 using vuk::flen;

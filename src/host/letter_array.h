@@ -6,8 +6,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "include/fstring.h"
 #include "include/vuk_types.h"
-#include "runtime/fstring.h"
 
 namespace vuk::host {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/host_records.h"
+#include "include/fstring.h"
 #include "options/external_mode.h"
 #include "options/option_lookup.h"
 #include "options/option_records.h"
@@ -16,7 +17,6 @@
 #include "platform/hostutil/report_files.h"
 #include "runtime/file_layer.h"
 #include "runtime/file_options.h"
-#include "runtime/fstring.h"
 #include "runtime/message_box.h"
 #include "runtime/message_router.h"
 #include "runtime/strings.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "platform/hostutil/unit_of_measure.h"
-#include "runtime/fstring.h"
 
 namespace {
 

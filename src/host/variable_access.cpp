@@ -12,12 +12,12 @@
 #include "host/letter_array.h"
 #include "host/problem_records.h"
 #include "host/workspace_records.h"
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "options/option_records.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/stop.h"
 #include "platform/fortran/units.h"
-#include "runtime/fstring.h"
 #include "runtime/strings.h"
 
 namespace vuk::host {

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "host/report_units.h"
+#include "include/fstring.h"
 #include "platform/fortran/format.h"
-#include "runtime/fstring.h"
 
 Vukver VUKVER{};
 

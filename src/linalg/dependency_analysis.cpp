@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "include/fstring.h"
 #include "linalg/dependency_summary.h"
 #include "linalg/vuk_linalg.h"
 #include "platform/fortran/format.h"
@@ -14,7 +15,6 @@
 #include "platform/sparse/vukprt.h"
 #include "qp/specification_name.h"
 #include "qp/vuk_qp.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 
 using vuk::Array1;

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "linalg/binary_words.h"
 #include "linalg/vuk_linalg.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/units.h"
-#include "runtime/fstring.h"
 #include "runtime/message_box.h"
 #include "runtime/vuk_runtime.h"
 

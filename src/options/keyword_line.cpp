@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "include/fstring.h"
 #include "platform/fortran/format.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "runtime/strings.h"
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "host/model_table.h"
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "options/option_parsers.h"
 #include "options/value_lines.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
-#include "runtime/fstring.h"
 #include "runtime/message_box.h"
 #include "runtime/strings.h"
 

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "host/host_records.h"
+#include "include/fstring.h"
 #include "options/option_records.h"
 #include "platform/sparse/vukprt.h"
-#include "runtime/fstring.h"
 
 namespace vuk::options {
 namespace {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "include/fstring.h"
 #include "options/keyword_line.h"
 #include "options/option_lookup.h"
 #include "options/option_parsers.h"
@@ -19,7 +20,6 @@
 #include "platform/fortran/units.h"
 #include "platform/sparse/vukprt.h"
 #include "runtime/file_options.h"
-#include "runtime/fstring.h"
 #include "runtime/strings.h"
 #include "runtime/vuk_runtime.h"
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "host/host_records.h"
+#include "include/fstring.h"
 #include "options/keyword_line.h"
 #include "options/name_lists.h"
 #include "options/option_file_records.h"
 #include "options/option_records.h"
 #include "platform/sparse/vukprt.h"
-#include "runtime/fstring.h"
 #include "runtime/numbers.h"
 #include "runtime/strings.h"
 

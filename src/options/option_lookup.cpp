@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "host/host_records.h"
+#include "include/fstring.h"
 #include "options/option_records.h"
 #include "options/path_extraction.h"
 #include "platform/hostutil/traz_fles.h"
 #include "reports/report_records.h"
-#include "runtime/fstring.h"
 #include "runtime/numbers.h"
 #include "runtime/strings.h"
 #include "runtime/vuk_runtime.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "platform/fortran/format.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "runtime/strings.h"
 

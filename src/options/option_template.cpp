@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "include/fstring.h"
 #include "options/keyword_line.h"
 #include "options/option_records.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
 #include "runtime/file_options.h"
-#include "runtime/fstring.h"
 #include "runtime/strings.h"
 
 namespace vuk::options {

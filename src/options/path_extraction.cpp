@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "options/option_parsers.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 
 namespace vuk::options {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "options/option_parsers.h"
 #include "options/option_records.h"
 #include "options/value_lines.h"
 #include "platform/fortran/format.h"
-#include "runtime/fstring.h"
 #include "runtime/message_box.h"
 #include "runtime/strings.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "platform/fortran/units.h"
-#include "runtime/fstring.h"
 #include "runtime/strings.h"
 
 namespace vuk::options {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "include/fstring.h"
 #include "qp/vuk_qp.h"
-#include "runtime/fstring.h"
 
 using vuk::Array1;
 using vuk::flen;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "qp/qp_reports.h"
 #include "qp/vuk_qp.h"
-#include "runtime/fstring.h"
 
 using vuk::Array1;
 using vuk::flen;

@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
-#include "qp/specification_name.h"
 #include "qp/independent_list.h"
+#include "qp/specification_name.h"
 #include "qp/vuk_qp.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 
 using vuk::Array1;

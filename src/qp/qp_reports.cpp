@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "linalg/vuk_linalg.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
 #include "qp/vuk_qp.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "runtime/strings.h"
 

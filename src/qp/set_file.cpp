@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
 #include "qp/specification_name.h"
 #include "qp/vuk_qp.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "runtime/vuk_runtime.h"
 

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "qp/qp_reports.h"
 #include "qp/vuk_qp.h"
-#include "runtime/fstring.h"
 #include "runtime/vuk_runtime.h"
 
 using vuk::Array1;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "host/vuk_host.h"
-#include "runtime/fstring.h"
+#include "include/fstring.h"
 
 namespace vuk::qp {
 

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "platform/sparse/vukprt.h"
 #include "qp/vuk_qp.h"
-#include "runtime/fstring.h"
 #include "runtime/message_box.h"
 #include "runtime/message_router.h"
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "qp/qp_reports.h"
 #include "qp/vuk_qp.h"
-#include "runtime/fstring.h"
 #include "runtime/strings.h"
 
 using vuk::Array1;

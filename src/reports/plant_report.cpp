@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
 #include "reports/plant_report.h"
 #include "reports/vuk_reports.h"
-#include "runtime/fstring.h"
 #include "runtime/message_box.h"
 #include "runtime/strings.h"
 #include "runtime/vuk_runtime.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
 #include "reports/plant_report.h"
-#include "runtime/fstring.h"
 #include "runtime/strings.h"
 #include "runtime/vuk_runtime.h"
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "reports/report_args.h"
 #include "reports/report_lines.h"
 #include "reports/vuk_reports.h"
-#include "runtime/fstring.h"
 #include "runtime/vuk_runtime.h"
 #include "sqp/vuk_sqp.h"
 

@@ -2,11 +2,11 @@
 #include <string>
 #include <string_view>
 
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "options/option_records.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/system_clock.h"
-#include "runtime/fstring.h"
 #include "runtime/numbers.h"
 #include "runtime/vuk_runtime.h"
 

@@ -1,7 +1,7 @@
 #include <string>
 
+#include "include/fstring.h"
 #include "platform/fortran/system_clock.h"
-#include "runtime/fstring.h"
 #include "runtime/vuk_runtime.h"
 
 extern "C" void VUK_GETENV(char* result, vuk::flen result_len, const char* name,

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "options/option_parsers.h"
 #include "platform/fortran/units.h"
-#include "runtime/fstring.h"
 #include "runtime/strings.h"
 
 namespace vuk::runtime {

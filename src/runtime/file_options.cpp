@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <functional>
 
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "options/option_parsers.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
 #include "runtime/file_layer.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "runtime/numbers.h"
 #include "runtime/strings.h"

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "options/option_parsers.h"
 #include "options/option_records.h"
 #include "platform/fortran/units.h"
 #include "platform/hostutil/hekhis_write.h"
-#include "runtime/fstring.h"
 #include "runtime/strings.h"
 
 VukWritecmn VUK_WRITECMN{};

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string_view>
 
-#include "runtime/fstring.h"
+#include "include/fstring.h"
 #include "runtime/strings.h"
 
 namespace vuk::runtime {

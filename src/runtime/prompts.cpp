@@ -2,11 +2,11 @@
 #include <string_view>
 #include <vector>
 
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/stop.h"
 #include "platform/fortran/units.h"
-#include "runtime/fstring.h"
 #include "runtime/numbers.h"
 #include "runtime/strings.h"
 #include "runtime/vuk_runtime.h"

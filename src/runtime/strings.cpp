@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/fstring.h"
+#include "include/fstring.h"
 
 namespace vuk::runtime {
 namespace {

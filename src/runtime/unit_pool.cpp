@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "include/fstring.h"
 #include "options/option_lookup.h"
-#include "runtime/fstring.h"
 
 VuklunCom VUKLUN_COM{};
 

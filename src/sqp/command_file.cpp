@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "include/fstring.h"
 #include "options/option_records.h"
 #include "platform/fortran/units.h"
-#include "runtime/fstring.h"
 #include "runtime/vuk_runtime.h"
 #include "sqp/steering.h"
 #include "sqp/vuk_sqp.h"

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "include/fstring.h"
 #include "options/option_records.h"
 #include "platform/fortran/format.h"
 #include "qp/vuk_qp.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "sqp/steering.h"
 #include "sqp/vuk_sqp.h"

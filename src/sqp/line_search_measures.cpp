@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "platform/fortran/format.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "runtime/vuk_runtime.h"
 #include "sqp/line_search.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "include/fstring.h"
 #include "platform/fortran/format.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "runtime/vuk_runtime.h"
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "runtime/vuk_runtime.h"
 #include "sqp/model_rows.h"

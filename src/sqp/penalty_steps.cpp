@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "runtime/vuk_runtime.h"
 #include "sqp/vuk_sqp.h"

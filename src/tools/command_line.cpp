@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "include/fstring.h"
 #include "platform/fortran/command_args.h"
-#include "runtime/fstring.h"
 #include "runtime/strings.h"
 
 VukArgc VUK_ARGC;

@@ -18,11 +18,11 @@
 #include "datafiles/ruv_text.h"
 #include "datafiles/vuk_datafiles.h"
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/units.h"
 #include "runtime/file_layer.h"
 #include "runtime/file_options.h"
-#include "runtime/fstring.h"
 #include "support/captured_units.h"
 
 namespace vuk::testing {

@@ -15,8 +15,8 @@
 #include "dmd/report_pass.h"
 #include "dmd/vuk_dmd.h"
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
-#include "runtime/fstring.h"
 #include "support/captured_units.h"
 
 namespace vuk::testing {

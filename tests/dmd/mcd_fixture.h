@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "dmd/vuk_dmd.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
-#include "runtime/fstring.h"
 #include "support/captured_units.h"
 
 namespace vuk::testing {

@@ -10,8 +10,8 @@
 
 #include "dmd/vuk_dmd.h"
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
-#include "runtime/fstring.h"
 #include "support/captured_units.h"
 
 namespace {

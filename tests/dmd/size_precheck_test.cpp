@@ -11,10 +11,10 @@
 
 #include "dmd/vuk_dmd.h"
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/stop.h"
 #include "platform/fortran/units.h"
-#include "runtime/fstring.h"
 #include "support/captured_units.h"
 
 namespace {

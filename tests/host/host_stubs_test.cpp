@@ -13,9 +13,9 @@
 
 #include "host/host_records.h"
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/option_records.h"
 #include "platform/fortran/stop.h"
-#include "runtime/fstring.h"
 #include "support/captured_units.h"
 #include "support/temp_dir.h"
 

@@ -10,8 +10,8 @@
 #include "host/host_records.h"
 #include "host/vuk_host.h"
 #include "host/workspace_records.h"
+#include "include/fstring.h"
 #include "options/option_records.h"
-#include "runtime/fstring.h"
 
 namespace {
 

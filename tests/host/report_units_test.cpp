@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/host_records.h"
+#include "include/fstring.h"
 #include "options/external_mode.h"
 #include "options/option_records.h"
 #include "platform/fortran/stop.h"
@@ -25,7 +26,6 @@
 #include "platform/hostutil/report_files.h"
 #include "runtime/file_layer.h"
 #include "runtime/file_options.h"
-#include "runtime/fstring.h"
 #include "support/temp_dir.h"
 #include "tools/command_line.h"
 

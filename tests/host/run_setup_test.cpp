@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "host/problem_label.h"
+#include "include/fstring.h"
 #include "options/option_file_records.h"
 #include "platform/sparse/vukprt.h"
 #include "run_fixture.h"
-#include "runtime/fstring.h"
 
 namespace vuk::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "platform/hostutil/unit_of_measure.h"
-#include "runtime/fstring.h"
 
 namespace {
 

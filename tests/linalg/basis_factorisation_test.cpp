@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "include/fstring.h"
 #include "linalg/basis_fixture.h"
 #include "platform/fortran/format.h"
 #include "platform/hostutil/hekhis_write.h"
-#include "runtime/fstring.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "include/fstring.h"
 #include "linalg/basis_fixture.h"
 #include "linalg/vuk_linalg.h"
 #include "platform/sparse/ma48.h"
-#include "runtime/fstring.h"
 #include "support/dense_lu.h"
 
 namespace vuk::testing {

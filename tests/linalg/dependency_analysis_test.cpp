@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "include/fstring.h"
 #include "linalg/vuk_linalg.h"
 #include "platform/hostutil/plex_pool.h"
 #include "platform/sparse/vukprt.h"
 #include "qp/qp_message_capture.h"
-#include "runtime/fstring.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "host/host_records.h"
+#include "include/fstring.h"
 #include "options/external_mode.h"
 #include "options/option_file_records.h"
 #include "options/option_records.h"
 #include "options/vuk_options.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "support/captured_units.h"
 #include "support/message_records.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "host/host_records.h"
+#include "include/fstring.h"
 #include "options/option_parsers.h"
 #include "options/option_records.h"
 #include "platform/fortran/units.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "runtime/strings.h"
 #include "support/captured_units.h"

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "host/host_records.h"
+#include "include/fstring.h"
 #include "options/option_records.h"
 #include "options/path_extraction.h"
 #include "options/symbol_store.h"
 #include "platform/hostutil/traz_fles.h"
 #include "reports/report_records.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "sqp/sqp_records.h"
 #include "support/symbols.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/host_records.h"
+#include "include/fstring.h"
 #include "options/option_records.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "support/captured_units.h"
 #include "support/message_records.h"

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "include/fstring.h"
 #include "options/option_records.h"
 #include "options/symbol_store.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "support/captured_units.h"
 #include "support/symbols.h"

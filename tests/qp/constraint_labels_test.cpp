@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "include/fstring.h"
 #include "qp/vuk_qp.h"
-#include "runtime/fstring.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "qp/qp_message_capture.h"
 #include "qp/vuk_qp.h"
-#include "runtime/fstring.h"
 
 namespace {
 

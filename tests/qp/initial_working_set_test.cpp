@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "qp/qp_message_capture.h"
 #include "qp/vuk_qp.h"
-#include "runtime/fstring.h"
 
 namespace {
 

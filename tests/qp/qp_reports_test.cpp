@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "include/fstring.h"
 #include "linalg/vuk_linalg.h"
 #include "options/vuk_options.h"
 #include "qp/qp_message_capture.h"
 #include "qp/vuk_qp.h"
-#include "runtime/fstring.h"
 
 namespace vuk::testing {
 namespace {

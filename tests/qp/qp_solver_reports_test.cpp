@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "qp/qp_solver_fixture.h"
-#include "runtime/fstring.h"
 
 namespace vuk::testing {
 namespace {

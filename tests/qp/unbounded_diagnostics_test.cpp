@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "qp/qp_message_capture.h"
 #include "qp/vuk_qp.h"
-#include "runtime/fstring.h"
 
 namespace vuk::testing {
 namespace {

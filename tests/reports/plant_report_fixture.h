@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "include/fstring.h"
 #include "reports/vuk_reports.h"
-#include "runtime/fstring.h"
 #include "runtime/unit_pool.h"
 #include "support/temp_dir.h"
 #include "user_models/plant_fixture.h"

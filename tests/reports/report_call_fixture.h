@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "reports/report_records.h"
 #include "reports/vuk_reports.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "sqp/vuk_sqp.h"
 #include "support/captured_units.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "include/fstring.h"
 #include "options/option_records.h"
 #include "platform/fortran/system_clock.h"
-#include "runtime/fstring.h"
 #include "runtime/vuk_runtime.h"
 #include "support/temp_dir.h"
 #include "tools/command_line.h"

@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "options/option_records.h"
 #include "options/symbol_store.h"
 #include "platform/fortran/units.h"
 #include "runtime/file_layer.h"
 #include "runtime/file_options.h"
-#include "runtime/fstring.h"
 #include "runtime/message_router.h"
 #include "runtime/unit_pool.h"
 #include "support/symbols.h"

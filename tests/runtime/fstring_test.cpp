@@ -1,4 +1,4 @@
-#include "runtime/fstring.h"
+#include "include/fstring.h"
 
 #include <gtest/gtest.h>
 

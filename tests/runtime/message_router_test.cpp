@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "host/host_records.h"
+#include "include/fstring.h"
 #include "options/option_records.h"
 #include "platform/hostutil/hekhis_write.h"
-#include "runtime/fstring.h"
 #include "support/captured_units.h"
 #include "support/message_records.h"
 #include "support/param_text.h"

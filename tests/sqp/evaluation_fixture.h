@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "qp/qp_message_capture.h"
-#include "runtime/fstring.h"
 #include "sqp/evaluation_layer.h"
 #include "sqp/plant_routines.h"
 #include "sqp/vuk_sqp.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/hostutil/hekhis_write.h"
 #include "qp/qp_message_capture.h"
-#include "runtime/fstring.h"
 #include "sqp/vuk_sqp.h"
 #include "support/message_records.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "include/vuk_types.h"
 #include "qp/qp_message_capture.h"
-#include "runtime/fstring.h"
 
 namespace vuk::testing {
 

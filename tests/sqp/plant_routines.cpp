@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "host/vuk_host.h"
-#include "runtime/fstring.h"
+#include "include/fstring.h"
 #include "sqp/objective_defaults.h"
 #include "sqp/vuk_sqp.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/fstring.h"
+#include "include/fstring.h"
 
 namespace vuk::testing {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "include/fstring.h"
 #include "include/vuk_types.h"
 #include "options/symbol_store.h"
-#include "runtime/fstring.h"
 
 namespace vuk::testing {
 

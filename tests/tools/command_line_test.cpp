@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "include/fstring.h"
 #include "platform/fortran/command_args.h"
-#include "runtime/fstring.h"
 
 namespace {
 

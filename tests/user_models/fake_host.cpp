@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "host/vuk_host.h"
-#include "runtime/fstring.h"
+#include "include/fstring.h"
 
 namespace vuk::testing {
 
