@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "linalg/vuk_linalg.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
 #include "platform/sparse/lu_factor.h"
 #include "platform/sparse/lu_markowitz.h"
 #include "platform/sparse/lu_structure.h"
 #include "platform/sparse/ma48.h"
+#include "platform/sparse/orderings.h"
 #include "platform/sparse/vukprt.h"
 
 namespace vuk::sparse {
@@ -137,11 +137,11 @@ const RowPattern& row_pattern(const Entries& en) {
 // Maximum transversal: iperm[k] (1-based) is the row matched to column k.
 i64 transversal(const Entries& en, const RowPattern& rp, std::vector<i64>& iperm) {
   const i64 n = en.n;
-  const i64 licn = static_cast<i64>(rp.icn.size());
   iperm.assign(n, 0);
   std::vector<i64> iw(4 * n);
   i64 numnz = 0;
-  MC21AD(&n, rp.icn.data(), &licn, rp.ip.data(), rp.lenr.data(), iperm.data(), &numnz, iw.data());
+  maximum_transversal(n, rp.icn.data(), rp.ip.data(), rp.lenr.data(), iperm.data(), &numnz,
+                      iw.data());
   return numnz;
 }
 
@@ -170,10 +170,9 @@ PivotOrder block_order(const Entries& en, i64 min_block, i64& structural_rank) {
     ip[k] = rp.ip[iperm[k] - 1];
     lenr[k] = rp.lenr[iperm[k] - 1];
   }
-  const i64 licn = static_cast<i64>(rp.icn.size());
   i64 num = 0;
-  VUK_MC13D(&n, rp.icn.data(), &licn, ip.data(), lenr.data(), ior.data(), ib.data(), &num,
-            iw.data());
+  block_triangular_order(n, rp.icn.data(), ip.data(), lenr.data(), ior.data(), ib.data(), &num,
+                         iw.data());
   for (i64 k = 0; k < n; ++k) {
     order.cols[k] = ior[k] - 1;
     order.rows[k] = iperm[ior[k] - 1] - 1;
