@@ -1,10 +1,12 @@
 // The host's integer (42) and real (22) parameter tables. An entry that fails the table's
 // validity test gives a message and is skipped; one outside its own accepted values is
 // skipped silently; any other entry sets its option word.
+#include "host/parameter_tables.h"
+
 #include <cmath>
 #include <limits>
+#include <string>
 
-#include "host/run_arguments.h"
 #include "options/option_file_records.h"
 #include "options/option_records.h"
 #include "platform/sparse/vukprt.h"

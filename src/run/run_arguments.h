@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/parameter_tables.h"
 #include "host/problem_records.h"
 #include "include/vuk_types.h"
 
@@ -117,10 +118,6 @@ void initialise_hessian(const RunArguments& a, RunState& s, bool reinitialise);
 
 // Scales the listed entries of the objective gradient by the variable scales.
 void scale_gradient(const RunArguments& a);
-
-// The host's parameter tables, entry by entry.
-void apply_integer_parameters(const i64* iparam);
-void apply_real_parameters(const double* rparam);
 
 // An ERROR box with 52-character rules on CHANNELS, text lines indented as the other lines.
 void send_refusal_box(std::string_view channels, std::initializer_list<std::string> text);

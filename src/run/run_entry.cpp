@@ -1,6 +1,6 @@
 // The run entry: size checks on every call, the set-up of a run, the request sequences that
 // obtain host values for the SQP loop, and the mapping of the loop's result to the host status.
-#include "host/run_entry.h"
+#include "run/run_entry.h"
 
 #include <algorithm>
 #include <string>
@@ -10,7 +10,6 @@
 #include "host/host_records.h"
 #include "host/host_values.h"
 #include "host/model_table.h"
-#include "host/run_arguments.h"
 #include "host/workspace_records.h"
 #include "include/fstring.h"
 #include "options/option_records.h"
@@ -19,6 +18,7 @@
 #include "platform/hostutil/report_files.h"
 #include "qp/qp_solver_state.h"
 #include "reports/report_records.h"
+#include "run/run_arguments.h"
 #include "runtime/message_box.h"
 #include "runtime/message_router.h"
 #include "runtime/vuk_runtime.h"
