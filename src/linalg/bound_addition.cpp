@@ -12,7 +12,6 @@
 #include "linalg/vuk_linalg.h"
 #include "options/vuk_options.h"
 #include "platform/sparse/ma48.h"
-#include "qp/vuk_qp.h"
 
 using vuk::Array1;
 using vuk::flen;

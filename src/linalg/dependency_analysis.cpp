@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "host/specification_name.h"
+#include "host/vuk_host.h"
 #include "include/fstring.h"
 #include "linalg/dependency_summary.h"
 #include "linalg/vuk_linalg.h"
 #include "platform/fortran/format.h"
 #include "platform/hostutil/plex_pool.h"
 #include "platform/sparse/vukprt.h"
-#include "qp/specification_name.h"
-#include "qp/vuk_qp.h"
 #include "runtime/message_router.h"
 
 using vuk::Array1;
@@ -41,7 +41,7 @@ struct Context {
   std::string var_text(i64 v) const { return std::string(text(var_desc, var_desc_len, model(v))); }
   std::string eq_text(i64 e) const { return std::string(text(eq_desc, eq_desc_len, e)); }
   std::string spec(i64 v) const {
-    return vuk::qp::specification_text(prb, spc, model(v), prb_len, spc_len);
+    return vuk::host::specification_text(prb, spc, model(v), prb_len, spc_len);
   }
   // The slack variable, the last of the basis, has no value of the SQP point.
   double value(i64 v) const { return v < n ? Array1<const double>(x)(v) : 0.0; }

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "host/specification_name.h"
 #include "host/vuk_host.h"
 #include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "qp/independent_list.h"
-#include "qp/specification_name.h"
 #include "qp/vuk_qp.h"
 #include "runtime/message_router.h"
 
@@ -214,7 +214,7 @@ void VUK_INITACT(const i64* n, const i64* m, const double* x, i64* nact, i64* nc
   if (vuk::is_true(*no_candidates) || from_file) return;
   const Array1<i64> cand(candidates);
   for (i64 j = 1; j <= a.n; ++j) {
-    if (!may_offer(vuk::qp::specification_name(prb, spc, map(j), prb_len, spc_len),
+    if (!may_offer(vuk::host::specification_name(prb, spc, map(j), prb_len, spc_len),
                    solution_case))
       continue;
     const i64 bound = label(bound_status(a, j), j, a.n, a.m);

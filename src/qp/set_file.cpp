@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "host/specification_name.h"
 #include "host/vuk_host.h"
 #include "include/fstring.h"
 #include "options/option_lookup.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
-#include "qp/specification_name.h"
 #include "qp/vuk_qp.h"
 #include "runtime/message_router.h"
 #include "runtime/vuk_runtime.h"
@@ -154,7 +154,7 @@ void VUK_CHECKIZ(const i64* n, const i64* m, const i64* count, const i64* nfix,
                                     fmt_i(u, 7)});
       continue;
     }
-    const std::string spec = vuk::qp::specification_name(prb, spc, u, prb_len, spc_len);
+    const std::string spec = vuk::host::specification_name(prb, spc, u, prb_len, spc_len);
     const i64 sc = *solution_case;
     if (spec == "CONST" || (sc == 0 && (spec == "OPTIM" || spec == " MEAS")) ||
         (sc == 1 && (spec == "RECON" || spec == "PARAM"))) {

@@ -12,7 +12,6 @@
 #include "host/vuk_host.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
-#include "qp/vuk_qp.h"
 #include "reports/report_args.h"
 #include "reports/report_lines.h"
 #include "reports/vuk_reports.h"

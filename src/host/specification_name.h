@@ -8,7 +8,7 @@
 #include "host/vuk_host.h"
 #include "include/fstring.h"
 
-namespace vuk::qp {
+namespace vuk::host {
 
 // The 5-character name of model variable MODEL ("Const", " Calc" ...) from its problem-type
 // and specification letters (elements of PRB_LEN and SPC_LEN characters).
@@ -29,4 +29,4 @@ inline std::string specification_name(const char* prb, const char* spc, i64 mode
   return fupper(specification_text(prb, spc, model, prb_len, spc_len));
 }
 
-}  // namespace vuk::qp
+}  // namespace vuk::host

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/vuk_host.h"
 #include "include/fstring.h"
-#include "qp/vuk_qp.h"
 
 using vuk::Array1;
 using vuk::flen;
