@@ -8,8 +8,8 @@
 
 #include "host/error_box.h"
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "platform/fortran/format.h"
-#include "runtime/fstring.h"
 
 namespace vuk::host {
 namespace {

@@ -56,7 +56,10 @@ struct Context {
     return std::string(static_cast<flen>(indent), ' ') + fmt_i(model(v), 6) + ": " + var_text(v) +
            " = " + fmt_d(shown, 12, 5, 1);
   }
-  // The description of the bound or unit row at position E, as the QP reports name it.
+  // The description of the bound or unit row at position E, as the QP reports name it. E lies
+  // past the M equations, which hold positions 1..M of the working list in order, so its entry
+  // is a bound or a unit row and GETDSC reads only the variable map: the equation map that it
+  // takes for equation rows is never read here, and the variable map stands in its place.
   std::string bound_row_text(i64 e) const {
     const i64 k = Array1<const i64>(list)(e);
     const i64 nlb = mnlb - m, nub = std::max<i64>(k - mnlb, 0);

@@ -33,7 +33,6 @@ namespace vuk::qp {
 
 namespace {
 
-QpSolverState g_state;
 i64 g_guard = kIterationGuard;
 
 constexpr i64 kInfoIdh = -6;
@@ -113,7 +112,8 @@ void send_resolve_boxes(double slack_bound) {
 }  // namespace
 
 QpSolverState& qp_solver_state() {
-  return g_state;
+  static QpSolverState state;
+  return state;
 }
 
 i64 whole_limit(double v) {

@@ -75,4 +75,7 @@ void write_result_lines(const ReportArgs& a);
 // The INITIAL (true) or FINAL bounded-variable table on "ACT".
 void write_bounded_variables(const ReportArgs& a, bool initial);
 
+// Forgets what the solver report kept from the iteration-0 call of a run.
+void reset_solver_report();
+
 }  // namespace vuk::reports

@@ -26,9 +26,14 @@ using fortran::fmt_i;
 struct SolverReportState {
   i64 embedded = 0;
   double base_objective = 0.0;
+
+  void reset() { *this = SolverReportState{}; }
 };
 
-SolverReportState g_state;
+SolverReportState& solver_report_state() {
+  static SolverReportState state;
+  return state;
+}
 
 constexpr std::array<std::string_view, 4> kCaseText = {"   RECONCILE", "    OPTIMIZE",
                                                        "   PARAMETER", "    SIMULATE"};
@@ -185,6 +190,10 @@ i64 next_report_iteration(i64 iteration, i64 frequency) {
 
 }  // namespace
 
+void reset_solver_report() {
+  solver_report_state().reset();
+}
+
 i64 ReportArgs::variable(i64 i) const {
   if (i < 1 || i > n) return 0;
   const i64 v = variable_map(i);
@@ -300,14 +309,14 @@ extern "C" void VUKRPT(
 
   if (a.iteration > 0) {
     if (a.iteration == 1) *base_merit = *previous_merit = *merit;
-    a.embedded = g_state.embedded;
-    a.base_objective = g_state.base_objective;
+    a.embedded = solver_report_state().embedded;
+    a.base_objective = solver_report_state().base_objective;
     a.base_merit = *base_merit;
     a.previous_merit = *previous_merit;
     write_iteration_box(a);
   } else {
-    g_state.embedded = VUK_INT("EXE", 3);
-    a.embedded = g_state.embedded;
+    solver_report_state().embedded = VUK_INT("EXE", 3);
+    a.embedded = solver_report_state().embedded;
     a.base_merit = *base_merit;
     a.previous_merit = *previous_merit;
     const std::vector<std::string> header = run_header(a);
@@ -319,8 +328,8 @@ extern "C" void VUKRPT(
       if (filter) send_block("RPT", filter_block());
     }
     write_inactive_models(a);
-    g_state.base_objective = a.user_objective;
-    a.base_objective = g_state.base_objective;
+    solver_report_state().base_objective = a.user_objective;
+    a.base_objective = solver_report_state().base_objective;
     write_iteration_zero_box(a);
     write_bounded_variables(a, true);
   }

@@ -16,13 +16,13 @@
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
 #include "platform/hostutil/report_files.h"
-#include "qp/qp_solver_state.h"
 #include "reports/report_records.h"
 #include "run/run_arguments.h"
+#include "run/solve_state.h"
 #include "runtime/message_box.h"
 #include "runtime/message_router.h"
 #include "runtime/vuk_runtime.h"
-#include "sqp/sqp_loop.h"
+#include "sqp/vuk_sqp.h"
 
 namespace vuk::host {
 namespace {
@@ -339,13 +339,11 @@ extern "C" void VUK_HEKINT(
 
   bool call = false;
   if (*status == VUK_STATUS_FRESH_START || !s.active) {
-    if (*status == VUK_STATUS_FRESH_START) {
-      *status = VUK_STATUS_SETUP_FAILED;
-      // A fresh start forgets what the QP solver kept from the run it abandons (its saved
-      // working list and analysis, its controls and reduced Hessian).
-      vuk::qp::qp_solver_state().reset();
-      vuk::sqp::reset_loop_state();
-    }
+    if (*status == VUK_STATUS_FRESH_START) *status = VUK_STATUS_SETUP_FAILED;
+    // A fresh start and a new run both forget what the routines of the solve kept from the run
+    // before (the QP solver's saved working list and analysis, its controls and reduced
+    // Hessian, the loop's and the step routines' saved state).
+    vuk::run::reset_solve_state();
     switch (set_up_run(a, s)) {
       case SetupResult::kRefused:
         flush_reports();

@@ -25,7 +25,7 @@ EvaluationLayerState& evaluation_layer_state() {
 }
 
 void reset_evaluation_layer() {
-  evaluation_layer_state() = EvaluationLayerState{};
+  evaluation_layer_state().reset();
 }
 
 bool refuses_under_host(i64 kept_exe) {

@@ -18,6 +18,8 @@ struct EvaluationLayerState {
   i64 objective_exe = 0;
   i64 jacobian_exe = 0;
   i64 shell_exe = 0;
+
+  void reset() { *this = EvaluationLayerState{}; }
 };
 
 EvaluationLayerState& evaluation_layer_state();

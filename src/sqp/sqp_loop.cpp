@@ -95,9 +95,14 @@ struct LoopState {
   std::vector<double> qp_gradient;
   std::vector<i64> qp_map;
   std::string qp_descriptions, qp_problem_letters, qp_spec_letters;
+
+  void reset() { *this = LoopState{}; }
 };
 
-LoopState g_state;
+LoopState& loop_state() {
+  static LoopState state;
+  return state;
+}
 
 // Start positions (1-based) of the W blocks that have no record word of their own.
 struct Blocks {
@@ -720,7 +725,7 @@ void set_loop_hook(LoopHook hook) {
 }
 
 void reset_loop_state() {
-  g_state = LoopState{};
+  loop_state().reset();
 }
 
 }  // namespace vuk::sqp
@@ -799,5 +804,5 @@ extern "C" void VUKSQP(const i64* n, const i64* m, const i64* k, double* x, doub
                             display_code,
                             irev,
                             source_unit};
-  vuk::sqp::Loop(args, vuk::sqp::g_state).run();
+  vuk::sqp::Loop(args, vuk::sqp::loop_state()).run();
 }

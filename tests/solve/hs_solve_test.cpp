@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host_driver.h"
 #include "options/vuk_options.h"
 #include "solve/hs_problems.h"
 #include "solve/solve_fixture.h"
+#include "sqp/vuk_sqp.h"
 
 namespace vuk::test {
 namespace {
@@ -136,6 +139,51 @@ TEST_P(HsSolve, ReachesThePublishedOptimum) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllProblems, HsSolve, ::testing::ValuesIn(all_cases()), case_name);
+
+// What one solve gives: its status, counts, requests and point.
+struct SolveTrace {
+  i64 status, iterations, functions, jacobians;
+  std::vector<std::pair<i64, i64>> requests;
+  std::vector<double> x;
+  bool operator==(const SolveTrace&) const = default;
+};
+
+class SolvesInOneProcess : public vuk::testing::SolveTest {
+ protected:
+  SolveTrace solve(std::string_view name, Acceptance how) {
+    const HsCase& hs = hs_problem(name);
+    example::Problem problem = hs.problem;
+    vuk::testing::mark_decision_variables(problem, *hs.model);
+    HostRun run = make_run(problem, *hs.model);
+    configure(run, how);
+    const i64 status = run.solve();
+    return {status, OPTPT1.iteration, OPTSAV.function_evals, OPTSAV.jacobian_evals, run.requests,
+            run.x};
+  }
+};
+
+// A new run starts from nothing that an earlier run of another problem kept: each of two
+// different problems solved one after the other gives the results it gives alone.
+TEST_F(SolvesInOneProcess, EachProblemSolvesAsIfAlone) {
+  for (Acceptance how : {Acceptance::kLineSearch, Acceptance::kPenaltySteps, Acceptance::kFilter}) {
+    SCOPED_TRACE(acceptance_name(how));
+    for (const auto& [first, second] : {std::pair{"HS071", "HS035"}, std::pair{"HS035", "HS071"}}) {
+      SCOPED_TRACE(std::string(first) + " then " + second);
+      SetUp();
+      const SolveTrace alone = solve(second, how);
+      ASSERT_EQ(alone.status, 0);
+      SetUp();
+      ASSERT_EQ(solve(first, how).status, 0);
+      const SolveTrace after = solve(second, how);
+      EXPECT_EQ(after.status, alone.status);
+      EXPECT_EQ(after.iterations, alone.iterations);
+      EXPECT_EQ(after.functions, alone.functions);
+      EXPECT_EQ(after.jacobians, alone.jacobians);
+      EXPECT_EQ(after.requests, alone.requests);
+      EXPECT_EQ(after.x, alone.x);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace vuk::test
