@@ -8,7 +8,6 @@
 
 #include "host/error_box.h"
 #include "host/host_records.h"
-#include "host/host_values.h"
 #include "host/model_table.h"
 #include "host/workspace_records.h"
 #include "include/fstring.h"
@@ -17,6 +16,7 @@
 #include "platform/fortran/units.h"
 #include "platform/hostutil/report_files.h"
 #include "reports/report_records.h"
+#include "run/host_values.h"
 #include "run/run_arguments.h"
 #include "run/solve_state.h"
 #include "runtime/message_box.h"

@@ -7,7 +7,6 @@
 
 #include "host/host_init.h"
 #include "host/host_records.h"
-#include "host/host_values.h"
 #include "host/model_table.h"
 #include "host/problem_label.h"
 #include "host/report_units.h"
@@ -21,6 +20,7 @@
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "platform/sparse/vukprt.h"
+#include "run/host_values.h"
 #include "run/run_arguments.h"
 #include "runtime/message_router.h"
 #include "runtime/strings.h"

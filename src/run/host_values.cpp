@@ -1,5 +1,5 @@
 // Checks of the values that the host hands over, with the boxes that name them.
-#include "host/host_values.h"
+#include "run/host_values.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -3,7 +3,7 @@
 // request, the equation or variable (index and name) and the value.
 #pragma once
 
-#include "host/run_arguments.h"
+#include "run/run_arguments.h"
 
 namespace vuk::host {
 
