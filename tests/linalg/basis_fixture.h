@@ -20,6 +20,7 @@
 #include "runtime/message_router.h"
 #include "support/captured_units.h"
 #include "support/message_records.h"
+#include "support/standalone_run.h"
 #include "support/temp_dir.h"
 
 namespace vuk::testing {
@@ -128,20 +129,8 @@ struct BasisProblem {
 // Defaults, stand-alone run, STD and OUT captured, the message buffer cleared.
 class BasisTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    VUK_SETDEF();
-    VUKEXE.embedded = kFalse;
-    VUKPRT.work_reference = 0;
-    VUKPRT.singular = kFalse;
-    units_ = std::make_unique<CapturedUnits>(std::initializer_list<fortran::Unit>{kStd, kOut});
-    const i64 n = kMessageLines;
-    VUK_WRITE("INIT", &VUK_WRITECMN.line[0][0], &n, 4, kMessageWidth);
-  }
-  void TearDown() override {
-    units_.reset();
-    VUK_SETDEF();
-    VUKEXE.embedded = kFalse;
-  }
+  void SetUp() override { units_ = start_standalone_run({kStd, kOut}); }
+  void TearDown() override { end_standalone_run(units_); }
 
   Lines std_lines() const { return units_->records(kStd); }
   Lines out_lines() const { return units_->records(kOut); }

@@ -46,12 +46,14 @@ TEST(StepClamp, PutsComponentsStrictlyOutsideTheirStepBoundsOnThem) {
   }
 }
 
+// A candidate and what it changes; the defaults are the bounds and markers left untouched.
 struct RelaxCase {
   const char* name;
   i64 candidate;
-  std::string markers_before;
-  Vec bl, bu, lower, upper;
-  std::string markers;
+  std::string markers_before = "      ";
+  Vec bl = {-2.0, 0.0}, bu = {2.0, 2.5};
+  Vec lower = {-0.99e20, 0.0, 0.0}, upper = {0.99e20, 5.0, 1.0};
+  std::string markers = "      ";
 };
 
 class RelaxBoundTest : public QpMessageTest, public ::testing::WithParamInterface<RelaxCase> {};
@@ -75,64 +77,27 @@ TEST_P(RelaxBoundTest, WidensOneBoundByTheTolerance) {
 
 // The tolerance 4e18 moves a step bound by 4e18 / S(j): for x1 (scale 2) from 0.99e20 past the
 // infinite magnitude 1e20; for x2 and x3 from their ordinary bounds it stays inside.
-INSTANTIATE_TEST_SUITE_P(Candidates, RelaxBoundTest,
-                         ::testing::Values(RelaxCase{"LowerBound",
-                                                     2,
-                                                     "HHHHHH",
-                                                     {-2.0, -4e18},
-                                                     {2.0, 2.5},
-                                                     {-0.99e20, -1e18, 0.0},
-                                                     {0.99e20, 5.0, 1.0},
-                                                     "H HHHH"},
-                                           RelaxCase{"UpperBound",
-                                                     5,
-                                                     "HHHHHH",
-                                                     {-2.0, 0.0},
-                                                     {2.0, 2.5 + 4e18},
-                                                     {-0.99e20, 0.0, 0.0},
-                                                     {0.99e20, 5.0 + 8e18, 1.0},
-                                                     "HHHH H"},
-                                           RelaxCase{"LowerPastInfinityIsMarked",
-                                                     1,
-                                                     "      ",
-                                                     {-2.0, 0.0},
-                                                     {2.0, 2.5},
-                                                     {-0.99e20, 0.0, 0.0},
-                                                     {0.99e20, 5.0, 1.0},
-                                                     "H     "},
-                                           RelaxCase{"UpperPastInfinityIsMarked",
-                                                     4,
-                                                     "      ",
-                                                     {-2.0, 0.0},
-                                                     {2.0, 2.5},
-                                                     {-0.99e20, 0.0, 0.0},
-                                                     {0.99e20, 5.0, 1.0},
-                                                     "   H  "},
-                                           RelaxCase{"SlackLowerBoundUntouched",
-                                                     3,
-                                                     "      ",
-                                                     {-2.0, 0.0},
-                                                     {2.0, 2.5},
-                                                     {-0.99e20, 0.0, 0.0},
-                                                     {0.99e20, 5.0, 1.0},
-                                                     "      "},
-                                           RelaxCase{"NoCandidate",
-                                                     0,
-                                                     "      ",
-                                                     {-2.0, 0.0},
-                                                     {2.0, 2.5},
-                                                     {-0.99e20, 0.0, 0.0},
-                                                     {0.99e20, 5.0, 1.0},
-                                                     "      "},
-                                           RelaxCase{"PastTheLastBound",
-                                                     7,
-                                                     "      ",
-                                                     {-2.0, 0.0},
-                                                     {2.0, 2.5},
-                                                     {-0.99e20, 0.0, 0.0},
-                                                     {0.99e20, 5.0, 1.0},
-                                                     "      "}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Candidates, RelaxBoundTest,
+    ::testing::Values(
+        RelaxCase{.name = "LowerBound",
+                  .candidate = 2,
+                  .markers_before = "HHHHHH",
+                  .bl = {-2.0, -4e18},
+                  .lower = {-0.99e20, -1e18, 0.0},
+                  .markers = "H HHHH"},
+        RelaxCase{.name = "UpperBound",
+                  .candidate = 5,
+                  .markers_before = "HHHHHH",
+                  .bu = {2.0, 2.5 + 4e18},
+                  .upper = {0.99e20, 5.0 + 8e18, 1.0},
+                  .markers = "HHHH H"},
+        RelaxCase{.name = "LowerPastInfinityIsMarked", .candidate = 1, .markers = "H     "},
+        RelaxCase{.name = "UpperPastInfinityIsMarked", .candidate = 4, .markers = "   H  "},
+        RelaxCase{.name = "SlackLowerBoundUntouched", .candidate = 3},
+        RelaxCase{.name = "NoCandidate", .candidate = 0},
+        RelaxCase{.name = "PastTheLastBound", .candidate = 7}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The clamp's reports: the bounds with large shadow values always (one header for lower and
 // upper lines together), the others only above print level 1, and never a violation of at

@@ -17,6 +17,7 @@
 #include "support/dense_lu.h"
 #include "support/message_records.h"
 #include "support/qp_harness.h"
+#include "support/standalone_run.h"
 
 namespace vuk::testing {
 
@@ -27,25 +28,17 @@ inline constexpr fortran::Unit kQpOut = 70;
 class QpSolverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    VUK_SETDEF();
-    VUKEXE.embedded = kFalse;
-    VUKPRT.work_reference = 0;
-    VUKPRT.singular = kFalse;
+    units_ = start_standalone_run({kQpStd, kQpOut});
     VUKQP1 = Vukqp1{};
     OPTPT2 = Optpt2{};
     qp::qp_solver_state().reset();
-    units_ = std::make_unique<CapturedUnits>(std::initializer_list<fortran::Unit>{kQpStd, kQpOut});
-    const i64 lines = kMessageLines;
-    VUK_WRITE("INIT", &VUK_WRITECMN.line[0][0], &lines, 4, kMessageWidth);
   }
   void TearDown() override {
-    units_.reset();
     qp::set_iteration_guard(qp::kIterationGuard);
     qp::qp_solver_state().reset();
     OPTFIX = Optfix{};
     OPTP13 = Optp13{};
-    VUK_SETDEF();
-    VUKEXE.embedded = kFalse;
+    end_standalone_run(units_);
   }
 
   std::vector<std::string> std_lines() const { return units_->records(kQpStd); }

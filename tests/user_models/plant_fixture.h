@@ -29,7 +29,7 @@
 #include "runtime/message_router.h"
 #include "sqp/sqp_records.h"
 #include "support/captured_units.h"
-#include "user_models/fake_host.h"
+#include "support/fake_host.h"
 
 namespace vuk::testing {
 

@@ -1,6 +1,6 @@
-// Strong definitions of the host-supplied routines for this test program; they replace the
-// library's stand-ins, which end the process.
-#include "user_models/fake_host.h"
+// Strong definitions of the host-supplied routines for the test programs that link this file;
+// they replace the library's stand-ins, which end the process.
+#include "support/fake_host.h"
 
 #include <gtest/gtest.h>
 
