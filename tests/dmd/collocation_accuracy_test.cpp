@@ -15,28 +15,12 @@ namespace {
 
 using vuk::i64;
 using vuk::testing::DmdModel;
+using vuk::testing::equal_splines;
 using vuk::testing::ModelCall;
 using vuk::testing::ModelRoutine;
 
 class AccuracyTest : public vuk::testing::DmdModelTest {
  protected:
-  // One discretised variable with one row per point on the splines ZF, NT points each.
-  void model_file(const std::vector<double>& zf, i64 nt, i64 method, const std::string& smoothing) {
-    std::vector<std::string> lines = {"Number of discretized variables = 1",
-                                      "Number of discretized equations = 1",
-                                      "Number of initial equations = 1",
-                                      "Number of splines = " + std::to_string(zf.size() - 1),
-                                      "Root grouping method = " + std::to_string(method),
-                                      "Spline polynomial order = " + std::to_string(nt - 1),
-                                      "Discretized variable smoothing = " + smoothing};
-    for (std::size_t e = 0; e < zf.size(); ++e) {
-      char value[40];
-      std::snprintf(value, sizeof value, "%.17g", zf[e]);
-      lines.push_back("Spline point location (" + std::to_string(e) + ") = " + value);
-    }
-    write_mcd(lines);
-  }
-
   // Solves F(X) = 0 for the model's residuals by Newton's method (the problems are linear, so
   // two steps settle them) and returns X.
   std::vector<double> solve(DmdModel& d, ModelRoutine& m) {
@@ -65,7 +49,7 @@ class AccuracyTest : public vuk::testing::DmdModelTest {
 
   // y' = -y, y(0) = 1: the value at the end of the range.
   double decay(const std::vector<double>& zf, i64 nt, i64 method) {
-    model_file(zf, nt, method, "NONE");
+    single_variable_mcd(zf, nt, method, "NONE");
     DmdModel d(static_cast<i64>(zf.size()) + 1, 6, 1, 2000);
     ModelRoutine m;
     m.rows = [](const ModelCall& c, double* r, i64&) {
@@ -74,12 +58,6 @@ class AccuracyTest : public vuk::testing::DmdModelTest {
     return solve(d, m).back();
   }
 };
-
-std::vector<double> equal_splines(int ns) {
-  std::vector<double> zf;
-  for (int e = 0; e <= ns; ++e) zf.push_back(static_cast<double>(e) / ns);
-  return zf;
-}
 
 TEST_F(AccuracyTest, DecayReproducesTheStabilityFunctions) {
   struct Case {
@@ -118,7 +96,7 @@ TEST_F(AccuracyTest, AQuadraticIsExactEverywhere) {
       for (const std::string smoothing : {"NONE", "ALL"}) {
         SCOPED_TRACE(::testing::Message()
                      << "NT " << nt << " METHOD " << method << " " << smoothing);
-        model_file(zf, nt, method, smoothing);
+        single_variable_mcd(zf, nt, method, smoothing);
         DmdModel d(4, 6, 1, 2000);
         ModelRoutine m;
         m.rows = [](const ModelCall& c, double* r, i64&) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -88,13 +89,17 @@ struct DmdModel {
 
   // One driver call with the sizes N and M of X and F.
   i64 call(i64 info, std::vector<double>& x, std::vector<double>& f, ModelRoutine& routine) {
+    return call(static_cast<i64>(x.size()), static_cast<i64>(f.size()), x.data(), f.data(), info,
+                routine);
+  }
+  // The same with the arrays of a dispatcher's call block.
+  i64 call(i64 n, i64 m, const double* x, double* f, i64& info, ModelRoutine& routine) {
     ModelRoutine::current() = &routine;
-    const i64 n = static_cast<i64>(x.size()), m = static_cast<i64>(f.size());
-    DMDMDL(&n, &m, f.data(), x.data(), fsave.data(), &ny, &nu, &nuv, &nzero, &neq, &ns, &nm, &nsi,
-           &ntm, &nyi, &dz, &zstop, zf.data(), ntdmd.data(), h.data(), &nymax, iusm.data(),
-           iusmx.data(), iuseq.data(), iusmeq.data(), &nst, &nsm, &lw, &is1, &ir1, &iac, &ixp, &id1,
-           &id2, &id3, &irt, &idf, &idl, &iu1, &iy1, w.data(), n0.data(), n1.data(), np.data(),
-           alfa.data(), beta.data(), &info, &ModelRoutine::call);
+    DMDMDL(&n, &m, f, x, fsave.data(), &ny, &nu, &nuv, &nzero, &neq, &ns, &nm, &nsi, &ntm, &nyi,
+           &dz, &zstop, zf.data(), ntdmd.data(), h.data(), &nymax, iusm.data(), iusmx.data(),
+           iuseq.data(), iusmeq.data(), &nst, &nsm, &lw, &is1, &ir1, &iac, &ixp, &id1, &id2, &id3,
+           &irt, &idf, &idl, &iu1, &iy1, w.data(), n0.data(), n1.data(), np.data(), alfa.data(),
+           beta.data(), &info, &ModelRoutine::call);
     return info;
   }
   i64 setup(ModelRoutine& routine) {
@@ -118,6 +123,13 @@ struct DmdModel {
     return z;
   }
 };
+
+// The boundaries of NS equal splines on [0, 1].
+inline std::vector<double> equal_splines(int ns) {
+  std::vector<double> zf;
+  for (int e = 0; e <= ns; ++e) zf.push_back(static_cast<double>(e) / ns);
+  return zf;
+}
 
 class DmdModelTest : public ::testing::Test {
  protected:
@@ -145,6 +157,23 @@ class DmdModelTest : public ::testing::Test {
   void write_mcd(const std::vector<std::string>& lines) {
     std::ofstream out(dir_ + "tube.MCD");
     for (const std::string& l : lines) out << l << '\n';
+  }
+  // One discretised variable with one row per point on the splines ZF, NT points each.
+  void single_variable_mcd(const std::vector<double>& zf, i64 nt, i64 method,
+                           const std::string& smoothing) {
+    std::vector<std::string> lines = {"Number of discretized variables = 1",
+                                      "Number of discretized equations = 1",
+                                      "Number of initial equations = 1",
+                                      "Number of splines = " + std::to_string(zf.size() - 1),
+                                      "Root grouping method = " + std::to_string(method),
+                                      "Spline polynomial order = " + std::to_string(nt - 1),
+                                      "Discretized variable smoothing = " + smoothing};
+    for (std::size_t e = 0; e < zf.size(); ++e) {
+      char value[40];
+      std::snprintf(value, sizeof value, "%.17g", zf[e]);
+      lines.push_back("Spline point location (" + std::to_string(e) + ") = " + value);
+    }
+    write_mcd(lines);
   }
   std::vector<std::string> std_lines() const { return units_->records(OPTUIO.std_unit); }
   std::vector<std::string> out_lines() const { return units_->records(OPTUIO.out_unit); }
