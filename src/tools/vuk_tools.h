@@ -42,6 +42,56 @@ void VUK_PARSCMD(void);
 // When N >= 1, ARG held text on entry and LEN is not 1 to 60, ARG is blanked and LEN := 0.
 void VUK_FGTARG(const int64_t* n, char* arg, int64_t* len, size_t arg_len);
 
+// Code generation of a stand-alone plant solver.
+
+// Writes the model dispatch routine ONAME from the template TNAME: classifies the model list
+// entries MODELS(1..NMODEL) (name, comma, class word) into MODELS, MTYPE and ICLASS, collects
+// the distinct DMD routine names in DMDLST and expands the template's tokens. STATUS 0, or
+// -1 after a message on the STD unit (nothing is generated then).
+void VUK_RESTMP(const int64_t* tunit, const char* tname, const int64_t* ounit, const char* oname,
+                const char* plant, char* models, char* mtype, char* dmdlst, int64_t* iclass,
+                const int64_t* namlen, const int64_t* nmodel, const int64_t* maxdmd,
+                const int64_t* nsi, const int64_t* ntm, const int64_t* nymax, const int64_t* ndmdw,
+                const int64_t* ndmdx, int64_t* status, size_t tname_len, size_t oname_len,
+                size_t plant_len, size_t models_len, size_t mtype_len, size_t dmdlst_len);
+
+// The lengths of the real, integer and character work arrays of a solver for a plant of the
+// given sizes: MODE "O" an optimisation build, "S" a sparsity build. STATUS 0, or -1 for any
+// other mode (the lengths are then unchanged).
+void VUK_TMPCALC(const int64_t* n, const int64_t* m, const int64_t* nlb, const int64_t* nub,
+                 const int64_t* nz, const int64_t* ncxn, const int64_t* licn, const int64_t* nhupd,
+                 const int64_t* nqpupd, const int64_t* ltxt1, const int64_t* ltxt2,
+                 const int64_t* ltxt3, const int64_t* naswf, int64_t* lrw, int64_t* liw,
+                 int64_t* lcw, const char* mode, const int64_t* nzcap, int64_t* status,
+                 size_t mode_len);
+
+// Writes the solver's main program ONAME from the template TNAME with the work-array lengths
+// of VUK_TMPCALC and the plant's name.
+void VUK_GENTMP(const int64_t* tunit, const char* tname, const int64_t* ounit, const char* oname,
+                const int64_t* n, const int64_t* m, const int64_t* nlb, const int64_t* nub,
+                const int64_t* nz, const int64_t* licn, const int64_t* ncxn, const char* mode,
+                const char* plant, const int64_t* nzcap, int64_t* status, size_t tname_len,
+                size_t oname_len, size_t mode_len, size_t plant_len);
+
+// The build of a stand-alone plant solver from the command in "bldpar.txt" and the plants'
+// data files. Returns only when everything was generated; any failure ends the process.
+// Argument 2 is not used.
+void VUK_RESMAK(const int64_t* namlen, const void* unused, const int64_t* maxdmd, char* dmdlst,
+                const int64_t* nsi, const int64_t* ntm, const int64_t* nymax, const int64_t* ndmdx,
+                const int64_t* ndmdw, const int64_t* maxmdl, int64_t* iclass, char* models,
+                char* mtype, const int64_t* nzcap, size_t dmdlst_len, size_t models_len,
+                size_t mtype_len);
+
+// Joins the lines of the text file NAME.EXT on UNIT into CMD, one blank after each, up to the
+// first blank line, and deletes the file. STATUS 0, or -1 after a message.
+void VUK_GETCOM(const int64_t* unit, const char* name, const char* ext, char* cmd, int64_t* status,
+                size_t name_len, size_t ext_len, size_t cmd_len);
+
+// Splits LINE into up to 100 blank-delimited words of at most 10 characters. STATUS -1 when
+// the first word does not start with a letter or digit. ICMP is not used.
+void VUK_PARSE(const char* line, char* words, int64_t* nwords, const int64_t* icmp, int64_t* status,
+               size_t line_len, size_t words_len);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -1,0 +1,154 @@
+// The main program of a plant solver, generated from the installation's template with the
+// lengths of the solver's three work arrays and the plant's name.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "include/fstring.h"
+#include "options/vuk_options.h"
+#include "platform/fortran/format.h"
+#include "platform/fortran/units.h"
+#include "tools/template_files.h"
+#include "tools/vuk_tools.h"
+
+namespace {
+
+using vuk::flen;
+using vuk::i64;
+namespace ft = vuk::fortran;
+namespace tl = vuk::tools;
+
+// Lengths of a variable name, a variable description and an equation description.
+constexpr i64 kNameLen = 65;
+constexpr i64 kDescLen = 30;
+constexpr i64 kEquationDescLen = 65;
+
+// The lengths of the last call.
+i64 g_lrw = 0;
+i64 g_liw = 0;
+i64 g_lcw = 0;
+
+// Copies TEXT into the output line from column COL (1-based), cut at its end.
+void put_at(std::string& out, flen col, std::string_view text) {
+  if (col > out.size()) return;
+  const flen k = std::min(text.size(), out.size() - col + 1);
+  out.replace(col - 1, k, text.substr(0, k));
+}
+
+}  // namespace
+
+// Mode O sizes the arrays for the solver's run entry: the factor-work term H is raised to at
+// least LICN/2, the part of the factor work that the run entry's size check asks the caller
+// to hold, so that a generated solver's arrays pass that check.
+extern "C" void VUK_TMPCALC(const i64* n, const i64* m, const i64* nlb, const i64* nub,
+                            const i64* nz, const i64* ncxn, const i64* licn, const i64* nhupd,
+                            const i64* nqpupd, const i64* ltxt1, const i64* ltxt2, const i64* ltxt3,
+                            const i64* naswf, i64* lrw, i64* liw, i64* lcw, const char* mode,
+                            const i64* nzcap, i64* status, flen mode_len) {
+  *status = 0;
+  const char letter = mode_len > 0 ? mode[0] : ' ';
+  if (letter == 'O') {
+    const i64 n1 = *n + 1;
+    const i64 b = *nlb + *nub + 2;
+    const i64 mz = *m + *nz;
+    const i64 x = VUKMAI.work_term < 0 ? *ncxn : std::min(*ncxn, VUKMAI.work_term);
+    const i64 d = n1 - *m + x;
+    const i64 h = std::max((4 * d + mz) * *naswf, *licn / 2);
+    *lrw = 25 * n1 + 7 * (b + *m) + 4 * b + 2 * *nhupd * (*n + 2) + 3 * *nqpupd * (d + 1) + d + mz +
+           *licn + h + 2;
+    *liw = 38 * n1 + b + 2 * mz + 3 * *m + 3 * *ncxn + *nqpupd + 2 * *licn + 2 * h + 11;
+    *lcw = (*ltxt1 + *ltxt2 + *ltxt3 + 11) * n1 + b + 1;
+  } else if (letter == 'S') {
+    const i64 nzs = std::min({*m * *n, VUKSP1.nonzeros_per_row * *n, *nzcap});
+    *lrw = 2 * (*n + *m + *nlb + *nub) + nzs + 1;
+    *liw = *nlb + *nub + 3 * *n + std::max(*m, 6 * *n) + 2 * nzs + 14;
+    *lcw = (*ltxt1 + *ltxt2 + *ltxt3 + 7) * *n + 1;
+  } else {
+    tl::to_std(std::string(tl::kIndent) + "Error calculaing workspace: Option not supported");
+    *status = -1;
+  }
+}
+
+extern "C" void VUK_GENTMP(const i64* tunit, const char* tname, const i64* ounit, const char* oname,
+                           const i64* n, const i64* m, const i64* nlb, const i64* nub,
+                           const i64* nz, const i64* licn, const i64* ncxn, const char* mode,
+                           const char* plant, const i64* nzcap, i64* status, flen tname_len,
+                           flen oname_len, flen mode_len, flen plant_len) {
+  const i64 ltxt1 = kNameLen;
+  const i64 ltxt2 = kDescLen;
+  const i64 ltxt3 = kEquationDescLen;
+  VUK_TMPCALC(n, m, nlb, nub, nz, ncxn, licn, &VUKPM3.sqp_updates, &VUKPM3.qp_updates, &ltxt1,
+              &ltxt2, &ltxt3, &VUKPM3.active_set_factor, &g_lrw, &g_liw, &g_lcw, mode, nzcap,
+              status, mode_len);
+  // Without sizes there is nothing to generate.
+  if (*status < 0) return;
+
+  const std::string_view template_name = vuk::fview(tname, tname_len);
+  if (!tl::open_template_and_output(*tunit, template_name, *ounit, vuk::fview(oname, oname_len))) {
+    *status = -1;
+    return;
+  }
+  struct Token {
+    std::string_view key;
+    const i64* value;  // none: the plant-name line
+  };
+  const std::array<Token, 4> tokens{{{"%LWVALUE% ", &g_lrw},
+                                     {"%LIWVALUE%", &g_liw},
+                                     {"%LCWVALUE%", &g_lcw},
+                                     {"%MODELDEF%", nullptr}}};
+
+  std::string line;
+  while (tl::read_template_line(*tunit, line)) {
+    std::string out(tl::kRecordLen, ' ');
+    flen col = 1;
+    std::string in = line;
+    while (true) {
+      const flen p1 = in.find('%');
+      const flen p2 = p1 == std::string::npos ? p1 : in.find('%', p1 + 1);
+      if (p2 == std::string::npos) {
+        put_at(out, col, in);
+        break;
+      }
+      if (p2 - p1 < 10) {
+        const std::string key = vuk::fpad(std::string_view(in).substr(p1, p2 - p1 + 1), 10);
+        const auto token = std::find_if(tokens.begin(), tokens.end(),
+                                        [&](const Token& t) { return t.key == key; });
+        if (token == tokens.end()) {
+          put_at(out, col, in);
+          break;
+        }
+        put_at(out, col, std::string_view(in).substr(0, p1));
+        col += p1;
+        *status = 0;
+        if (token->value != nullptr) {
+          put_at(out, col, ft::fmt_i(*token->value, 10));
+          col += 10;
+        } else {
+          ft::write_record(*ounit,
+                           "       MDLDEF = '" + vuk::fpad(vuk::fview(plant, plant_len), 32) + "'");
+        }
+        in = in.substr(p2 + 1);
+        continue;
+      }
+      // A long pair is no token; its second '%' may open one.
+      if (col + p2 >= tl::kRecordLen) {
+        ft::write_record(*ounit, out);
+        const std::string indent(tl::kIndent);
+        tl::to_std(indent + "Error: Token character out of range in ");
+        tl::to_std(indent + "template file ");
+        tl::to_std(indent + " " + vuk::fpad(template_name, tl::kRecordLen));
+        *status = -1;
+        tl::close_kept(*tunit);
+        tl::close_kept(*ounit);
+        return;
+      }
+      put_at(out, col, std::string_view(in).substr(0, p2));
+      col += p2;
+      in = in.substr(p2);
+    }
+    ft::write_record(*ounit, out);
+  }
+  tl::close_kept(*tunit);
+  tl::close_kept(*ounit);
+}
