@@ -588,3 +588,55 @@ TEST_F(QpSolverTest, ASingularBasisEndsTheSolveWithItsOwnStatusAndBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// HS061 linearised at its start (0, 0, 0): both equations meet only x1, so the columns of x2
+// and x3 are empty; here the equations are also parallel. With x2 and psi independent the basis
+// (both equations, the unit rows of x2 and psi) has rank 3 of 4.
+QpProblem empty_columns() {
+  return {.a = {{3, 0, 0}, {6, 0, 0}},
+          .r = {-7, -14},
+          .b = {{8, 0, 0}, {0, 4, 0}, {0, 0, 4}},
+          .c = {-33, 16, -24},
+          .lo = {-10, -10, -10},
+          .hi = {10, 10, 10},
+          .basic = {1, 3}};
+}
+
+// At a positive singularity level the QP gets the rank deficiency as its singular-pivot count,
+// and from the dependency analysis the dependent variable (x3) and the dependent equations when
+// the LU statistics print is on, nothing when it is off. The analysis names no associated
+// independent variable, so the basis is saturated only along psi and never reconstructed.
+TEST_F(QpSolverTest, ASingularBasisAtAPositiveLevelGetsItsCountAndDependencyLists) {
+  struct Case {
+    i64 print, pivot_var, first_eq, second_eq;
+  };
+  for (const Case& k : {Case{0, 0, 0, 0}, Case{1, 3, 1, 2}}) {
+    SCOPED_TRACE(k.print);
+    VUKPRT.singularity_level = 1;
+    VUKPRT.lu_print = k.print;
+    VUKPM7.qp_diagnostics = 2;
+    QpHarness h(empty_columns());
+    const QpResult r = h.solve();
+    EXPECT_EQ(r.info, 1);
+    const vuk::qp::QpSolverState& st = vuk::qp::qp_solver_state();
+    EXPECT_EQ(st.nsing, 1);
+    EXPECT_EQ(st.pivot_var[0], k.pivot_var);
+    EXPECT_EQ(st.pivot_eq[0], k.first_eq);
+    EXPECT_EQ(st.pivot_eq[1], k.second_eq);
+    EXPECT_EQ(st.assoc_var[0], 0);
+    const Lines out = out_lines();
+    const auto has = [&](std::string_view text) {
+      return std::any_of(out.begin(), out.end(),
+                         [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has(" *** Saturating a singular basis ... "));
+    EXPECT_FALSE(has("Reconstructing"));
+    units_.reset();
+    units_ = std::make_unique<vuk::testing::CapturedUnits>(
+        std::initializer_list<vuk::fortran::Unit>{vuk::testing::kQpStd, vuk::testing::kQpOut});
+  }
+}
+
+}  // namespace
