@@ -1,0 +1,237 @@
+// The build of a plant solver from "bldpar.txt": the command, the plants' files, what is
+// generated, and the failures, which end the process after their messages.
+#include <string>
+#include <vector>
+
+#include "host/vuk_host.h"
+#include "platform/fortran/stop.h"
+#include "support/captured_units.h"
+#include "tools/vuk_tools.h"
+#include "tools_fixture.h"
+
+// The ZEZ reader, when this library has one.
+extern "C" [[gnu::weak]] void VUK_PPDFIL(const char*, const char*, char*, const int64_t*,
+                                         const int64_t*, const int64_t*, int64_t*, const int64_t*,
+                                         int64_t*, size_t, size_t, size_t);
+
+namespace vuk::testing {
+namespace {
+
+constexpr flen kEntryLen = 80;
+const std::string kIn(15, ' ');
+const std::vector<std::string> kAbort = {"", kIn + "Procedure REVARER aborted due to error"};
+
+std::string mpd(const std::vector<std::string>& classes, int n = 3, int m = 2) {
+  std::string s;
+  for (int k = 1; k <= 5; ++k) s += "Title " + std::to_string(k) + "\n";
+  s += "\n";
+  const auto line = [](const std::string& label, const std::string& v) {
+    return label + std::string(10 - v.size(), ' ') + v + "\n";
+  };
+  s += line("N       =>", std::to_string(n)) + line("M       =>", std::to_string(m)) +
+       line("Nlb     =>", "3") + line("Nub     =>", "3") + line("Nz      =>", "5") +
+       line("Minrow  =>", "1") + line("Maxrow  =>", "2") + line("Ngroup  =>", "1") +
+       line("Densty  =>", "0.5");
+  for (const std::string& c : classes) s += "Class   => " + c + "\n";
+  return s;
+}
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class BuildDriverTest : public ToolsTest {
+ protected:
+  void SetUp() override {
+    ToolsTest::SetUp();
+    GTEST_FLAG_SET(death_test_style, "fast");
+    write_file("vukres.tmp", text({"C     dispatcher", "%SUBCALLS%"}));
+    write_file("vukspd.tmp", text({"      PARAMETER (LRW=%LWVALUE%)"}));
+    write_file("vukopt.tmp", text({"      PARAMETER (LRW=%LWVALUE%)", "%MODELDEF%"}));
+    write_file("PLANT1.MPD", mpd({"R1, VUKSTD"}));
+    write_file("PLANT1.MSD", "");
+  }
+
+  // VUK_RESMAK with room for MAXMDL models.
+  void build(i64 maxmdl = 10) {
+    const i64 namlen = 8, maxdmd = 5, nsi = 4, ntm = 6, nymax = 12, ndmdx = 0, ndmdw = 0,
+              nzcap = 500000;
+    dmdlst_.assign(maxdmd * namlen, ' ');
+    models_.assign(maxmdl * kEntryLen, ' ');
+    mtype_.assign(maxmdl * kEntryLen, ' ');
+    iclass_.assign(maxmdl, 0);
+    fortran::flush_all();
+    VUK_RESMAK(&namlen, nullptr, &maxdmd, dmdlst_.data(), &nsi, &ntm, &nymax, &ndmdx, &ndmdw,
+               &maxmdl, iclass_.data(), models_.data(), mtype_.data(), &nzcap, namlen, kEntryLen,
+               kEntryLen);
+  }
+  // The child of a death test shares this process's directories, which the parent checks
+  // afterwards: its exit must not remove them.
+  void build_in_child(i64 maxmdl) {
+    live_temp_dirs().clear();
+    build(maxmdl);
+  }
+  std::string model(i64 i) const {
+    return std::string(frtrim(models_.substr((i - 1) * kEntryLen, kEntryLen)));
+  }
+
+  // A build that must end the process: its exit status, then its STD lines, and nothing
+  // generated.
+  void expect_abort(const std::vector<std::string>& message, i64 maxmdl = 10) {
+    fortran::flush_all();
+    const std::size_t before = std_lines().size();
+    EXPECT_EXIT(build_in_child(maxmdl), ::testing::ExitedWithCode(fortran::kErrorStopStatus), "");
+    const std::vector<std::string> all = std_lines();
+    const std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(before),
+                                         all.end());
+    EXPECT_EQ(lines, joined(message, kAbort));
+    EXPECT_FALSE(exists("vukres.f"));
+    EXPECT_FALSE(exists("vukspd.f"));
+    EXPECT_FALSE(exists("vukopt.f"));
+  }
+
+  std::string dmdlst_, models_, mtype_;
+  std::vector<i64> iclass_;
+};
+
+TEST_F(BuildDriverTest, CommandsOfASparsityBuild) {
+  struct Case {
+    std::vector<std::string> bldpar;
+    bool main_program;
+  };
+  const std::vector<Case> cases = {
+      {{"PLANT1 SPA"}, true},
+      {{"PLANT1 SPA NOTMP"}, false},
+      {{"PLANT1", "spa", "notmp"}, false},
+      {{"PLANT1 SPARSE NOTMPX"}, true},
+      // A blank line ends the command.
+      {{"PLANT1 SPA", "", "NOTMP"}, true},
+      // The plant name is cut to ten characters.
+      {{"PLANT1ABCDEF SPA NOTMP"}, false},
+  };
+  write_file("PLANT1ABCD.MPD", mpd({"R1, VUKSTD"}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bldpar.front());
+    std::filesystem::remove(dir() / "vukres.f");
+    std::filesystem::remove(dir() / "vukspd.f");
+    write_file("bldpar.txt", text(c.bldpar));
+    build();
+    EXPECT_FALSE(exists("bldpar.txt"));
+    EXPECT_EQ(file_lines("vukres.f").size(), 10u);
+    EXPECT_EQ(exists("vukspd.f"), c.main_program);
+    // N = 3, M = 2, NLB = NUB = 3 (the sparsity file gives them N) and NZ = 5.
+    if (c.main_program) {
+      EXPECT_EQ(file_lines("vukspd.f"),
+                (std::vector<std::string>{fpad("      PARAMETER (LRW=        29)", 80)}));
+    }
+    EXPECT_EQ(model(1), "R1");
+    EXPECT_EQ(iclass_[0], 1);
+    EXPECT_EQ(OPTPBS.severity, 10);
+  }
+  EXPECT_TRUE(exists("revarer.err"));
+  EXPECT_TRUE(std_lines().empty());
+}
+
+TEST_F(BuildDriverTest, SeveralPlantsFollowOneAnother) {
+  CapturedUnits unit20{20};
+  write_file("A.MPD", mpd({"RA, VUKSTD", "CA, DMDSTD"}));
+  write_file("bldpar.txt", text({"A PLANT1 SPA X"}));
+  build();
+  EXPECT_EQ(model(1), "RA");
+  EXPECT_EQ(model(2), "CA");
+  EXPECT_EQ(model(3), "R1");
+  EXPECT_EQ(unit20.records(20),
+            (std::vector<std::string>{"", " ---> Number of USRVUK Plants =   2"}));
+  EXPECT_TRUE(exists("vukspd.f"));
+}
+
+TEST_F(BuildDriverTest, AnUnwritableLogIsNoFailure) {
+  std::filesystem::create_directory(dir() / "revarer.err");
+  write_file("bldpar.txt", text({"PLANT1 SPA"}));
+  build();
+  EXPECT_TRUE(exists("vukspd.f"));
+  EXPECT_EQ(std_lines(),
+            (std::vector<std::string>{
+                kIn + "Warning: revarer.err cannot be opened; its messages go to the console"}));
+}
+
+TEST_F(BuildDriverTest, FailuresEndTheProcess) {
+  // No build parameters file.
+  expect_abort({kIn + "Error opening build parameters file ", ""});
+
+  struct Case {
+    std::vector<std::string> bldpar;
+    std::vector<std::string> message;
+  };
+  const std::vector<Case> cases = {
+      {{""}, {kIn + "  ERROR PARSING COMMAND LINE", ""}},
+      {{"A B OPT"},
+       {kIn + "First parameter to REVARER not supported", kIn + "The first parameter given is", "",
+        kIn + fpad("B", 32)}},
+      {{"PLANT1 SP"},
+       {kIn + "First parameter to REVARER not supported", kIn + "The first parameter given is", "",
+        kIn + fpad("SP", 32)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bldpar.front());
+    write_file("bldpar.txt", text(c.bldpar));
+    expect_abort(c.message);
+  }
+
+  // A command longer than its 80 characters: the file stays.
+  write_file("bldpar.txt", text({std::string(40, 'A'), std::string(40, 'B')}));
+  expect_abort({kIn + "Error: Command string buffer too small ", ""});
+  EXPECT_TRUE(exists("bldpar.txt"));
+
+  // A sparsity build of a plant of two models.
+  write_file("TWO.MPD", mpd({"R1, VUKSTD", "R2, VUKSTD"}));
+  write_file("bldpar.txt", text({"TWO SPA"}));
+  expect_abort({kIn + fpad("Sparsity build error:", 44),
+                kIn + fpad("Number of models inferred by MPD data is", 44),
+                kIn + fpad("greater than one.", 44)});
+
+  // The generator's refusal of a model list.
+  write_file("BAD.MPD", mpd({"R1, XYZSTD"}));
+  write_file("bldpar.txt", text({"BAD SPA"}));
+  expect_abort(
+      {kIn + "ERROR: INVALID MODEL CLASS:", kIn + "SUBROUTINE-MODEL CLASS INDEX          =    1",
+       kIn + "SUBROUTINE-MODEL CLASS IS          ", "", kIn + fpad("R1, XYZSTD", 80)});
+
+  // A template that is not there leaves no generated file behind as if built.
+  std::filesystem::remove(dir() / "vukres.tmp");
+  write_file("bldpar.txt", text({"PLANT1 SPA"}));
+  expect_abort({kIn + "Error: Unable to open file vukres.tmp", ""});
+}
+
+TEST_F(BuildDriverTest, PlantsTogetherMustFitTheModelList) {
+  // Each plant fits on its own; together they do not: the reader's box names the excess.
+  write_file("A.MPD", mpd({"RA, VUKSTD", "RB, VUKSTD"}));
+  write_file("B.MPD", mpd({"RC, VUKSTD", "RD, VUKSTD"}));
+  write_file("bldpar.txt", text({"A B SPA X"}));
+  fortran::flush_all();
+  EXPECT_EXIT(build_in_child(3), ::testing::ExitedWithCode(fortran::kErrorStopStatus), "");
+  const std::vector<std::string> lines = std_lines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), kAbort);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "                 Maximum allowed               =     1"),
+            lines.end());
+  EXPECT_FALSE(exists("vukres.f"));
+}
+
+TEST_F(BuildDriverTest, AnOptimisationBuildReadsThePlantsOptions) {
+  if (VUK_PPDFIL == nullptr) GTEST_SKIP() << "this library has no ZEZ reader";
+  write_file("PLANT1.ZEZ", text({"SQP HESS UPDA (REC) = 10", "SQP HESS UPDA (OPT) = 20",
+                                 "SQP HESS UPDA (PAR) = 5", "SQP HESS UPDA (SIM) = 15"}));
+  write_file("bldpar.txt", text({"PLANT1", "opt"}));
+  build();
+  EXPECT_EQ(VUKPM3.sqp_updates, 20);
+  EXPECT_EQ(VUKPM3.max_sqp_updates, 20);
+  EXPECT_EQ(std::string(frtrim(fview(OPTFIL.path, 80))), "PLANT1");
+  EXPECT_EQ(OPTFIL.length, 7);
+  EXPECT_TRUE(exists("vukopt.f"));
+}
+
+}  // namespace
+}  // namespace vuk::testing
