@@ -1,8 +1,11 @@
 #include "dmd/dmd_messages.h"
 
+#include "include/fstring.h"
+#include "options/option_lookup.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
 #include "runtime/message_box.h"
+#include "runtime/vuk_runtime.h"
 
 namespace vuk::dmd {
 
@@ -35,6 +38,19 @@ std::vector<std::string> invalid_keyword_box(std::string_view file, i64 line,
 void write_lines(std::initializer_list<i64> units, const std::vector<std::string>& lines) {
   for (const i64 unit : units)
     for (const std::string& line : lines) fortran::write_record(unit, line);
+}
+
+void model_call_box(std::string_view routine_line, const std::vector<std::string>& texts,
+                    bool pause) {
+  const std::string name(ftrim(options::opt_char("MDL", 32)));
+  // The rules of the value readers' boxes, from the usual column.
+  constexpr runtime::BoxStyle kStyle{15, runtime::kValueErrorBox.top,
+                                     runtime::kValueErrorBox.bottom};
+  std::vector<std::string> body{"", std::string(routine_line), std::string(32, ' ') + quoted(name),
+                                ""};
+  body.insert(body.end(), texts.begin(), texts.end());
+  write_lines({options::opt_int("OUT"), options::opt_int("STD")}, runtime::box_lines(kStyle, body));
+  if (pause) VUK_PAUSE();
 }
 
 std::string quoted(std::string_view text) {

@@ -29,6 +29,12 @@ std::vector<std::string> invalid_keyword_box(std::string_view file, i64 line,
 // Writes LINES to each of UNITS in turn, all lines to one unit before the next.
 void write_lines(std::initializer_list<i64> units, const std::vector<std::string>& lines);
 
+// The box of a routine that user model code called: ROUTINE_LINE, the model's name (option
+// "MDL"), an empty line and TEXTS, on the OUT unit and then on STD; with PAUSE the console
+// pause follows.
+void model_call_box(std::string_view routine_line, const std::vector<std::string>& texts,
+                    bool pause);
+
 // TEXT between double quotes.
 std::string quoted(std::string_view text);
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dmd/collocation_pass.h"
+#include "dmd/driver_layout.h"
 #include "dmd/setup_messages.h"
 #include "dmd/vuk_dmd.h"
 #include "platform/fortran/format.h"
@@ -17,19 +19,20 @@ namespace {
 // The root grouping method that the set-up reads and then uses to place the points.
 i64 g_method = 1;
 
-// N and M of the model's layout; the set-up call and a model without splines have none.
+}  // namespace
+
 bool layout_matches(i64 n, i64 m, i64 ny, i64 nu, i64 nzero, i64 neq, i64 ns, i64 nyi) {
   if (ns < 1) return false;
   return n == ny * nyi + nu && m == nzero + neq * (nyi - ns) + ny * (ns - 1);
 }
 
-void layout_box(i64 n, i64 m, i64 ny, i64 nu, i64 nzero, i64 neq, i64 ns, i64 nyi) {
-  sizing_box("DMDMDL", "Model sizes N and M do not agree with the data",
+void layout_box(std::string_view routine, i64 n, i64 m, i64 ny, i64 nu, i64 nzero, i64 neq, i64 ns,
+                i64 nyi) {
+  sizing_box(routine, "Model sizes N and M do not agree with the data",
              {{"N", n, fortran::fmt_i(ny * nyi + nu, 6)},
               {"M", m, fortran::fmt_i(nzero + neq * (nyi - ns) + ny * (ns - 1), 6)}});
 }
 
-}  // namespace
 }  // namespace vuk::dmd
 
 extern "C" void DMDMAP(const i64* /*n*/, const i64* ny, const i64* nu, const i64* ns,
@@ -53,57 +56,12 @@ extern "C" void DMDRES(const i64* /*m*/, const i64* nm, const i64* ntdmd, const 
                        const double* h, const double* zf, const double* root, double* df,
                        double* dl, const i64* iusmx, const i64* iusmeq, i64* info,
                        VukDmdModel model) {
-  const i64 nyv = *ny, m = *nm, splines = *ns;
-  double zend = zf[splines];
-  i64 ipt = 0, k = 0;
-  for (i64 e = 1; e <= splines; ++e) {
-    const i64 nt = ntdmd[e - 1];
-    double* ye = y + (e - 1) * nyv * m;
-    const double he = h[e - 1];
-    for (i64 j = 1; j <= nt; ++j) {
-      const double* row = ac + (e - 1) * m * m + (j - 1) * m;
-      for (i64 i = 0; i < nyv; ++i) {
-        double sum = 0.0;
-        for (i64 q = 0; q < nt; ++q) sum += row[q] * ye[q * nyv + i];
-        s[i] = sum / he;
-      }
-      double z = root[(e - 1) * m + j - 1] * he + zf[e - 1];
-      ++ipt;
-      if (j == 1) {
-        std::copy(s, s + nyv, df + (e - 1) * nyv);
-        if (e > 1) continue;
-      } else if (j == nt) {
-        std::copy(s, s + nyv, dl + (e - 1) * nyv);
-      }
-      // The model gets copies of the counters, so that it cannot change the pass.
-      i64 point = ipt, spline = e;
-      *info = 2;
-      model(ny, nu, nzero, neq, ye + (j - 1) * nyv, u, &z, r, s, &point, &spline, &zend, info);
-      if (*info < 0) return;
-      const i64 rows = ipt == 1 ? *nzero : *neq;
-      std::copy(r, r + rows, f + k);
-      k += rows;
-    }
-  }
-  if (splines <= 1) return;
-  // The rows of the last point of each inner spline: derivative continuity, or for an
-  // unsmoothed variable the model's own row that the variable is paired with.
-  const i64 rows = *neq;
-  i64 b = *nzero + (ntdmd[0] - 2) * rows;
-  for (i64 e = 1; e < splines; ++e) {
-    if (e > 1) b += (ntdmd[e - 1] - 1) * rows;
-    std::copy(f + b, f + b + rows, fsave);
-    for (i64 i = 0; i < rows; ++i) f[b + i] = dl[(e - 1) * nyv + i] - df[e * nyv + i];
-    for (i64 i = 0; i < nyv; ++i)
-      if (iusmx[i] != 0) f[b + i] = fsave[iusmeq[i] - 1];
-  }
-  for (i64 i = 0; i < nyv; ++i) {
-    for (i64 e = 1; e < splines; ++e) {
-      const double* last = y + (e - 1) * nyv * m + (ntdmd[e - 1] - 1) * nyv;
-      const double* first = y + e * nyv * m;
-      f[k++] = last[i] - first[i];
-    }
-  }
+  using namespace vuk::dmd;
+  const PassArrays a{*ny, *nm, *ns, ntdmd, y, s, ac, h, zf, root, df, dl};
+  dmdstd_pass(a, *nzero, *neq, r, f, fsave, iusmx, iusmeq, info,
+              [&](double* ypt, double* z, i64* ipt, i64* iel, double* zend) {
+                model(ny, nu, nzero, neq, ypt, u, z, r, s, ipt, iel, zend, info);
+              });
 }
 
 extern "C" void DMDMDL(const i64* n, const i64* m, double* f, const double* x, double* fsave,
@@ -132,7 +90,7 @@ extern "C" void DMDMDL(const i64* n, const i64* m, double* f, const double* x, d
     return;
   }
   if (!layout_matches(*n, *m, *ny, *nu, *nzero, *neq, *ns, *nyi)) {
-    layout_box(*n, *m, *ny, *nu, *nzero, *neq, *ns, *nyi);
+    layout_box("DMDMDL", *n, *m, *ny, *nu, *nzero, *neq, *ns, *nyi);
     *info = -1;
     return;
   }

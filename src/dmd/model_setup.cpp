@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dmd/dmd_messages.h"
+#include "dmd/driver_layout.h"
 #include "dmd/setup_messages.h"
 #include "dmd/vuk_dmd.h"
 #include "host/vuk_host.h"
@@ -50,6 +51,35 @@ std::vector<SizeRow> empty_splines(i64 ns, const double* zf) {
 }
 
 }  // namespace
+
+WorkspaceLayout lay_out_workspace(i64 iac, i64 ny, i64 nu, i64 ns, i64 nm) {
+  WorkspaceLayout l{};
+  const i64 nst = nm * ns, nsm = nm * ns * nm;
+  l.iac = iac;
+  l.ixp = l.iac + nsm;
+  l.id1 = l.ixp + nst;
+  l.id2 = l.id1 + nst;
+  l.id3 = l.id2 + nst;
+  l.irt = l.id3 + nst;
+  l.idf = l.irt + nst;
+  l.idl = l.idf + ny * ns;
+  l.iu1 = l.idl + ny * ns;
+  l.iy1 = l.iu1 + nu;
+  l.end = l.iy1 + ny * nm * ns;
+  return l;
+}
+
+void workspace_too_short(i64 lw, i64 needed) {
+  const i64 path_len = std::clamp<i64>(VUK_OPTIME.dmd_path_length - 1, 0, 80);
+  setup_box(
+      {"  Error return from the [DMD] system: ", "  [DMD] Workspace allocated too small for: ", "",
+       "  " + std::string(VUK_OPTIME.dmd_path, static_cast<std::size_t>(path_len)), "",
+       "  Workspace allocated = " + fortran::fmt_i(lw, 6),
+       "  Workspace needed    = " + fortran::fmt_i(needed, 6), "",
+       "  Action: Please report the contents of this", "  message to QuelmarTech personnel"});
+  fortran::error_stop();
+}
+
 }  // namespace vuk::dmd
 
 using vuk::i64;
@@ -119,27 +149,20 @@ extern "C" void DMDWRK(const i64* ny, const i64* nu, const i64* nzero, const i64
   *nsm = *nm * *ns * *nm;
   *is1 = 1;
   *ir1 = *ny + 1;
-  *iac = *ir1 + std::max(*neq, *nzero);
-  *ixp = *iac + *nsm;
-  *id1 = *ixp + *nst;
-  *id2 = *id1 + *nst;
-  *id3 = *id2 + *nst;
-  *irt = *id3 + *nst;
-  *idf = *irt + *nst;
-  *idl = *idf + *ny * *ns;
-  *iu1 = *idl + *ny * *ns;
-  *iy1 = *iu1 + *nu;
-  const i64 needed = *iy1 + *ny * *nm * *ns;
-  if (*lw >= needed) return;
+  const WorkspaceLayout l = lay_out_workspace(*ir1 + std::max(*neq, *nzero), *ny, *nu, *ns, *nm);
+  *iac = l.iac;
+  *ixp = l.ixp;
+  *id1 = l.id1;
+  *id2 = l.id2;
+  *id3 = l.id3;
+  *irt = l.irt;
+  *idf = l.idf;
+  *idl = l.idl;
+  *iu1 = l.iu1;
+  *iy1 = l.iy1;
+  if (*lw >= l.end) return;
   *info = -1;
-  const i64 path_len = std::clamp<i64>(VUK_OPTIME.dmd_path_length - 1, 0, 80);
-  setup_box(
-      {"  Error return from the [DMD] system: ", "  [DMD] Workspace allocated too small for: ", "",
-       "  " + std::string(VUK_OPTIME.dmd_path, static_cast<std::size_t>(path_len)), "",
-       "  Workspace allocated = " + vuk::fortran::fmt_i(*lw, 6),
-       "  Workspace needed    = " + vuk::fortran::fmt_i(needed, 6), "",
-       "  Action: Please report the contents of this", "  message to QuelmarTech personnel"});
-  vuk::fortran::error_stop();
+  workspace_too_short(*lw, l.end);
 }
 
 extern "C" void DMDDRV(i64* nsm, i64* nst, double* ac, double* d1, double* d2, double* d3,

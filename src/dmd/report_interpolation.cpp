@@ -20,9 +20,6 @@ using vuk::i64;
 namespace vuk::dmd {
 namespace {
 
-// The position of the stepping report, passed by the report start.
-double g_tau = 0.0;
-
 constexpr double kNear = 1e-6;
 
 // The spline that holds Z and the position in it: the first spline whose end lies beyond Z,
@@ -39,21 +36,14 @@ Place place(double z, i64 ns, const double* zf) {
 
 // Out of range: the box on OUT and then STD, and the console pause.
 void range_box(std::string_view routine_line, double z, i64 ns, const double* zf) {
-  const std::string name(ftrim(options::opt_char("MDL", 32)));
   const auto g = [](double v) { return fortran::fmt_g(v, 12, 3); };
-  // The rules of the value readers' boxes, from the usual column.
-  constexpr runtime::BoxStyle kRangeBox{15, runtime::kValueErrorBox.top,
-                                        runtime::kValueErrorBox.bottom};
   const double end = zf[std::max<i64>(ns, 0)];
-  const std::vector<std::string> lines = runtime::box_lines(
-      kRangeBox,
-      std::vector<std::string>{"", std::string(routine_line), std::string(32, ' ') + quoted(name),
-                               "", "  Integration variable value is out of range.",
-                               std::string(5, ' ') + g(zf[0]) + " < " + g(z) + " < " + g(end), "",
-                               "  Action : Verify the the value of the integration",
-                               "  Action : variable and the spline boundaries."});
-  write_lines({options::opt_int("OUT"), options::opt_int("STD")}, lines);
-  VUK_PAUSE();
+  model_call_box(routine_line,
+                 {"  Integration variable value is out of range.",
+                  std::string(5, ' ') + g(zf[0]) + " < " + g(z) + " < " + g(end), "",
+                  "  Action : Verify the the value of the integration",
+                  "  Action : variable and the spline boundaries."},
+                 true);
 }
 
 bool out_of_range(double z, i64 ns, const double* zf) {
@@ -70,8 +60,57 @@ double* weights(i64 e, double tau, i64 nm, const i64* ntdmd, const double* root,
 
 }  // namespace
 
+ReportStates& report_states() {
+  static ReportStates states;
+  return states;
+}
+
 void reset_report_position() {
-  g_tau = 0.0;
+  report_states() = ReportStates{};
+}
+
+void stepping_report(ReportState& state, const ReportGrid& g, ReportVisit visit, void* context) {
+  const i64 nyv = g.ny, m = g.nm;
+  const double stop = std::fabs(g.zstop);
+  double z = g.zf[0];
+  for (i64 e = 1; e <= g.ns; ++e) {
+    const i64 nt = g.ntdmd[e - 1];
+    const double* ye = g.y + (e - 1) * nyv * m;
+    const double* re = g.root + (e - 1) * m;
+    const double dtau = std::fabs(g.dz / g.h[e - 1]);
+    // A step that is not a positive number, or too small to move the position near the end
+    // of a spline, reports the start of the range and ends.
+    const bool steps = dtau > 0.0 && std::isfinite(dtau) && 1.0 + dtau != 1.0;
+    double tau = 0.0;
+    bool last = false;
+    state.tau = tau;
+    for (;;) {
+      const double* w = weights(e, tau, m, g.ntdmd, g.root, g.d1, g.xp);
+      for (i64 i = 0; i < nyv; ++i) {
+        double sum = 0.0;
+        for (i64 k = 0; k < nt; ++k) sum += w[k] * ye[k * nyv + i];
+        g.s[i] = sum;
+      }
+      i64 k = 1;
+      while (k < nt && tau > re[k]) ++k;
+      if (e == 1 || std::fabs(tau) > kNear) {
+        z = tau * g.h[e - 1] + g.zf[e - 1];
+        if (std::fabs(z) <= stop) visit(context, z, k - 1, e);
+      }
+      if (last || !steps) break;
+      if (tau + dtau > 1.0) {
+        state.tau = tau = 1.0;
+        last = true;
+        continue;
+      }
+      const double next = tau + dtau;
+      if (next == tau) break;  // the step no longer moves the position
+      state.tau = tau = next;
+      last = std::fabs(tau - 1.0) <= kNear;
+      if (std::fabs(g.zf[e] - z) <= kNear) break;
+    }
+    if (!steps) return;
+  }
 }
 
 }  // namespace vuk::dmd
@@ -83,58 +122,11 @@ extern "C" void DMDRPT(const i64* ny, const i64* nu, const i64* nzero, const i64
                        const double* dz, const double* zstop, i64* info, VukDmdModel model) {
   using namespace vuk::dmd;
   double zend = zf[*ns];
-  if (*info == 3) {
-    double tau = g_tau;
-    i64 point = 0, spline = 1;
-    model(ny, nu, nzero, neq, y, u, &tau, s, s, &point, &spline, &zend, info);
-    return;
-  }
-  if (*info != 5) return;
-  const i64 nyv = *ny, m = *nm;
-  const double stop = std::fabs(*zstop);
-  double z = zf[0];
-  for (i64 e = 1; e <= *ns; ++e) {
-    const i64 nt = ntdmd[e - 1];
-    const double* ye = y + (e - 1) * nyv * m;
-    const double* re = root + (e - 1) * m;
-    const double dtau = std::fabs(*dz / h[e - 1]);
-    // A step that is not a positive number, or too small to move the position near the end
-    // of a spline, reports the start of the range and ends.
-    const bool steps = dtau > 0.0 && std::isfinite(dtau) && 1.0 + dtau != 1.0;
-    double tau = 0.0;
-    bool last = false;
-    g_tau = tau;
-    for (;;) {
-      const double* w = weights(e, tau, m, ntdmd, root, d1, xp);
-      for (i64 i = 0; i < nyv; ++i) {
-        double sum = 0.0;
-        for (i64 k = 0; k < nt; ++k) sum += w[k] * ye[k * nyv + i];
-        s[i] = sum;
-      }
-      i64 k = 1;
-      while (k < nt && tau > re[k]) ++k;
-      if (e == 1 || std::fabs(tau) > kNear) {
-        z = tau * h[e - 1] + zf[e - 1];
-        if (std::fabs(z) <= stop) {
-          double at = z;
-          i64 point = k - 1, spline = e;
-          model(ny, nu, nzero, neq, s, u, &at, s, s, &point, &spline, &zend, info);
-        }
-      }
-      if (last || !steps) break;
-      if (tau + dtau > 1.0) {
-        g_tau = tau = 1.0;
-        last = true;
-        continue;
-      }
-      const double next = tau + dtau;
-      if (next == tau) break;  // the step no longer moves the position
-      g_tau = tau = next;
-      last = std::fabs(tau - 1.0) <= kNear;
-      if (std::fabs(zf[e] - z) <= kNear) break;
-    }
-    if (!steps) return;
-  }
+  report_pass(report_states().dmdrpt,
+              ReportGrid{*ny, *nm, *ns, ntdmd, y, root, d1, xp, s, zf, h, *dz, *zstop}, y, *info,
+              [&](double* ypt, double z, i64 point, i64 spline) {
+                model(ny, nu, nzero, neq, ypt, u, &z, s, s, &point, &spline, &zend, info);
+              });
 }
 
 extern "C" void DMDVAL(const i64* ny, const i64* nm, const i64* ntdmd, const i64* /*nsd*/,

@@ -1,5 +1,7 @@
 // Exported routines of the collocation (DMD) models: collocation points and weights, the
-// MCD collocation data file, the DMD model registry and the size pre-check.
+// MCD collocation data file, the DMD model registry and the size pre-check, the set-up, the
+// DMDSTD and DMDMSD drivers with their passes, reports and widened variants, and the
+// callbacks of user model code.
 //
 // Plain C (C11 and C++20), so that a C or Fortran host can include it: every routine takes
 // its arguments by reference, arrays are 1-based in the descriptions, and character lengths
@@ -183,6 +185,181 @@ void NEW_DMDINTJC(const double* z, const double* factor, int64_t* count, double*
                   const int64_t* ny, const int64_t* nm, const int64_t* ntdmd, const int64_t* nsd,
                   const int64_t* ns, const double* y, const double* root, const double* d1,
                   double* xp, const double* zf);
+
+// The collocation point at which a DMDMSD residual or Jacobian pass calls the model routine;
+// zero at load, and after a pass the values of its last point. Set-up calls and reports leave
+// it alone.
+typedef struct VukDmdcur {
+  int64_t order;  // 1: NTDMD(s) - 1 of the current spline s
+  int64_t point;  // 2: index of the current point within spline s
+  int64_t nspl;   // 3: NS
+  int64_t next;   // 4: NTDMD(s+1) - 1, 0 in the last spline
+  int64_t maxp;   // 5: NM
+} VukDmdcur;
+
+extern VukDmdcur VUK_DMDCUR;
+
+// The model routine of a DMDMSD model: NY, NU, NZERO, NEQ, YPT (NY values at the point), U, Z,
+// FPT (its rows of F), DFDX (the model's Jacobian values, placed through COUNT), S (NY
+// derivatives), SGPT (the derivative weights of the point, SG(1,j,s)), IUSMX, IUSMEQ, IPT, IEL,
+// ZEND, COUNT, IXPT (values of X before the point's first), NXY (discretised values in X), IRN,
+// IP, IDERIV and INFO (2 residuals, 7 Jacobian values, 1 or 10 set-up, 3 or 5 report; set
+// negative to stop a pass).
+typedef void (*VukDmdmsdModel)(const int64_t* ny, const int64_t* nu, const int64_t* nzero,
+                               const int64_t* neq, double* ypt, double* u, double* z, double* fpt,
+                               double* dfdx, double* s, double* sgpt, const int64_t* iusmx,
+                               const int64_t* iusmeq, int64_t* ipt, int64_t* iel, double* zend,
+                               int64_t* count, int64_t* ixpt, int64_t* nxy, const int64_t* irn,
+                               const int64_t* ip, const int64_t* ideriv, int64_t* info);
+
+// Widened model routines: the arguments of the DMDSTD (first 12) or DMDMSD (first 22) model
+// routine before INFO, then the whole collocation state NM, NTDMD, NSD, NS, Y, ROOT, D1, XP and
+// ZF, in the order NEW_DMDINT takes them, then INFO. The version-3 routine has a caller's value
+// ARG0 in front.
+typedef void (*VukDmdstdWideModel)(const int64_t* ny, const int64_t* nu, const int64_t* nzero,
+                                   const int64_t* neq, double* ypt, double* u, double* z, double* r,
+                                   double* s, int64_t* ipt, int64_t* iel, double* zend,
+                                   const int64_t* nm, const int64_t* ntdmd, const int64_t* nsd,
+                                   const int64_t* ns, const double* y, const double* root,
+                                   const double* d1, double* xp, const double* zf, int64_t* info);
+typedef void (*VukDmdmsdWideModel)(
+    const int64_t* ny, const int64_t* nu, const int64_t* nzero, const int64_t* neq, double* ypt,
+    double* u, double* z, double* fpt, double* dfdx, double* s, double* sgpt, const int64_t* iusmx,
+    const int64_t* iusmeq, int64_t* ipt, int64_t* iel, double* zend, int64_t* count, int64_t* ixpt,
+    int64_t* nxy, const int64_t* irn, const int64_t* ip, const int64_t* ideriv, const int64_t* nm,
+    const int64_t* ntdmd, const int64_t* nsd, const int64_t* ns, const double* y,
+    const double* root, const double* d1, double* xp, const double* zf, int64_t* info);
+typedef void (*VukDmdmsdModel3)(void* arg0, const int64_t* ny, const int64_t* nu,
+                                const int64_t* nzero, const int64_t* neq, double* ypt, double* u,
+                                double* z, double* fpt, double* dfdx, double* s, double* sgpt,
+                                const int64_t* iusmx, const int64_t* iusmeq, int64_t* ipt,
+                                int64_t* iel, double* zend, int64_t* count, int64_t* ixpt,
+                                int64_t* nxy, const int64_t* irn, const int64_t* ip,
+                                const int64_t* ideriv, const int64_t* nm, const int64_t* ntdmd,
+                                const int64_t* nsd, const int64_t* ns, const double* y,
+                                const double* root, const double* d1, double* xp, const double* zf,
+                                int64_t* info);
+
+// Lays out the DMDMSD workspace of a model: the DMDSTD layout without R, with the derivative
+// weights SG (NSM entries from ISG) after Y. A workspace LW shorter than ISG + NSM ends the
+// process after its message (non-zero status).
+void VUK_DMDMSDWR(const int64_t* ny, const int64_t* nu, const int64_t* nzero, const int64_t* neq,
+                  const int64_t* ns, const int64_t* nm, int64_t* nst, int64_t* nsm,
+                  const int64_t* lw, int64_t* is1, int64_t* iac, int64_t* ixp, int64_t* id1,
+                  int64_t* id2, int64_t* id3, int64_t* irt, int64_t* idf, int64_t* idl,
+                  int64_t* iu1, int64_t* iy1, int64_t* isg, int64_t* info);
+
+// SG(k,j,s) = AC(k,j,s) / H(s) for k, j = 1..NTDMD(s): the weights of the point values in dY/dz.
+void VUK_DMDSG(const double* ac, const double* h, double* sg, const int64_t* nm, const int64_t* ns,
+               const int64_t* ntdmd);
+
+// DMDMAP with the number of discretised values of X returned in NXY (MODE 1 only).
+void VUK_DMDMSDMA(const int64_t* n, const int64_t* ny, const int64_t* nu, const int64_t* ns,
+                  const int64_t* ntdmd, const int64_t* nm, const double* x, double* y, double* u,
+                  int64_t* nxy, const int64_t* mode);
+
+// The residual (INFO 2) and Jacobian (INFO 7) pass of a DMDMSD model; INFO 6 does nothing. The
+// model routine writes its rows into F and its Jacobian values into DFDX; the pass adds the
+// continuity rows, or their entries +1 and -1. A Jacobian pass whose entries do not match the
+// model's non-zeros (IP(M+1) - IP(1)) ends with INFO -1 and a message. A negative INFO from the
+// model routine ends the pass at once.
+void VUK_DMDMSDRE(const int64_t* m, const int64_t* nm, const int64_t* ntdmd, const int64_t* ns,
+                  const int64_t* nsm, const int64_t* nst, const int64_t* ny, const int64_t* nu,
+                  const int64_t* n, const int64_t* nzero, const int64_t* neq, double* y, double* u,
+                  double* s, double* f, double* dfdx, double* fsave, const double* ac,
+                  const double* h, const double* zf, const double* root, double* df, double* dl,
+                  double* sg, const int64_t* iusmx, const int64_t* iusmeq, const int64_t* irn,
+                  const int64_t* ip, int64_t* nxy, const int64_t* ideriv, int64_t* info,
+                  VukDmdmsdModel model);
+
+// The report pass of a DMDMSD model, as DMDRPT with the DMDMSD model routine (rows argument
+// FSAVE) and a saved position of its own.
+void VUK_DMDMSDRP(const int64_t* ny, const int64_t* nu, const int64_t* nzero, const int64_t* neq,
+                  const int64_t* nm, const int64_t* ntdmd, const int64_t* ns, const int64_t* nst,
+                  const int64_t* nyi, double* y, double* u, double* fsave, double* dfdx,
+                  const double* root, const double* d1, double* xp, double* s, double* sg,
+                  const double* zf, const double* h, const double* dz, const double* zstop,
+                  const int64_t* iusmx, const int64_t* iusmeq, const int64_t* irn,
+                  const int64_t* ip, int64_t* info, VukDmdmsdModel model);
+
+// The DMDMSD model driver: INFO 1 sets the model up and makes the model's set-up call, 10 only
+// that call; 2 residuals, 7 Jacobian values, 6 only unpacks, 3 and 5 the report; any other INFO
+// only unpacks X. A negative INFO on return is a failure. N and M must match the model's
+// layout.
+void VUK_DMDMSDMD(const int64_t* n, const int64_t* m, double* f, const double* x, double* fsave,
+                  int64_t* ny, int64_t* nu, int64_t* nuv, int64_t* nzero, int64_t* neq, int64_t* ns,
+                  int64_t* nm, const int64_t* nsi, const int64_t* ntm, int64_t* nyi, double* dz,
+                  double* zstop, double* zf, int64_t* ntdmd, double* h, const int64_t* nymax,
+                  int64_t* iusm, int64_t* iusmx, int64_t* iuseq, int64_t* iusmeq, int64_t* nst,
+                  int64_t* nsm, const int64_t* lw, int64_t* is1, int64_t* iac, int64_t* ixp,
+                  int64_t* id1, int64_t* id2, int64_t* id3, int64_t* irt, int64_t* idf,
+                  int64_t* idl, int64_t* iu1, int64_t* iy1, double* w, int64_t* n0, int64_t* n1,
+                  int64_t* np, double* alfa, double* beta, int64_t* info, double* dfdx,
+                  int64_t* isg, const int64_t* ideriv, const int64_t* irn, const int64_t* ip,
+                  VukDmdmsdModel model);
+
+// For model routines: POINT, ORDER, NSPL, NEXT or MAXP of VUK_DMDCUR by the first four
+// characters of KEY after its leading blanks, in any case; -1 for any other key.
+int64_t VUK_DMDINFO(const char* key, size_t key_len);
+
+// Appends the entries of one collocation row with respect to one discretised variable at the
+// points of the current spline: DFDYP*WROW(k), plus DFDY at the current point. In a 3-point
+// spline the middle point's call places two entries (points 1 and 3).
+void VUK_DMDMSDJC(int64_t* count, const double* wrow, const double* dfdy, const double* dfdyp,
+                  double* dfdx);
+
+// Appends the entries of a derivative-continuity row at the last point of an inner spline:
+// +SROW(k) for the points of the spline, then -SG(k,1) of the next spline. At any other point
+// it places nothing and sets INFO -1 after a message and the console pause.
+void VUK_DMDMSDSM(int64_t* count, const double* srow, double* dfdx, int64_t* info);
+
+// The widened passes: DMDRES, DMDRPT, VUK_DMDMSDRE and VUK_DMDMSDRP with the widened model
+// routines and NSD (the caller's spline extent, handed on), D1 and XP; the version-3 members
+// take ARG0 first and hand it on. DMDMSD_RES3 makes no derivative-continuity replacement.
+void DMDSTD_RES2(const int64_t* m, const int64_t* nm, const int64_t* ntdmd, const int64_t* ns,
+                 const int64_t* nsm, const int64_t* nst, const int64_t* ny, const int64_t* nu,
+                 const int64_t* nzero, const int64_t* neq, const double* x, double* y, double* u,
+                 double* r, double* s, double* f, double* fsave, const double* ac, const double* h,
+                 const double* zf, const double* root, double* df, double* dl, const int64_t* iusmx,
+                 const int64_t* iusmeq, int64_t* info, const int64_t* nsd, const double* d1,
+                 double* xp, VukDmdstdWideModel model);
+void DMDSTD_RPT2(const int64_t* ny, const int64_t* nu, const int64_t* nzero, const int64_t* neq,
+                 const int64_t* nm, const int64_t* ntdmd, const int64_t* ns, const int64_t* nst,
+                 const int64_t* nyi, double* y, double* u, const double* root, const double* d1,
+                 double* xp, double* s, const double* zf, const double* h, const double* dz,
+                 const double* zstop, const int64_t* nsd, int64_t* info, VukDmdstdWideModel model);
+void DMDMSD_RES2(const int64_t* m, const int64_t* nm, const int64_t* ntdmd, const int64_t* ns,
+                 const int64_t* nsm, const int64_t* nst, const int64_t* ny, const int64_t* nu,
+                 const int64_t* n, const int64_t* nzero, const int64_t* neq, double* y, double* u,
+                 double* s, double* f, double* dfdx, double* fsave, const double* ac,
+                 const double* h, const double* zf, const double* root, double* df, double* dl,
+                 double* sg, const int64_t* iusmx, const int64_t* iusmeq, const int64_t* irn,
+                 const int64_t* ip, int64_t* nxy, const int64_t* ideriv, const int64_t* nsd,
+                 const double* d1, double* xp, int64_t* info, VukDmdmsdWideModel model);
+void DMDMSD_RES3(void* arg0, const int64_t* m, const int64_t* nm, const int64_t* ntdmd,
+                 const int64_t* ns, const int64_t* nsm, const int64_t* nst, const int64_t* ny,
+                 const int64_t* nu, const int64_t* n, const int64_t* nzero, const int64_t* neq,
+                 double* y, double* u, double* s, double* f, double* dfdx, double* fsave,
+                 const double* ac, const double* h, const double* zf, const double* root,
+                 double* df, double* dl, double* sg, const int64_t* iusmx, const int64_t* iusmeq,
+                 const int64_t* irn, const int64_t* ip, int64_t* nxy, const int64_t* ideriv,
+                 const int64_t* nsd, const double* d1, double* xp, int64_t* info,
+                 VukDmdmsdModel3 model);
+void DMDMSD_RPT2(const int64_t* ny, const int64_t* nu, const int64_t* nzero, const int64_t* neq,
+                 const int64_t* nm, const int64_t* ntdmd, const int64_t* ns, const int64_t* nst,
+                 const int64_t* nyi, double* y, double* u, double* fsave, double* dfdx,
+                 const double* root, const double* d1, double* xp, double* s, double* sg,
+                 const double* zf, const double* h, const double* dz, const double* zstop,
+                 const int64_t* iusmx, const int64_t* iusmeq, const int64_t* irn, const int64_t* ip,
+                 const int64_t* nsd, int64_t* info, VukDmdmsdWideModel model);
+void DMDMSD_RPT3(void* arg0, const int64_t* ny, const int64_t* nu, const int64_t* nzero,
+                 const int64_t* neq, const int64_t* nm, const int64_t* ntdmd, const int64_t* ns,
+                 const int64_t* nst, const int64_t* nyi, double* y, double* u, double* fsave,
+                 double* dfdx, const double* root, const double* d1, double* xp, double* s,
+                 double* sg, const double* zf, const double* h, const double* dz,
+                 const double* zstop, const int64_t* iusmx, const int64_t* iusmeq,
+                 const int64_t* irn, const int64_t* ip, const int64_t* nsd, int64_t* info,
+                 VukDmdmsdModel3 model);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "dmd/dmd_model_fixture.h"
+#include "dmd/dmdmsd_fixture.h"
+#include "dmd/driver_layout.h"
 #include "dmd/model_dispatcher.h"
 #include "dmd/model_registry.h"
 #include "host/vuk_host.h"
@@ -56,6 +58,7 @@ class LayerSolveTest : public vuk::testing::DmdModelTest {
     OPTUSR = Optusr{};
     vuk::sqp::reset_evaluation_layer();
     vuk::dmd::reset_model_registry();
+    vuk::dmd::reset_dmdmsd_driver();
   }
 
   // The plant: one unit holding the DMD model "tube" of class KLASS with the pattern P.
@@ -101,6 +104,7 @@ class LayerSolveTest : public vuk::testing::DmdModelTest {
             x0.data(), dxs.data(), dxf.data(), rj.data(), r1.data(), dr.data(), sc.data(), a.data(),
             &rel, &alpha, &appr, &info);
       EXPECT_EQ(info, 2);
+      last_jacobian_modes = jacobian_modes;
       std::vector<double> columns(n * n, 0.0);
       for (i64 i = 0; i < m; ++i)
         for (i64 k = p.iptr[i]; k < p.iptr[i + 1]; ++k)
@@ -114,8 +118,8 @@ class LayerSolveTest : public vuk::testing::DmdModelTest {
     return x;
   }
 
-  // The modes of the model calls of the last Jacobian.
-  std::vector<i64> jacobian_modes;
+  // The modes of the model calls since the last Jacobian began, and those of that Jacobian.
+  std::vector<i64> jacobian_modes, last_jacobian_modes;
 };
 
 struct DecayCase {
@@ -165,6 +169,62 @@ TEST_F(LayerSolveTest, DmdstdModelThroughTheDispatcherReproducesTheStabilityFunc
     EXPECT_EQ(setups, 1);
     EXPECT_EQ(d.ns, c.ns);
     EXPECT_NEAR(x.back(), c.expected, 1e-8);
+  }
+}
+
+// The same model written as DMDMSD: its routine places the entries of its rows, the pass adds
+// the value-continuity pairs, and CALCG takes them as they are, with no difference quotients.
+TEST_F(LayerSolveTest, DmdmsdModelSolvesWithItsAnalyticJacobian) {
+  const std::vector<DecayCase> cases = {
+      {1, 3, 2, 4.0 / 11}, {1, 3, 1, 3.0 / 8},      {1, 3, 4, 3.0 / 8},
+      {1, 3, 3, 5.0 / 13}, {2, 3, 2, 400.0 / 1089}, {1, 4, 2, 39.0 / 106},
+  };
+  for (const DecayCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "NS " << c.ns << " NT " << c.nt << " METHOD " << c.method);
+    clear_records();
+    single_variable_mcd(equal_splines(c.ns), c.nt, c.method, "NONE");
+    const i64 n = c.ns * c.nt;
+    // The first point's row, the rows of the other points over their spline, and the
+    // value-continuity rows.
+    Pattern p;
+    p.row({1});
+    for (i64 e = 1; e <= c.ns; ++e) {
+      std::vector<i64> spline;
+      for (i64 k = 1; k <= c.nt; ++k) spline.push_back((e - 1) * c.nt + k);
+      for (i64 j = 2; j <= c.nt; ++j) p.row(spline);
+    }
+    for (i64 e = 1; e < c.ns; ++e) p.row({e * c.nt, e * c.nt + 1});
+    install_unit("DMDMSD", p, n);
+
+    DmdModel d(c.ns + 1, 6, 1, 2000);
+    vuk::testing::MsdDriver drv{d};
+    vuk::testing::MsdRoutine routine;
+    routine.body = [](const vuk::testing::MsdArgs& a) {
+      a.fpt[0] = a.ipt == 1 ? a.ypt[0] - 1.0 : a.s[0] + a.ypt[0];
+      if (*a.info != 7) return;
+      if (a.ipt == 1) {
+        a.dfdx[(*a.count)++] = 1.0;
+        return;
+      }
+      const i64 order = VUK_DMDINFO("ORDER", 5), point = VUK_DMDINFO("POINT", 5);
+      for (i64 k = 1; k <= order + 1; ++k)
+        a.dfdx[(*a.count)++] = a.sgpt[k - 1] + (k == point ? 1.0 : 0.0);
+    };
+    vuk::testing::set_call_block([&](const UnitCall& u) {
+      // The generated DMDMSD call block.
+      i64 im = 0;
+      const i64 mdl = 1;
+      jacobian_modes.push_back(*u.info);
+      *u.jflag = 1;
+      DMDIDX(u.name.data(), &im, &mdl, u.info, u.name.size());
+      if (*u.info < 0) return;
+      if (*u.info == 1) VUK_DMDPAR(&d.nymax, &d.nsi, &d.ntm, u.info);
+      if (*u.info < 0) return;
+      drv.call(u.n, u.m, u.x, u.f, u.dfdx, u.ip, *u.info, routine);
+    });
+    const std::vector<double> x = solve(p, n);
+    EXPECT_EQ(last_jacobian_modes, (std::vector<i64>{2, 7}));
+    EXPECT_NEAR(x.back(), c.expected, 1e-10);
   }
 }
 
