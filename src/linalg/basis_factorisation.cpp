@@ -2,6 +2,7 @@
 // last analysis.
 #include <algorithm>
 
+#include "host/problem_view.h"
 #include "linalg/basis_dump.h"
 #include "linalg/lu_messages.h"
 #include "linalg/vuk_linalg.h"
@@ -65,9 +66,7 @@ struct Outcome {
 struct Diagnosis {
   const char* prb_letters;
   const char* spc_letters;
-  const char* var_desc;
-  const char* eq_desc;
-  const i64* var_map;
+  vuk::host::ProblemDescriptions names;  // no equation map: the analysis names rows by number
   const double* x;
   const double* scales;
   i64* list1;
@@ -76,8 +75,6 @@ struct Diagnosis {
   const i64* list_capacity;
   flen prb_len;
   flen spc_len;
-  flen var_desc_len;
-  flen eq_desc_len;
 };
 
 // The arguments of one call, and what the call keeps while it runs.
@@ -114,10 +111,10 @@ void analyse_dependency(const LuCall& c) {
   i64 rank = c.info_at(5);
   DEPANALYSIS(c.b.n, c.b.m, c.b.mnlb, c.b.ibl, c.b.ibu, c.b.wlist, c.p.la, c.p.ne, c.b.jcol,
               c.b.iptr, c.b.ja, c.p.lkeep, c.p.jcn, c.p.irn, c.p.a, c.p.keep, c.p.iw, c.p.w,
-              c.p.cntl, c.p.icntl, c.out.lu_file_status, c.out.status, c.d.var_desc, c.d.eq_desc,
-              c.d.x, c.d.scales, c.d.var_map, c.d.prb_letters, c.d.spc_letters, &rank, c.d.list1,
-              c.d.list2, c.d.list3, c.d.list_capacity, c.d.var_desc_len, c.d.eq_desc_len,
-              c.d.prb_len, c.d.spc_len);
+              c.p.cntl, c.p.icntl, c.out.lu_file_status, c.out.status, c.d.names.variables,
+              c.d.names.equations, c.d.x, c.d.scales, c.d.names.variable_map, c.d.prb_letters,
+              c.d.spc_letters, &rank, c.d.list1, c.d.list2, c.d.list3, c.d.list_capacity,
+              c.d.names.variable_len, c.d.names.equation_len, c.d.prb_len, c.d.spc_len);
 }
 
 // Saves the analysis in the LU data file when asked.
@@ -290,8 +287,21 @@ extern "C" void LUAFTS(const i64* n, const i64* m, const i64* mnlb, const i64* i
   LuCall c{.b = {n, m, mnlb, ibl, ibu, wlist, saved_list, jcol, iptr, ja},
            .p = {la, ne, lkeep, jcn, irn, a, keep, iw, w, job, cntl, icntl, info, rinfo},
            .out = {lu_file_mode, lu_file_status, status, fresh, singular_count},
-           .d = {prb_letters, spc_letters, var_desc, eq_desc, var_map, x, scales, list1, list2,
-                 list3, list_capacity, prb_len, spc_len, var_desc_len, eq_desc_len}};
+           .d = {prb_letters,
+                 spc_letters,
+                 {.variables = var_desc,
+                  .equations = eq_desc,
+                  .variable_map = var_map,
+                  .variable_len = var_desc_len,
+                  .equation_len = eq_desc_len},
+                 x,
+                 scales,
+                 list1,
+                 list2,
+                 list3,
+                 list_capacity,
+                 prb_len,
+                 spc_len}};
   c.ctl = vuk::options::opt_int("EXE") == 1 ? ' ' : '+';
   *singular_count = 0;
   VUKPRT.singular = vuk::kFalse;

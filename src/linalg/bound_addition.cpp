@@ -7,6 +7,7 @@
 #include <string>
 
 #include "datafiles/vuk_datafiles.h"
+#include "host/problem_view.h"
 #include "host/vuk_host.h"
 #include "linalg/basis_update_messages.h"
 #include "linalg/vuk_linalg.h"
@@ -29,37 +30,22 @@ constexpr i64 kAdded = 0;
 constexpr i64 kDependent = 1;
 constexpr i64 kSingular = 2;
 
-// The constraint tables the warning describes its pair with.
-struct Descriptions {
-  const i64* m;
-  const i64* nlb;
-  const i64* nub;
-  const i64* ibl;
-  const i64* ibu;
-  const char* var_desc;
-  const char* eq_desc;
-  const i64* var_map;
-  const i64* eq_map;
-  flen var_desc_len;
-  flen eq_desc_len;
-
-  DependencyMember describe(i64 k) const {
-    DependencyMember d;
-    d.text.assign(40, ' ');
-    GETDSC(m, nlb, nub, ibl, ibu, var_desc, eq_desc, &k, var_map, eq_map, &d.j, d.text.data(),
-           var_desc_len, eq_desc_len, d.text.size());
-    return d;
-  }
-};
+// Constraint K as the dependency warning names it.
+DependencyMember describe(const vuk::host::ConstraintView& constraints, i64 k) {
+  DependencyMember d;
+  d.text.assign(40, ' ');
+  d.j = constraints.describe(k, d.text.data(), d.text.size());
+  return d;
+}
 
 // The dependency warning names the bound K and, among the active positions past the equations
 // and the fixed bounds, the one along which the new normal has its largest component: the
 // constraint of that position itself, whatever the sign record says.
-void warn_dependency(bool structural, const Descriptions& desc, i64 k, i64 nact,
+void warn_dependency(bool structural, const vuk::host::ConstraintView& constraints, i64 k, i64 nact,
                      const Array1<const double>& l, const Array1<const i64>& wlist) {
   const i64 level = VUKSCREEN.dependency_level;
   if (level != 1 && level != 2) return;
-  const i64 first = std::max<i64>(*desc.m + OPTFIX.fixed_count + 1, 1);
+  const i64 first = std::max<i64>(constraints.m + OPTFIX.fixed_count + 1, 1);
   double largest = 0.0;
   i64 chosen = 0;
   for (i64 i = first; i <= nact; ++i) {
@@ -68,12 +54,12 @@ void warn_dependency(bool structural, const Descriptions& desc, i64 k, i64 nact,
       chosen = i;
     }
   }
-  const DependencyMember added = desc.describe(k);
+  const DependencyMember added = describe(constraints, k);
   if (chosen == 0) {
     send_dependency_warning(level == 1 ? "OUT" : "OUT,STD", structural, added, nullptr);
     return;
   }
-  const DependencyMember second = desc.describe(wlist(chosen));
+  const DependencyMember second = describe(constraints, wlist(chosen));
   send_dependency_warning(level == 1 ? "OUT" : "OUT,STD", structural, added, &second);
 }
 
@@ -92,8 +78,8 @@ extern "C" void UPDTLU(const i64* m, const i64* mnlb, const i64* ibl, const i64*
   const i64 order = *n;
   const i64 kk = *k;
   const i64 active = *nact;
-  const Descriptions desc{m,       nlb,     nub,    ibl,          ibu,        var_desc,
-                          eq_desc, var_map, eq_map, var_desc_len, eq_desc_len};
+  const auto constraints = vuk::host::ConstraintView::of(
+      m, nlb, nub, ibl, ibu, var_desc, eq_desc, var_map, eq_map, var_desc_len, eq_desc_len);
   const Array1<double> unit(u);
   const Array1<const i64> lower(ibl), upper(ibu), saved(saved_list);
   const Array1<i64> list(wlist), d(sign);
@@ -155,7 +141,7 @@ extern "C" void UPDTLU(const i64* m, const i64* mnlb, const i64* ibl, const i64*
   abort.pivot = largest;
   if (!(largest > *tol) && !std::isnan(largest)) {
     *flag = kDependent;
-    warn_dependency(false, desc, kk, active, comp, Array1<const i64>(wlist));
+    warn_dependency(false, constraints, kk, active, comp, Array1<const i64>(wlist));
     unit(v) = 0.0;
     return;
   }
@@ -212,7 +198,7 @@ extern "C" void UPDTLU(const i64* m, const i64* mnlb, const i64* ibl, const i64*
     *kpos = pivot_pos;
   } else if (gv > -6.5 && gv < -5.5) {
     *flag = kSingular;
-    warn_dependency(true, desc, kk, active, comp, Array1<const i64>(wlist));
+    warn_dependency(true, constraints, kk, active, comp, Array1<const i64>(wlist));
   } else if (gv > -7.5 && gv < -6.5) {
     send_addition_workspace_box(VUKPM3.active_set_factor);
     *status = kStorageFull;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/problem_view.h"
 #include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
@@ -36,22 +37,13 @@ constexpr BoxStyle kErrorBox{15, "+---------------------- ERROR ----------------
 
 // The problem's arrays of one QP check; the descriptions are looked up through the maps.
 struct Problem {
-  i64 m, nlb, nub;
+  vuk::host::ConstraintView constraints;
   const double* bl;
   const double* bu;
-  const i64* ibl;
-  const i64* ibu;
-  const char* var_desc;
-  const char* eq_desc;
-  const i64* var_map;
-  const i64* eq_map;
-  flen var_desc_len, eq_desc_len;
 
   // The 40-character description of constraint K, through the caller's work text.
   std::string describe(i64 k, char* dtext, flen dtext_len) const {
-    i64 j = 0;
-    GETDSC(&m, &nlb, &nub, ibl, ibu, var_desc, eq_desc, &k, var_map, eq_map, &j, dtext,
-           var_desc_len, eq_desc_len, dtext_len);
+    constraints.describe(k, dtext, dtext_len);
     return vuk::fpad(vuk::fview(dtext, dtext_len), kDescription);
   }
 };
@@ -67,13 +59,14 @@ struct BoundCheck {
 
 BoundCheck check_bound(const Problem& p, const double* x, i64 b) {
   const Array1<const double> xv(x);
-  if (b <= p.nlb) {
-    const i64 j = Array1<const i64>(p.ibl)(b);
+  const vuk::host::ConstraintView& lists = p.constraints;
+  if (b <= lists.nlb) {
+    const i64 j = Array1<const i64>(lists.ibl)(b);
     const double bound = Array1<const double>(p.bl)(b);
     return {true, j, bound, xv(j) - bound};
   }
-  const i64 j = Array1<const i64>(p.ibu)(b - p.nlb);
-  const double bound = Array1<const double>(p.bu)(b - p.nlb);
+  const i64 j = Array1<const i64>(lists.ibu)(b - lists.nlb);
+  const double bound = Array1<const double>(p.bu)(b - lists.nlb);
   return {false, j, bound, bound - xv(j)};
 }
 
@@ -84,7 +77,7 @@ std::vector<std::string> outside_bound_lines(const Problem& p, const BoundCheck&
                                              int value_scale) {
   const double scale = Array1<const double>(vscale)(c.j);
   const double point = Array1<const double>(xk)(c.j);
-  return {"  Variable " + fmt_i(Array1<const i64>(p.var_map)(c.j), 6) +
+  return {"  Variable " + fmt_i(p.constraints.names.model_variable(c.j), 6) +
               " is currently outside its bound:",
           "",
           "  X = " + fmt_d(point * scale, 14, 7, value_scale) + " " + (c.lower ? "XMIN" : "XMAX") +
@@ -154,8 +147,9 @@ extern "C" void VUK_CONCHK(const i64* n, const i64* m, const i64* nlb, const i64
                            const i64* eq_map, const double* xk, const double* vscale, i64* iflag,
                            flen marker_len, flen var_desc_len, flen eq_desc_len, flen dtext_len) {
   *iflag = 0;
-  const Problem p{*m,       *nlb,    *nub,    bl,     bu,           ibl,        ibu,
-                  var_desc, eq_desc, var_map, eq_map, var_desc_len, eq_desc_len};
+  const Problem p{vuk::host::ConstraintView::of(m, nlb, nub, ibl, ibu, var_desc, eq_desc, var_map,
+                                                eq_map, var_desc_len, eq_desc_len),
+                  bl, bu};
   // A negative singularity level makes the first warning end the check.
   const bool stop_at_warning = VUKPRT.singularity_level < 0;
   for (i64 i = 1; i <= *m; ++i) {
@@ -216,8 +210,9 @@ extern "C" void CHKVIO(const i64* m, const i64* nlb, const i64* nub, double* x, 
                        flen var_desc_len, flen eq_desc_len, flen dtext_len) {
   *iflag = 0;
   if (*nlb + *nub == 0) return;
-  const Problem p{*m,       *nlb,    *nub,    bl,     bu,           ibl,        ibu,
-                  var_desc, eq_desc, var_map, eq_map, var_desc_len, eq_desc_len};
+  const Problem p{vuk::host::ConstraintView::of(m, nlb, nub, ibl, ibu, var_desc, eq_desc, var_map,
+                                                eq_map, var_desc_len, eq_desc_len),
+                  bl, bu};
   const Array1<double> xv(x);
   for (i64 b = 1; b <= *nlb + *nub; ++b) {
     const BoundCheck c = check_bound(p, x, b);

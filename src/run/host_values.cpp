@@ -26,15 +26,17 @@ std::string value_line(std::string_view label, double v) {
 
 // Names are looked up through the host's maps; a position outside the list gives no name.
 std::string_view equation_name(const RunArguments& a, i64 i) {
-  const i64 p = Array1<const i64>(a.equation_map)(i);
+  const ProblemDescriptions names = a.names();
+  const i64 p = names.model_equation(i);
   if (p < 1 || p > *a.m) return {};
-  return frtrim(fview(a.texts + (p - 1) * kTextLen, kTextLen));
+  return frtrim(names.equation_text(p));
 }
 
 std::string_view variable_name(const RunArguments& a, i64 j) {
-  const i64 p = Array1<const i64>(a.variable_map)(j);
+  const ProblemDescriptions names = a.names();
+  const i64 p = names.model_variable(j);
   if (p < 1 || p > *a.n) return {};
-  return frtrim(fview(a.variable_names + (p - 1) * kTextLen, kTextLen));
+  return frtrim(names.variable_text(p));
 }
 
 std::string equation_line(const RunArguments& a, i64 i) {

@@ -10,6 +10,7 @@
 
 #include "host/parameter_tables.h"
 #include "host/problem_records.h"
+#include "host/problem_view.h"
 #include "include/vuk_types.h"
 
 namespace vuk::host {
@@ -69,6 +70,16 @@ struct RunArguments {
   const char* output_dir;
   flen path_len;
   flen output_dir_len;
+
+  // The equation texts and the variable names, with the host's maps to them.
+  ProblemDescriptions names() const {
+    return {.variables = variable_names,
+            .equations = texts,
+            .variable_map = variable_map,
+            .equation_map = equation_map,
+            .variable_len = kTextLen,
+            .equation_len = kTextLen};
+  }
 
   // RW, IW and CW from the position that VUKPTR word w holds.
   double* rw_at(int w) const;

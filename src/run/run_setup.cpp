@@ -200,11 +200,12 @@ void hessian_listing(const RunArguments& a) {
       "OUT", {"", " Hessian Initialization at Iteration " + fortran::fmt_i(OPTUSR.iteration, 4), "",
               fpad(" Variable Name", 46) + "Value",
               " " + std::string(40, '-') + " " + std::string(15, '-')});
-  Array1<const i64> ig(a.objective_vars), map(a.variable_map);
+  Array1<const i64> ig(a.objective_vars);
   Array1<const double> h(a.hessian);
+  const ProblemDescriptions names = a.names();
   for (i64 i = 1; i <= *a.nobj; ++i) {
-    const i64 p = map(ig(i));
-    const std::string_view name = fview(a.variable_names + (p - 1) * kTextLen, kTextLen);
+    const i64 p = names.model_variable(ig(i));
+    const std::string_view name = names.variable_text(p);
     std::string line(1, ' ');
     line += fpad(name.substr(0, 40), 40);
     line += ' ';

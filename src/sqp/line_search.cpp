@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "host/problem_view.h"
 #include "host/vuk_host.h"
 #include "options/vuk_options.h"
 #include "runtime/vuk_runtime.h"
@@ -77,8 +78,7 @@ struct Call {
   i64* nfev;
   double* f;
   double gd;
-  const char* names;
-  flen names_len;
+  vuk::host::ProblemDescriptions names;  // the equation descriptions
   double* r;
   double* r0;
   double* rb;
@@ -222,7 +222,7 @@ void start_search(LineSearchState& s, const Call& c) {
     // Without a weighted violation at the start (every multiplier of a violated row is 0)
     // the second rule would give an infinite weight and a merit without a number.
     s.gamma = c.rescnv <= 1.0 || !(s.h0 > 0.0) ? 1.0 / std::max(std::fabs(*c.f), 1.0)
-                                                : std::max(std::fabs(*c.f), 1.0) / s.h0;
+                                               : std::max(std::fabs(*c.f), 1.0) / s.h0;
     if (c.lsmode > 0) s.gamma = 1.0;
     s.gamma_next = s.gamma;
     save_best(s, c);
@@ -286,9 +286,9 @@ void resume_search(LineSearchState& s, const Call& c) {
 
   i64 sort_status = 0;
   VUK_NLR2(&c.m, &c.ncon, &c.iter, c.alpha, &c.nobj, &c.gd, &s.f0, c.f, c.lambda,
-           OPTMOD.first_equation, c.ieqn, c.names, c.dr, c.r0, s.start_sums.data(), c.r,
+           OPTMOD.first_equation, c.ieqn, c.names.equations, c.dr, c.r0, s.start_sums.data(), c.r,
            s.trial_sums.data(), &s.h, &s.gamma, &s.phi0, c.phi, &s.phi_predicted, OPTJAC.ratio,
-           &s.worst_model, &s.rho, &c.lsmode, &sort_status, c.names_len);
+           &s.worst_model, &s.rho, &c.lsmode, &sort_status, c.names.equation_len);
 
   if (s.conservative) {
     if (s.trial == 1) {
@@ -444,45 +444,26 @@ void VUKLSS(const i64* n, const i64* m, const i64* ncon, const i64* nobj, const 
   if (!resume && *iter == 0) s.reset();
   s.control = VUK_INT("EXE", 3) == 1 ? ' ' : '+';
 
-  const Call c{*n,
-               *m,
-               *ncon,
-               *nobj,
-               *nbl,
-               *nbu,
-               ibl,
-               ibu,
-               x,
-               x0,
-               xb,
-               bl,
-               bu,
-               sc,
-               dir,
-               lambda,
-               nfev,
-               f,
-               *gd,
-               names,
-               names_len,
-               r,
-               r0,
-               rb,
-               dr,
-               *objcnv,
-               *rescnv,
-               alpha,
-               phi,
-               iwd,
-               *iter,
-               *idbg != 0,
-               info,
-               *lsmode,
-               vuk::is_true(*jacapp),
-               factok,
-               vuk::is_true(*facapp),
-               ieqn,
-               irev,
+  const vuk::host::ProblemDescriptions equations{.equations = names, .equation_len = names_len};
+  const Call c{*n,         *m,
+               *ncon,      *nobj,
+               *nbl,       *nbu,
+               ibl,        ibu,
+               x,          x0,
+               xb,         bl,
+               bu,         sc,
+               dir,        lambda,
+               nfev,       f,
+               *gd,        equations,
+               r,          r0,
+               rb,         dr,
+               *objcnv,    *rescnv,
+               alpha,      phi,
+               iwd,        *iter,
+               *idbg != 0, info,
+               *lsmode,    vuk::is_true(*jacapp),
+               factok,     vuk::is_true(*facapp),
+               ieqn,       irev,
                g};
   if (resume) {
     resume_search(s, c);

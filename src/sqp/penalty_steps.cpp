@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/problem_view.h"
 #include "host/vuk_host.h"
 #include "include/fstring.h"
 #include "options/vuk_options.h"
@@ -65,10 +66,8 @@ struct StepCall {
   i64* function_evals;
   double* alpha;
   i64* info;
-  const char* names;
+  vuk::host::ProblemDescriptions names;  // the equation descriptions and map
   const i64* name_len;
-  flen names_len;
-  const i64* name_map;
   double objective_conv;
   double residual_conv;
   double* merit;
@@ -475,9 +474,10 @@ void evaluate_trial_point(const StepCall& c, PenaltyStepState& st) {
   send_message("STD", {""});
 
   VUK_NLR(&c.m, &c.ncon, OPTMOD.first_equation, c.r.data(), c.w.data(), c.r0.data(), c.dc.data(),
-          nullptr, c.names, c.alpha, st.actual_sums.data(), &st.penalty, st.predicted_sums.data(),
-          &st.predicted_penalty, &st.predicted_change, OPTJAC.ratio, &c.iteration,
-          st.sort_work.data(), c.name_map, c.name_len, c.names_len);
+          nullptr, c.names.equations, c.alpha, st.actual_sums.data(), &st.penalty,
+          st.predicted_sums.data(), &st.predicted_penalty, &st.predicted_change, OPTJAC.ratio,
+          &c.iteration, st.sort_work.data(), c.names.equation_map, c.name_len,
+          c.names.equation_len);
 
   const double alpha = *c.alpha;
   const double gd = *c.gd;
@@ -584,10 +584,10 @@ void VUKSTP(const i64* n, const i64* m, const i64* /*k*/, const i64* nbl, const 
                    function_evals,
                    alpha,
                    info,
-                   equation_names,
+                   {.equations = equation_names,
+                    .equation_map = equation_map,
+                    .equation_len = equation_names_len},
                    name_len,
-                   equation_names_len,
-                   equation_map,
                    *objective_conv,
                    *residual_conv,
                    merit,
