@@ -15,10 +15,10 @@
 #include "options/option_lookup.h"
 #include "options/option_parsers.h"
 #include "options/option_records.h"
+#include "options/option_table.h"
 #include "options/option_template.h"
 #include "options/set_symbols.h"
 #include "platform/fortran/units.h"
-#include "platform/sparse/vukprt.h"
 #include "runtime/file_options.h"
 #include "runtime/strings.h"
 #include "runtime/vuk_runtime.h"
@@ -29,74 +29,6 @@ namespace {
 // ---- Process state -----------------------------------------------------------------------
 
 bool g_first_call = true;
-
-// Live words shadowed by the real and integer slots, in slot order; integer slots 3 and 7
-// shadow nothing.
-std::array<double*, kRealSlots> real_slot_words() {
-  return {&OPTPM5.residual_tol,
-          &OPTPM5.objective_tol,
-          &VUKPM3.deriv_perturbation,
-          &OPTP11.jacobian_approx_tol,
-          &VUKPM7.qp_tol,
-          &OPTPM5.line_search_weight,
-          &OPTPM4.slack_gradient,
-          &OPTPM5.trust_radius,
-          &VUK_MA28HD.drop_tol,
-          &VUKP12.creep_step,
-          &OPTP11.lu_growth_tol,
-          &OPTP11.lu_secant_tol,
-          &VUKPM7.qp_iteration_factor,
-          &VUKPRT.analysis_threshold,
-          &VUKHSL.trust_size,
-          &VUKSCREEN.micro_tol,
-          &VUKSCREEN.adv_objective_tol,
-          &VUKSCREEN.adv_residual_tol};
-}
-
-std::array<i64*, kIntegerSlots> integer_slot_words() {
-  return {&VUKPM3.max_iterations,
-          &VUKPM3.print_frequency,
-          nullptr,
-          &OPTPM2.solution_mode,
-          &OPTPM2.jacobian_frequency,
-          &OPTPM4.unstructured_lu,
-          nullptr,
-          &OPTPM6.save_ruv,
-          &OPTPM6.save_jdf,
-          &VUKPM7.lu_file_mode,
-          &VUKPM3.sqp_updates,
-          &VUKPM3.qp_updates,
-          &OPTPM4.qp_print,
-          &VUKPM7.qp_diagnostics,
-          &OPTPM8.variable_scaling,
-          &OPTPM5.convergence_scaling,
-          &OPTPM9.search_mode,
-          &OPTRPT.open_report,
-          &VUKP12.creep_iterations,
-          &VUKP12.line_search_count,
-          &OPTP11.approx_message,
-          &VUKP12.creep_mode,
-          &OPTP11.eliminate_small,
-          &OPTPM8.jacobian_source,
-          &VUK_VUKRIF.read_case_file,
-          &VUK_VUKRIF.read_mvu_file,
-          &VUKPRT.matrix_dump,
-          &VUKPM3.min_iterations,
-          &VUKPRT.analysis_strategy,
-          &VUKPM7.ma48_job,
-          &VUKHSL.trust_fixed_its,
-          &VUKHSL.trust_mode,
-          &VUKSCREEN.save_set_file,
-          &VUKSCREEN.initial_active_set,
-          &VUKSCREEN.report_active_set,
-          &VUKSCREEN.micro_handling,
-          &VUKSCREEN.micro_max_calls,
-          &VUKSCREEN.dependency_level,
-          &VUKHSL.trust_ramp_its,
-          &VUKSCREEN.adv_conv_mode,
-          &VUKSCREEN.adv_conv_iterations,
-          &VUKSCREEN.infeasibility_level};
-}
 
 // Every slot of every case starts as its live word, once per process.
 void copy_live_words_into_slots() {
@@ -109,20 +41,22 @@ void copy_live_words_into_slots() {
   }
 }
 
-// Maxima of the Hessian-update slots and slot 20 from the per-case line-search settings.
+// After a file: the running maxima of the options that keep one, and the signed line-search
+// count's slot from the per-case line-search settings.
 void post_process() {
-  for (int n = 1; n <= kSolutionCases; ++n) {
-    if (n == 1 || integer_slot(n, 11) > VUKPM3.max_sqp_updates)
-      VUKPM3.max_sqp_updates = integer_slot(n, 11);
-    if (n == 1 || integer_slot(n, 12) > VUKPM3.max_qp_updates)
-      VUKPM3.max_qp_updates = integer_slot(n, 12);
+  for (const Option& row : option_table()) {
+    if (row.maximum_word == nullptr) continue;
+    for (int n = 1; n <= kSolutionCases; ++n)
+      if (n == 1 || integer_slot(n, row.slot) > *row.maximum_word)
+        *row.maximum_word = integer_slot(n, row.slot);
   }
+  const int count_slot = option_of(&VUKP12.line_search_count)->slot;
   const LineSearchSettings& ls = line_search_settings();
   for (int n = 1; n <= kSolutionCases; ++n) {
     if (ls.method[n - 1] > 0)
-      integer_slot(n, 20) = ls.aggressive[n - 1];
+      integer_slot(n, count_slot) = ls.aggressive[n - 1];
     else if (ls.method[n - 1] < 0)
-      integer_slot(n, 20) = -ls.conservative[n - 1];
+      integer_slot(n, count_slot) = -ls.conservative[n - 1];
   }
 }
 

@@ -1,6 +1,7 @@
-// The keyword template of the plant parameter file. Every option line puts "=" in column 34,
-// the value in columns 36 to 47 and the comment's "!" in column 49, so that the file reads
-// as a table and the option file reader takes each line back by its label.
+// The keyword template of the plant parameter file: the options that the option table places
+// in it, with their current values. Every option line puts "=" in column 34, the value in
+// columns 36 to 47 and the comment's "!" in column 49, so that the file reads as a table and
+// the option file reader takes each line back by its label.
 #include "options/option_template.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "include/fstring.h"
 #include "options/keyword_line.h"
 #include "options/option_records.h"
+#include "options/option_table.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
@@ -82,49 +84,47 @@ std::string title_text(std::string_view title) {
   return fpad(text, std::max<flen>(1, ftext_len(text)));
 }
 
-std::vector<std::string> header_lines(std::string_view title) {
-  return {
-      "! [VUK] Parameter Data (ZEZ) File ",
-      "! ",
-      "! " + title_text(title),
-      "! ",
-      option_line("Solution Case", word_value(case_word(OPTPM6.solution_case)),
-                  " ! Optimize,Parameter,Reconcile"),
-      continuation("! Simulate"),
-      option_line("Solution Mode", word_value(mode_word(OPTPM2.solution_mode)),
-                  " ! Offline, Update,"),
-      continuation("! Offline:B,Online,Online:B,"),
-      continuation("! Online:C"),
-      "! ",
-      option_line("Save RUV data", yes_no_value(OPTPM6.save_ruv == 1), " ! Yes,No"),
-      option_line("Save JDF File", yes_no_value(OPTPM6.save_jdf == 1), " ! Yes,No"),
-  };
+// The value of a row as the template shows it.
+std::string shown_value(const Option& row) {
+  switch (row.shown.shown) {
+    case Shown::Integer:
+      return integer_value(*row.integer_word);
+    case Shown::Real:
+      return real_value(*row.real_word);
+    case Shown::YesNo:
+      return yes_no_value(*row.integer_word == 1);
+    case Shown::CaseWord:
+      return word_value(case_word(*row.integer_word));
+    case Shown::ModeWord:
+      return word_value(mode_word(*row.integer_word));
+    case Shown::ApproximationSwitch:
+      // What "Approximate Jacobian = Yes" sets when the file is read back.
+      return yes_no_value(*row.real_word == 0.01);
+    case Shown::AnyModel:
+      return "*";
+  }
+  return {};
 }
 
-std::vector<std::string> option_lines() {
-  return {
-      "! ",
-      option_line("Maximum Iterations", integer_value(VUKPM3.max_iterations), " ! Integer Value"),
-      option_line("Residual Convergence Tolerance", real_value(OPTPM5.residual_tol),
-                  " ! Floating Point Value"),
-      option_line("Objective Convergence Tolerance", real_value(OPTPM5.objective_tol),
-                  " ! Floating Point Value"),
-      "! ",
-      option_line("Print Frequency", integer_value(VUKPM3.print_frequency), " ! Integer Value"),
-      option_line("QP Print Switch", yes_no_value(OPTPM4.qp_print == 1), " ! Yes,No"),
-      "! ",
-      "!   Active Models                = * ! * or model list",
-      "! Inactive Models                = * ! * or model list",
-      "! ",
-      // The switch is what this line sets when it is read back. The drop tolerance cannot
-      // stand in for it: the consistency pass gives an active switch a tolerance of 1.0E-20,
-      // so a test of the tolerance would write an active switch as " No" and the file would
-      // turn the elimination off.
-      option_line("Eliminate Small Nonzeros", yes_no_value(OPTP11.eliminate_small == 1),
-                  " ! Yes,No"),
-      option_line("Approximate Jacobian", yes_no_value(OPTP11.jacobian_approx_tol == 0.01),
-                  " ! Yes,No"),
-  };
+// The options of the template in their places, a "! " line before each group.
+std::vector<std::string> lines(std::string_view title) {
+  std::vector<std::string> out = {"! [VUK] Parameter Data (ZEZ) File ", "! ",
+                                  "! " + title_text(title)};
+  std::vector<const Option*> shown;
+  for (const Option& row : option_table())
+    if (row.shown.used()) shown.push_back(&row);
+  std::sort(shown.begin(), shown.end(),
+            [](const Option* a, const Option* b) { return a->shown.place < b->shown.place; });
+  int group = 0;
+  for (const Option* row : shown) {
+    const TemplateLine& t = row->shown;
+    if (t.place / 10 != group) out.emplace_back("! ");
+    group = t.place / 10;
+    out.push_back(option_line(t.label, shown_value(*row), t.comment));
+    for (std::string_view more : t.more)
+      if (!more.empty()) out.push_back(continuation(more));
+  }
+  return out;
 }
 
 void report_not_created(std::string_view file) {
@@ -157,8 +157,7 @@ void write_option_template(std::string_view dir, std::string_view name, std::str
     report_not_created(file);
     return;
   }
-  if (!write_lines(unit, header_lines(title)) || !write_lines(unit, option_lines()) ||
-      fortran::flush(unit) != fortran::kOk) {
+  if (!write_lines(unit, lines(title)) || fortran::flush(unit) != fortran::kOk) {
     nerr = -1;
     report_not_created(file);
   }

@@ -1,6 +1,7 @@
 // The set-up of a run: the host's parameter tables, the option file over them, the case and
 // search-mode repairs, the Hessian diagonal, and problems the set-up refuses or ends.
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -211,6 +212,36 @@ TEST_F(RunEntryTest, TheWorkingDirectoryOptionFileOverridesTheHostTables) {
   run.iparam[0] = 25;
   run.solve();
   EXPECT_EQ(VUKPM3.max_iterations, 7);
+}
+
+// The two ways in accept different values: the host's tables check each entry's range, the
+// option file stores what it reads (the LU clamps a pivot threshold above 1 itself).
+TEST_F(RunEntryTest, TheOptionFileStoresValuesTheHostTablesRefuse) {
+  struct Case {
+    const char* line;
+    int rparam;
+    double value;
+    double* word;
+  };
+  const Case cases[] = {
+      {"LU Pivot Threshold = 5\n", 12, 5.0, &VUKHSL.pivot_threshold},
+      {"LU Analysis Threshold Parameter = 0.5\n", 5, 0.5, &VUKPRT.analysis_threshold},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    VUK_SETDEF();
+    const double fallback = *c.word;
+    HostRun from_table = make_run();
+    from_table.rparam[c.rparam - 1] = c.value;
+    from_table.solve();
+    EXPECT_EQ(*c.word, fallback);
+
+    VUK_SETDEF();
+    write_file("vuk.ini", c.line);
+    make_run().solve();
+    EXPECT_EQ(*c.word, c.value);
+    std::filesystem::remove(dir_ / "vuk.ini");
+  }
 }
 
 TEST_F(RunEntryTest, TheOptionFileCannotChangeTheSolutionCase) {

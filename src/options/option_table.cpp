@@ -1,0 +1,438 @@
+// The rows of the option table. The order is the order in which the option file reader tries
+// the keywords; no two keywords match the same line.
+#include "options/option_table.h"
+
+#include <vector>
+
+#include "host/host_records.h"
+#include "options/keyword_values.h"
+#include "options/option_file_records.h"
+#include "options/option_records.h"
+#include "platform/sparse/vukprt.h"
+
+namespace vuk::options {
+namespace {
+
+// A row under construction; each call fills one column.
+struct Row {
+  Option o;
+
+  Row& also(Pattern p, Read read, WordMap words = nullptr, SpecialRead special = nullptr) {
+    for (Keyword& k : o.keywords) {
+      if (k.used()) continue;
+      k = {p, read, words, special};
+      break;
+    }
+    return *this;
+  }
+  Row& also(Pattern p, WordMap words) { return also(p, Read::Words, words); }
+  Row& also(Pattern p, SpecialRead special) { return also(p, Read::Special, nullptr, special); }
+  Row& slot(int k) {
+    o.slot = k;
+    return *this;
+  }
+  Row& initially(double v) {
+    o.initial = v;
+    return *this;
+  }
+  Row& maximum(i64* word) {
+    o.maximum_word = word;
+    return *this;
+  }
+  Row& iparam(int entry, Bounds bounds, Apply apply = Apply::Copy) {
+    o.parameter = {Table::Integer, entry, bounds, apply};
+    return *this;
+  }
+  Row& rparam(int entry, Bounds bounds, Apply apply = Apply::Copy) {
+    o.parameter = {Table::Real, entry, bounds, apply};
+    return *this;
+  }
+  Row& shown(int place, std::string_view label, Shown how, std::string_view comment,
+             std::array<std::string_view, 2> more = {}) {
+    o.shown = {place, label, how, comment, more};
+    return *this;
+  }
+  operator Option() const { return o; }  // NOLINT: rows read as a table
+};
+
+Row word(i64* w) {
+  Row r;
+  r.o.integer_word = w;
+  return r;
+}
+Row word(double* w) {
+  Row r;
+  r.o.real_word = w;
+  return r;
+}
+Row integer(Pattern p, i64* w) {
+  return word(w).also(p, Read::Integer);
+}
+Row real(Pattern p, double* w) {
+  return word(w).also(p, Read::Real);
+}
+Row words(Pattern p, i64* w, WordMap map) {
+  return word(w).also(p, map);
+}
+Row yes_no(Pattern p, i64* w) {
+  return words(p, w, yes_no_word);
+}
+Row special(Pattern p, i64* w, SpecialRead fn) {
+  return word(w).also(p, fn);
+}
+Row special(Pattern p, double* w, SpecialRead fn) {
+  return word(w).also(p, fn);
+}
+// A keyword that sets no option word of its own.
+Row keyword_only(Pattern p, SpecialRead fn) {
+  Row r;
+  r.also(p, fn);
+  return r;
+}
+
+constexpr std::string_view kIntegerValue = " ! Integer Value";
+constexpr std::string_view kRealValue = " ! Floating Point Value";
+constexpr std::string_view kYesNo = " ! Yes,No";
+
+const std::vector<Option>& rows() {
+  static const std::vector<Option> table = {
+      // ---- Options with per-case slots. Iteration, print and Hessian memory:
+      integer({"MAX", "ITER"}, &VUKPM3.max_iterations)
+          .slot(1)
+          .initially(50)
+          .iparam(1, above(0))
+          .shown(31, "Maximum Iterations", Shown::Integer, kIntegerValue),
+      integer({"MIN", "ITER"}, &VUKPM3.min_iterations).slot(28).initially(0).iparam(4, at_least(0)),
+      integer({"PRIN", "FREQ"}, &VUKPM3.print_frequency)
+          .slot(2)
+          .initially(-1)
+          .iparam(17, kNoBounds)
+          .shown(41, "Print Frequency", Shown::Integer, kIntegerValue),
+      special({"SQP", "HESS", "UPDA"}, &VUKPM3.sqp_updates, hessian_updates)
+          .maximum(&VUKPM3.max_sqp_updates)
+          .slot(11)
+          .initially(10)
+          .iparam(11, at_least(0), Apply::WithMaximum),
+      // The QP updates' parameter entry leaves their maximum alone.
+      special({"QP", "HESS", "UPDA"}, &VUKPM3.qp_updates, hessian_updates)
+          .maximum(&VUKPM3.max_qp_updates)
+          .slot(12)
+          .initially(20)
+          .iparam(25, at_least(0)),
+      real({"NUM", "DER", "PERT"}, &VUKPM3.deriv_perturbation).slot(3).initially(1.0E-6),
+      // Convergence:
+      real({"RESI", "CONV", "TOL"}, &OPTPM5.residual_tol)
+          .slot(1)
+          .initially(1.0E-6)
+          .rparam(1, at_least(0.0))
+          .shown(32, "Residual Convergence Tolerance", Shown::Real, kRealValue),
+      real({"OBJ", "CONV", "TOL"}, &OPTPM5.objective_tol)
+          .slot(2)
+          .initially(1.0E-6)
+          .rparam(2, at_least(0.0))
+          .shown(33, "Objective Convergence Tolerance", Shown::Real, kRealValue),
+      words({"CONV", "CRIT", "SCAL"}, &OPTPM5.convergence_scaling, scaling_words)
+          .slot(16)
+          .initially(1),
+      real({"QP", "CONV", "TOLE"}, &VUKPM7.qp_tol)
+          .slot(5)
+          .initially(1.0E-10)
+          .rparam(9, at_least(0.0)),
+      words({"ADVA", "CONV", "METH"}, &VUKSCREEN.adv_conv_mode, advanced_convergence_words)
+          .slot(40)
+          .initially(0)
+          .iparam(20, between(0, 5)),
+      integer({"ADVA", "CONV", "ITER"}, &VUKSCREEN.adv_conv_iterations)
+          .slot(41)
+          .initially(100)
+          .iparam(21, at_least(0)),
+      real({"ADVA", "CONV", "OBJE", "TOLE"}, &VUKSCREEN.adv_objective_tol)
+          .slot(17)
+          .initially(1.0E-6)
+          .rparam(6, at_least(0.0)),
+      real({"ADVA", "CONV", "RESI", "TOLE"}, &VUKSCREEN.adv_residual_tol)
+          .slot(18)
+          .initially(1.0E-6)
+          .rparam(7, at_least(0.0)),
+      // Solution mode, data files and reports. The solution mode also sets the two data-file
+      // flags below.
+      special({"SOLU", "MODE"}, &OPTPM2.solution_mode, solution_mode)
+          .slot(4)
+          .initially(0)
+          .shown(12, "Solution Mode", Shown::ModeWord, " ! Offline, Update,",
+                 {"! Offline:B,Online,Online:B,", "! Online:C"}),
+      integer({"JACO", "CALC", "FREQ"}, &OPTPM2.jacobian_frequency).slot(5).initially(1),
+      yes_no({"SAVE", "RUV", "FILE"}, &OPTPM6.save_ruv)
+          .also({"SAVE", "RUV", "DATA"}, yes_no_word)
+          .slot(8)
+          .initially(1)
+          .shown(21, "Save RUV data", Shown::YesNo, kYesNo),
+      yes_no({"SAVE", "JDF", "FILE"}, &OPTPM6.save_jdf)
+          .slot(9)
+          .initially(0)
+          .iparam(9, between(0, 1))
+          .shown(22, "Save JDF File", Shown::YesNo, kYesNo),
+      yes_no({"OPEN", "REPO", "FILE"}, &OPTRPT.open_report).slot(18).initially(1),
+      yes_no({"READ", "CASE", "INPU", "FILE"}, &VUK_VUKRIF.read_case_file).slot(25),
+      yes_no({"READ", "MVU", "FILE"}, &VUK_VUKRIF.read_mvu_file).slot(26),
+      // QP, LU factorisation and matrices:
+      real({"QP", "ITER", "PAR"}, &VUKPM7.qp_iteration_factor)
+          .slot(13)
+          .initially(10.0)
+          .iparam(24, between(1, 10), Apply::AsReal),
+      yes_no({"QP", "PRIN", "SWIT"}, &OPTPM4.qp_print)
+          .slot(13)
+          .initially(0)
+          .iparam(19, between(0, 1))
+          .shown(42, "QP Print Switch", Shown::YesNo, kYesNo),
+      words({"QP", "PRIN", "DIAG"}, &VUKPM7.qp_diagnostics, qp_diagnostics_words)
+          .slot(14)
+          .initially(0),
+      real({"QP", "SLAC", "VARI", "GRAD"}, &OPTPM4.slack_gradient).slot(7).initially(1.0E+15),
+      integer({"UNST", "LU", "FACT"}, &OPTPM4.unstructured_lu).slot(6).initially(1000),
+      words({"LU", "FACT", "DATA"}, &VUKPM7.lu_file_mode, lu_data_words).slot(10).initially(2),
+      words({"LU", "FACT", "SPEE"}, &VUKPM7.ma48_job, lu_speed_words)
+          .slot(30)
+          .initially(1)
+          .iparam(7, between(1, 2)),
+      real({"LU", "ANAL", "THRE", "PARA"}, &VUKPRT.analysis_threshold)
+          .slot(14)
+          .initially(2.0)
+          .rparam(5, at_least(1.0)),
+      words({"LU", "ANAL", "STRA"}, &VUKPRT.analysis_strategy, lu_strategy_words)
+          .slot(29)
+          .initially(1)
+          .iparam(28, between(0, 2)),
+      words({"DUMP", "MATR"}, &VUKPRT.matrix_dump, dump_words).slot(27).initially(0),
+      real({"LU", "UPDA", "GROW", "TOLE"}, &OPTP11.lu_growth_tol).slot(11).initially(0.0),
+      real({"LU", "UPDA", "SECA", "TOLE"}, &OPTP11.lu_secant_tol).slot(12).initially(0.0),
+      // The template shows the switch, not the drop tolerance: the consistency pass gives an
+      // active switch a tolerance of 1.0E-20, so a test of the tolerance would write an active
+      // switch as " No" and the file would turn the elimination off when read back.
+      yes_no({"ELIM", "SMAL", "NONZ"}, &OPTP11.eliminate_small)
+          .slot(23)
+          .initially(0)
+          .iparam(8, between(0, 1))
+          .shown(61, "Eliminate Small Nonzeros", Shown::YesNo, kYesNo),
+      // Filled later when no file or host sets it.
+      real({"NONZ", "DROP", "TOLE"}, &VUK_MA28HD.drop_tol).slot(9).rparam(4, above(0.0)),
+      yes_no({"ZOLT", "APPR", "FACT", "MESS"}, &OPTP11.approx_message).slot(21).initially(0),
+      // Jacobian and derivatives:
+      special({"APPR", "JACO"}, &OPTP11.jacobian_approx_tol, approximate_jacobian)
+          .also({"JACO", "APPR", "TOLE"}, Read::Real)
+          .slot(4)
+          .initially(0.0)
+          .shown(62, "Approximate Jacobian", Shown::ApproximationSwitch, kYesNo),
+      words({"JACO", "ELEM", "SUPP"}, &OPTPM8.jacobian_source, jacobian_source_words)
+          .also({"ANAL", "DERI", kMissing}, analytic_derivative_words)
+          .slot(24)
+          .initially(1),
+      yes_no({"VARI", "SCAL"}, &OPTPM8.variable_scaling)
+          .slot(15)
+          .initially(1)
+          .iparam(16, between(0, 1)),
+      // Search, line search, creep and trust region:
+      words({"SEAR", "MODE"}, &OPTPM9.search_mode, search_mode_words)
+          .slot(17)
+          .initially(1)
+          .iparam(5, between(0, 3)),
+      real({"INIT", "LINE", "SEAR", "WEIG"}, &OPTPM5.line_search_weight).slot(6).initially(1.0E-6),
+      // The signed line-search count: the reader keeps the three keywords per case and turns
+      // them into the slot after the file.
+      special({"LINE", "SEAR", "METH"}, &VUKP12.line_search_count, line_search_method)
+          .also({"AGGR", "LINE", "SEAR", "ITER"}, aggressive_iterations)
+          .also({"CONS", "LINE", "SEAR", "ITER"}, conservative_iterations)
+          .slot(20)
+          .initially(0)
+          .iparam(22, between(-1, 1), Apply::SignedCount),
+      integer({"CREE", "ITER"}, &VUKP12.creep_iterations)
+          .slot(19)
+          .initially(10)
+          .iparam(3, at_least(0), Apply::WhenCreeping),
+      real({"CREE", "STEP", "SIZE"}, &VUKP12.creep_step)
+          .slot(10)
+          .initially(0.1)
+          .rparam(3, above(0.0), Apply::WhenCreeping),
+      yes_no({"CREE", "MODE"}, &VUKP12.creep_mode).slot(22).initially(0).iparam(2, between(0, 1)),
+      real({"TRUS", "REGI", "RADI"}, &OPTPM5.trust_radius).slot(8).initially(1.0E+20),
+      real({"TRUS", "REGI", "SIZE"}, &VUKHSL.trust_size)
+          .slot(15)
+          .initially(0.1)
+          .rparam(14, between(1.0E-6, 1.0)),
+      words({"TRUS", "MODE"}, &VUKHSL.trust_mode, trust_mode_words)
+          .slot(32)
+          .initially(0)
+          .iparam(33, between(0, 1)),
+      integer({"FIX", "TRUS", "ITER"}, &VUKHSL.trust_fixed_its)
+          .slot(31)
+          .initially(2)
+          .iparam(34, at_least(0)),
+      integer({"RAM", "TRUS", "ITER"}, &VUKHSL.trust_ramp_its)
+          .slot(39)
+          .initially(2)
+          .iparam(35, at_least(0)),
+      // Active set and micro-infeasibilities:
+      yes_no({"SAVE", "SET", "FILE"}, &VUKSCREEN.save_set_file)
+          .slot(33)
+          .initially(0)
+          .iparam(36, between(0, 1)),
+      words({"INIT", "ACTI", "SET"}, &VUKSCREEN.initial_active_set, active_set_words)
+          .slot(34)
+          .initially(0)
+          .iparam(37, between(0, 1)),
+      yes_no({"REPO", "INIT", "ACTI", "SET"}, &VUKSCREEN.report_active_set)
+          .slot(35)
+          .initially(0)
+          .iparam(38, between(0, 1)),
+      real({"MICR", "TOLE"}, &VUKSCREEN.micro_tol)
+          .slot(16)
+          .initially(1.0E-12)
+          .rparam(10, at_least(0.0)),
+      yes_no({"MICR", "HAND"}, &VUKSCREEN.micro_handling)
+          .slot(36)
+          .initially(0)
+          .iparam(26, between(0, 1)),
+      integer({"MICR", "ATTE"}, &VUKSCREEN.micro_max_calls)
+          .slot(37)
+          .initially(5)
+          .iparam(27, at_least(0)),
+      words({"DEPE", "DIAG"}, &VUKSCREEN.dependency_level, dependency_words)
+          .slot(38)
+          .initially(2)
+          .iparam(32, between(0, 2)),
+      words({"INFE", "REPO", "LEVE"}, &VUKSCREEN.infeasibility_level, infeasibility_words)
+          .slot(42)
+          .initially(1)
+          .iparam(39, between(0, 2)),
+
+      // ---- Options without per-case slots. Variable range, bounds and numerics:
+      real({"MIN", "VARI", "VALU"}, &VUKSQI.min_value).initially(0.0),
+      real({"MAX", "VARI", "VALU"}, &VUKSQI.max_value).initially(1.0E+37),
+      yes_no({"SQP", "MODE", "INIT"}, &VUKSQI.sqp_init).initially(1),
+      real({"INFI", "BOUN"}, &VUKBN1.infinite_bound).initially(1.0E+20),
+      real({"RELA", "BOUN", "TOL"}, &VUKBN1.relaxed_tol).initially(0.0),
+      yes_no({"STEP", "BOUN"}, &VUKBN2.step_bounds).initially(1),
+      real({"SMAL", "X", "VALU"}, &VUKXSM.small_value).initially(1.0E-30),
+      real({"NUM", "DER", "OFF"}, &VUKDER.offset).initially(1.0),
+      real({"SEAR", "PARA"}, &VUKP14.hessian_scale).initially(1.0).rparam(8, between(1.0E-9, 2.0)),
+      special({"LINE", "SEAR", "ALGO"}, &VUKLS.algorithm, line_search_algorithm)
+          .initially(3)
+          .iparam(6, between(0, 4)),
+      real({"NLR", "NOIS", "TOLE"}, &VUKNLR.noise_tol).initially(1.0E-8),
+      real({"MODE", "NLR", "PRIN", "TOLE"}, &VUKNLR.print_tol).initially(0.01),
+      integer({"ACTI", "SET", "WORK"}, &VUKPM3.active_set_factor)
+          .initially(2)
+          .iparam(14, at_least(0)),
+      special({"RIGO", "CONS", "UPDA"}, &VUKPM7.refactor_frequency, refactor_frequency)
+          .initially(20)
+          .iparam(12, at_least(0)),
+      special({"SOLU", "CASE"}, &OPTPM6.solution_case, solution_case)
+          .initially(1)
+          .shown(11, "Solution Case", Shown::CaseWord, " ! Optimize,Parameter,Reconcile",
+                 {"! Simulate"}),
+      // LU and sparsity:
+      yes_no({"LU", "STAT", "PRIN"}, &VUKPRT.lu_print).initially(0).iparam(18, between(0, 1)),
+      integer({"SING", "HAND", "LEVE"}, &VUKPRT.singularity_level)
+          .initially(0)
+          .iparam(31, between(0, 3)),
+      words({"LU", "BLOC", "TRIA"}, &VUK_MA28ED.block_triangular, logical_words)
+          .iparam(29, between(0, 1), Apply::AsLogical),
+      real({"LU", "DECO", "DENS", "SWIT"}, &VUKHSL.full_density)
+          .initially(0.7)
+          .rparam(11, between(0.0, 1.0)),
+      // The option file stores any pivot threshold (the LU clamps it); the parameter table
+      // refuses one outside 0 to 1.
+      real({"LU", "PIVO", "THRE"}, &VUKHSL.pivot_threshold)
+          .initially(0.1)
+          .rparam(12, between(0.0, 1.0)),
+      real({"LU", "PIVO", "ZERO"}, &VUKHSL.zero_pivot).initially(0.0).rparam(13, between(0.0, 1.0)),
+      integer({"LU", "BLAS", "CONT", "LEVE"}, &VUKHSL.block_size).initially(0),
+      integer({"LU", "MINI", "BLOC", "SIZE"}, &VUKHSL.min_block).initially(1).iparam(30, above(0)),
+      integer({"LU", "PIVO", "COLU", "SEAR"}, &VUKHSL.pivot_search)
+          .initially(15)
+          .iparam(15, at_least(0)),
+      integer({"LU", "WORK", "SPAC", "FACT"}, &VUKHSL.lu_work_factor)
+          .also({"LU", "FACT", "WORK", "SPAC"}, Read::Integer)
+          .initially(6)
+          .iparam(13, at_least(0)),
+      real({"SPAR", "DETE", "PERT", "SIZE"}, &OPTSPS.perturbation).initially(0.1),
+      real({"SPAR", "DETE", "ZERO", "TOLE"}, &OPTSPS.zero_tol).initially(1.0E-12),
+      integer({"SPAR", "DETE", "AVER", "NONZ"}, &VUKSP1.nonzeros_per_row).initially(100),
+      // Files, build tools and debugging:
+      integer({"ZEZ", "VERS"}, &VUKSEL.zez_version).initially(2),
+      integer({"RUV", "VERS"}, &VUKSEL.ruv_version).initially(3),
+      special({"VUK", "FILE", "TYPE"}, &VUKMVT.file_type, data_file_type).initially(0),
+      keyword_only({"PML", "INIT", "FILE"}, pml_file),
+      yes_no({"GENE", "OBJE", "FUNC", "INCL"}, &VUKINC.objective_include).initially(0),
+      integer({"ANAL", "DERI", "WORK", "SPAC"}, &VUKAWS.derivative_work).initially(500000),
+      words({"CLOS", "INIT", "EQUA"}, &VUK_CLS.close_mode, close_equation_words).initially(-1),
+      special({"INIT", "FLOW", "CYCL"}, &VUK_CLS.flow_cycles, flow_cycles).initially(0),
+      integer({"CONN", "TOGG", "SIZE"}, &VUKMAI.work_term).initially(-1),
+      yes_no({"CHEC", "FLOA", "POIN", "ERRO"}, &VUKDBG.fpck).initially(1),
+      integer({"VUK", "DEBU"}, &VUKDBG.dvuk).initially(0),
+      integer({"X", "DFN", "DEBU"}, &VUKDBG.ddfn).initially(0),
+      integer({"X", "HEK", "DEBU"}, &VUKDBG.dhek).initially(0),
+      integer({"X", "SQP", "DEBU"}, &VUKDBG.dsqp).initially(0),
+      integer({"X", "LS", "DEBU"}, &VUKDBG.dls).initially(0),
+      integer({"X", "QP", "DEBU"}, &VUKDBG.dqp).initially(0),
+      integer({"X", "PML", "DEBU"}, &VUKDBG.dpml).initially(0),
+      integer({"X", "FLAS", "DEBU"}, &VUKDBG.dfla).initially(0),
+      integer({"X", "THER", "DEBU"}, &VUKDBG.dthr).initially(0),
+      integer({"X", "PROP", "DEBU"}, &VUKDBG.dpcl).initially(0),
+      // Model lists and keywords without a stored value:
+      keyword_only({"INAC", "MODE"}, inactive_models)
+          .shown(52, "! Inactive Models", Shown::AnyModel, " ! * or model list"),
+      keyword_only({"ACTI", "MODE"}, active_models)
+          .shown(51, "!   Active Models", Shown::AnyModel, " ! * or model list"),
+      keyword_only({"WORK", "SPAC"}, obsolete_work_space),
+      keyword_only({"APPR", "FACT"}, ignored),
+
+      // ---- Options that only the host's parameter tables set:
+      word(&VUKSCREEN.console).initially(1).iparam(10, between(0, 1)),
+      word(&VUKHSL.icntl10).initially(1).iparam(40, between(0, 1)),
+      word(&VUKHSL.icntl11).initially(1).iparam(41, between(0, 1)),
+  };
+  return table;
+}
+
+}  // namespace
+
+std::span<const Option> option_table() {
+  return rows();
+}
+
+const Option* option_of(const void* word) {
+  for (const Option& row : rows())
+    if (row.integer_word == word || row.real_word == word) return &row;
+  return nullptr;
+}
+
+const Option* parameter_option(Table table, int entry) {
+  for (const Option& row : rows())
+    if (row.parameter.table == table && row.parameter.entry == entry) return &row;
+  return nullptr;
+}
+
+std::array<double*, kRealSlots> real_slot_words() {
+  std::array<double*, kRealSlots> words{};
+  for (const Option& row : rows())
+    if (row.real_word != nullptr && row.slot != 0) words[row.slot - 1] = row.real_word;
+  return words;
+}
+
+std::array<i64*, kIntegerSlots> integer_slot_words() {
+  std::array<i64*, kIntegerSlots> words{};
+  for (const Option& row : rows())
+    if (row.integer_word != nullptr && row.slot != 0) words[row.slot - 1] = row.integer_word;
+  return words;
+}
+
+void set_option_defaults() {
+  for (const Option& row : rows()) {
+    if (!row.initial) continue;
+    if (row.integer_word != nullptr) *row.integer_word = static_cast<i64>(*row.initial);
+    if (row.real_word != nullptr) *row.real_word = *row.initial;
+  }
+}
+
+}  // namespace vuk::options
