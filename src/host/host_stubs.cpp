@@ -65,11 +65,22 @@ VUK_WEAK void VUKRSP() {
 VUK_WEAK void VUK_USSIZE() {
   missing("VUK_USSIZE");
 }
-VUK_WEAK void VUKRES(const i64*, const i64*, const i64*, const i64*, const i64*, const i64*,
-                     const i64*, const i64*, const i64*, const i64*, const i64*, const double*,
-                     double*, double*, const i64*, const i64*, const char*, const char*, i64*,
-                     const char*, i64*, flen, flen, flen) {
-  missing("VUKRES");
+// A generated plant solver's dispatcher is Fortran: gfortran names it vukres_, with the same
+// arguments.
+VUK_WEAK void vukres_(const i64*, const i64*, const i64*, const i64*, const i64*, const i64*,
+                      const i64*, const i64*, const i64*, const i64*, const i64*, const double*,
+                      double*, double*, const i64*, const i64*, const char*, const char*, i64*,
+                      const char*, i64*, flen, flen, flen);
+
+VUK_WEAK void VUKRES(const i64* n, const i64* mr, const i64* nvu, const i64* neu, const i64* ngrp,
+                     const i64* ivu, const i64* ieu, const i64* izu, const i64* iptr,
+                     const i64* jcol, const i64* igrp, const double* x, double* r, double* a,
+                     const i64* ku, const i64* nu, const char* mname, const char* mtype, i64* jflag,
+                     const char* mclass, i64* mode, flen mname_len, flen mtype_len,
+                     flen mclass_len) {
+  if (vukres_ == nullptr) missing("VUKRES");
+  vukres_(n, mr, nvu, neu, ngrp, ivu, ieu, izu, iptr, jcol, igrp, x, r, a, ku, nu, mname, mtype,
+          jflag, mclass, mode, mname_len, mtype_len, mclass_len);
 }
 
 }  // extern "C"

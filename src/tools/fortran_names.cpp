@@ -1,0 +1,144 @@
+// The library's routines under the names that gfortran gives them (lower case and a trailing
+// underscore), so that generated plant solvers and user models written in Fortran call them.
+// The arguments are the same: gfortran passes every argument by reference and the lengths of
+// character arguments last, as size_t values, as the library does; a character function takes
+// its result buffer and length first. None of these routines returns a logical.
+#include "dmd/vuk_dmd.h"
+#include "host/vuk_host.h"
+#include "linalg/vuk_linalg.h"
+#include "options/vuk_options.h"
+#include "runtime/vuk_runtime.h"
+#include "sqp/vuk_sqp.h"
+
+extern "C" {
+
+// The call blocks of a generated dispatcher.
+void dmdidx_(const char* mdlnam, int64_t* im, const int64_t* mdl, int64_t* info,
+             size_t mdlnam_len) {
+  DMDIDX(mdlnam, im, mdl, info, mdlnam_len);
+}
+void vuk_dmdpar_(const int64_t* nymax, const int64_t* nsi, const int64_t* ntm, int64_t* info) {
+  VUK_DMDPAR(nymax, nsi, ntm, info);
+}
+void dmdmdl_(const int64_t* n, const int64_t* m, double* f, const double* x, double* fsave,
+             int64_t* ny, int64_t* nu, int64_t* nuv, int64_t* nzero, int64_t* neq, int64_t* ns,
+             int64_t* nm, const int64_t* nsi, const int64_t* ntm, int64_t* nyi, double* dz,
+             double* zstop, double* zf, int64_t* ntdmd, double* h, const int64_t* nymax,
+             int64_t* iusm, int64_t* iusmx, int64_t* iuseq, int64_t* iusmeq, int64_t* nst,
+             int64_t* nsm, const int64_t* lw, int64_t* is1, int64_t* ir1, int64_t* iac,
+             int64_t* ixp, int64_t* id1, int64_t* id2, int64_t* id3, int64_t* irt, int64_t* idf,
+             int64_t* idl, int64_t* iu1, int64_t* iy1, double* w, int64_t* n0, int64_t* n1,
+             int64_t* np, double* alfa, double* beta, int64_t* info, VukDmdModel model) {
+  DMDMDL(n, m, f, x, fsave, ny, nu, nuv, nzero, neq, ns, nm, nsi, ntm, nyi, dz, zstop, zf, ntdmd, h,
+         nymax, iusm, iusmx, iuseq, iusmeq, nst, nsm, lw, is1, ir1, iac, ixp, id1, id2, id3, irt,
+         idf, idl, iu1, iy1, w, n0, n1, np, alfa, beta, info, model);
+}
+void vuk_adiinit_(const int64_t* nv, double* seed, const int64_t* is, const int64_t* lseed,
+                  const int64_t* lds, const int64_t* lo, const int64_t* hi, const int64_t* ivar) {
+  VUK_ADIINIT(nv, seed, is, lseed, lds, lo, hi, ivar);
+}
+void vuk_adideriv_(const int64_t* nr, const int64_t* lo, const int64_t* hi, const double* grad,
+                   const int64_t* ioff, const int64_t* ldg, double* a, const int64_t* iptr,
+                   const int64_t* jcol, const int64_t* ivmap, const int64_t* joff) {
+  VUK_ADIDERIV(nr, lo, hi, grad, ioff, ldg, a, iptr, jcol, ivmap, joff);
+}
+
+// Entries for the code of DMD user models.
+double new_dmdint_(const int64_t* ivar, const double* z, const int64_t* ny, const int64_t* nm,
+                   const int64_t* ntdmd, const int64_t* nsd, const int64_t* ns, const double* y,
+                   const double* root, const double* d1, double* xp, const double* zf) {
+  return NEW_DMDINT(ivar, z, ny, nm, ntdmd, nsd, ns, y, root, d1, xp, zf);
+}
+void new_dmdintjc_(const double* z, const double* factor, int64_t* count, double* dfdx,
+                   const int64_t* ny, const int64_t* nm, const int64_t* ntdmd, const int64_t* nsd,
+                   const int64_t* ns, const double* y, const double* root, const double* d1,
+                   double* xp, const double* zf) {
+  NEW_DMDINTJC(z, factor, count, dfdx, ny, nm, ntdmd, nsd, ns, y, root, d1, xp, zf);
+}
+
+// Variable access, files, messages and options for user models and generated code.
+int64_t vuk_getattr_(char* query, int64_t* code, char* suffix, double* value, char* text,
+                     int64_t* ivalue, int64_t* status, size_t query_len, size_t suffix_len,
+                     size_t text_len) {
+  return VUK_GETATTR(query, code, suffix, value, text, ivalue, status, query_len, suffix_len,
+                     text_len);
+}
+void vuk_setvalue_(const double* value, const char* query, size_t query_len) {
+  VUK_SETVALUE(value, query, query_len);
+}
+void vuk_setarray_(const double* values, const char* query, const int64_t* n, size_t query_len) {
+  VUK_SETARRAY(values, query, n, query_len);
+}
+void vuk_setspec_(const char* spec_class, const char* query, size_t spec_class_len,
+                  size_t query_len) {
+  VUK_SETSPEC(spec_class, query, spec_class_len, query_len);
+}
+int64_t vuk_xindex_(const char* model, const char* variable, size_t model_len,
+                    size_t variable_len) {
+  return VUK_XINDEX(model, variable, model_len, variable_len);
+}
+int64_t vuk_xndx_(const char* model, const char* variable, size_t model_len, size_t variable_len) {
+  return VUK_XNDX(model, variable, model_len, variable_len);
+}
+int64_t vuk_mdlinq_(const char* model, size_t model_len) {
+  return VUK_MDLINQ(model, model_len);
+}
+void vuk_open_(const int64_t* unit, const char* dir, const char* name, const char* ext,
+               const char* options, int64_t* ierr, size_t dir_len, size_t name_len, size_t ext_len,
+               size_t options_len) {
+  VUK_OPEN(unit, dir, name, ext, options, ierr, dir_len, name_len, ext_len, options_len);
+}
+void vuk_close_(const int64_t* unit, const char* options, int64_t* ierr, size_t options_len) {
+  VUK_CLOSE(unit, options, ierr, options_len);
+}
+void vuk_write_(const char* channels, char* lines, const int64_t* nlines, size_t channels_len,
+                size_t lines_len) {
+  VUK_WRITE(channels, lines, nlines, channels_len, lines_len);
+}
+int64_t vuk_int_(const char* key, size_t key_len) {
+  return VUK_INT(key, key_len);
+}
+void vuk_char_(char* result, size_t result_len, const char* key, size_t key_len) {
+  VUK_CHAR(result, result_len, key, key_len);
+}
+void vuk_group_(const int64_t* m, const int64_t* n, const int64_t* npairs, int64_t* indrow,
+                int64_t* indcol, int64_t* ngrp, int64_t* maxgrp, int64_t* mingrp, int64_t* info,
+                int64_t* ipntr, int64_t* jpntr, int64_t* iwa, const int64_t* liwa) {
+  VUK_GROUP(m, n, npairs, indrow, indcol, ngrp, maxgrp, mingrp, info, ipntr, jpntr, iwa, liwa);
+}
+
+// What a generated main program calls: the initialisation, the current model and the direct
+// evaluation layer.
+void vuk_init_() {
+  VUK_INIT();
+}
+void vuk_setvukmod_(const int64_t* index, const char* file, const char* name, const char* type,
+                    size_t file_len, size_t name_len, size_t type_len) {
+  VUK_SETVUKMOD(index, file, name, type, file_len, name_len, type_len);
+}
+void calcr_(const int64_t* n, const int64_t* m, const int64_t* ncxn, const double* x, double* r,
+            const int64_t* icx, const int64_t* nbl, const int64_t* nbu, const int64_t* ibl,
+            const int64_t* ibu, const double* bl, const double* bu, int64_t* info) {
+  CALCR(n, m, ncxn, x, r, icx, nbl, nbu, ibl, ibu, bl, bu, info);
+}
+void calcf_(const int64_t* n, double* x, double* f, int64_t* info) {
+  CALCF(n, x, f, info);
+}
+void calcfg_(const int64_t* n, const int64_t* ig, const int64_t* ng, double* x, const double* sc,
+             const double* rel, double* g, int64_t* info) {
+  CALCFG(n, ig, ng, x, sc, rel, g, info);
+}
+void calcfg2_(const int64_t* n, const int64_t* ig, const int64_t* ng, double* x, const double* sc,
+              const double* rel, double* h, const int64_t* modeh, int64_t* info) {
+  CALCFG2(n, ig, ng, x, sc, rel, h, modeh, info);
+}
+void calcg_(const int64_t* n, const int64_t* m, const int64_t* ncxn, const int64_t* jcol,
+            const int64_t* iptr, const int64_t* igrp, const int64_t* ngrp, double* x,
+            const int64_t* icx, double* x0, double* dxs, double* dxf, double* r, double* r1,
+            double* dr, const double* sc, double* a, const double* rel, const double* alpha,
+            int64_t* appr, int64_t* info) {
+  CALCG(n, m, ncxn, jcol, iptr, igrp, ngrp, x, icx, x0, dxs, dxf, r, r1, dr, sc, a, rel, alpha,
+        appr, info);
+}
+
+}  // extern "C"

@@ -1,0 +1,46 @@
+C     Calls the library under the Fortran names of its routines: the
+C     option lookups answer, and every other name must link.
+      PROGRAM BRIDGE
+      IMPLICIT NONE
+      INTEGER VUK_INT
+      CHARACTER*40 VUK_CHAR, TEXT
+      EXTERNAL VUK_INT, VUK_CHAR
+      CALL VUK_INIT
+      TEXT = VUK_CHAR('PLTA')
+      WRITE(6, '(A, I6)') ' STD', VUK_INT('STD')
+      IF (VUK_INT('STD') .LT. 0) CALL NEVER
+      END
+
+      SUBROUTINE NEVER
+      IMPLICIT NONE
+      INTEGER I(100), K, VUK_GETATTR, VUK_XINDEX, VUK_XNDX
+      INTEGER VUK_MDLINQ
+      DOUBLE PRECISION D(100), NEW_DMDINT, V
+      CHARACTER*80 T
+      EXTERNAL C1
+      CALL DMDIDX(T, K, K, K)
+      CALL VUK_DMDPAR(K, K, K, K)
+      CALL DMDMDL(K, K, D, D, D, K, K, K, K, K, K, K, K, K, K, V, V, D,
+     &            I, D, K, I, I, I, I, K, K, K, K, K, K, K, K, K, K, K,
+     &            K, K, K, K, D, I, I, I, D, D, K, C1)
+      CALL VUK_ADIINIT(K, D, K, K, K, K, K, I)
+      CALL VUK_ADIDERIV(K, K, K, D, K, K, D, I, I, I, K)
+      V = NEW_DMDINT(K, V, K, K, I, K, K, D, D, D, D, D)
+      CALL NEW_DMDINTJC(V, V, K, D, K, K, I, K, K, D, D, D, D, D)
+      K = VUK_GETATTR(T, K, T, V, T, I, K)
+      CALL VUK_SETVALUE(V, T)
+      CALL VUK_SETARRAY(D, T, K)
+      CALL VUK_SETSPEC(T, T)
+      K = VUK_XINDEX(T, T) + VUK_XNDX(T, T) + VUK_MDLINQ(T)
+      CALL VUK_OPEN(K, T, T, T, T, K)
+      CALL VUK_CLOSE(K, T, K)
+      CALL VUK_WRITE(T, T, K)
+      CALL VUK_GROUP(K, K, K, I, I, K, K, K, K, I, I, I, K)
+      CALL VUK_SETVUKMOD(K, T, T, T)
+      CALL CALCR(K, K, K, D, D, I, K, K, I, I, D, D, K)
+      CALL CALCF(K, D, V, K)
+      CALL CALCFG(K, I, K, D, D, V, D, K)
+      CALL CALCFG2(K, I, K, D, D, V, D, K, K)
+      CALL CALCG(K, K, K, I, I, I, K, D, I, D, D, D, D, D, D, D, D, V,
+     &           V, K, K)
+      END
