@@ -1,44 +1,36 @@
 // Callbacks of DMDMSD model routines: the current collocation point, and ready-made Jacobian
 // entries of a collocation row and of a derivative-continuity row at a spline end.
-#include <array>
+#include <cctype>
 #include <string>
 #include <string_view>
 
 #include "dmd/dmd_messages.h"
 #include "dmd/vuk_dmd.h"
-#include "include/fstring.h"
 #include "platform/fortran/format.h"
-#include "runtime/strings.h"
 
 using vuk::i64;
 
 extern "C" int64_t VUK_DMDINFO(const char* key, size_t key_len) {
-  // The key's first four characters after its leading blanks, upper-cased.
-  const std::string word = vuk::fpad(
-      vuk::runtime::upper(vuk::fpad(vuk::runtime::ltrim(vuk::fview(key, key_len)), 80)), 4);
-  const std::array<std::pair<std::string_view, const i64*>, 5> members = {{
-      {"POIN", &VUK_DMDCUR.point},
-      {"ORDE", &VUK_DMDCUR.order},
-      {"NSPL", &VUK_DMDCUR.nspl},
-      {"NEXT", &VUK_DMDCUR.next},
-      {"MAXP", &VUK_DMDCUR.maxp},
-  }};
-  for (const auto& [name, value] : members)
-    if (word == name) return *value;
+  // The key's first four characters after its leading blanks, upper-cased and blank-padded;
+  // model routines ask at every point, so nothing is allocated.
+  std::size_t first = 0;
+  while (first < key_len && static_cast<unsigned char>(key[first]) <= ' ') ++first;
+  char word[4] = {' ', ' ', ' ', ' '};
+  for (std::size_t k = 0; k < 4 && first + k < key_len; ++k)
+    word[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[first + k])));
+  const std::string_view w(word, 4);
+  if (w == "POIN") return VUK_DMDCUR.point;
+  if (w == "ORDE") return VUK_DMDCUR.order;
+  if (w == "NSPL") return VUK_DMDCUR.nspl;
+  if (w == "NEXT") return VUK_DMDCUR.next;
+  if (w == "MAXP") return VUK_DMDCUR.maxp;
   return -1;
 }
 
-namespace {
-
-i64 current(std::string_view key) {
-  return VUK_DMDINFO(key.data(), key.size());
-}
-
-}  // namespace
-
 extern "C" void VUK_DMDMSDJC(i64* count, const double* wrow, const double* dfdy,
                              const double* dfdyp, double* dfdx) {
-  const i64 order = current("ORDER"), point = current("POINT");
+  // The current point as VUK_DMDINFO gives it.
+  const i64 order = VUK_DMDCUR.order, point = VUK_DMDCUR.point;
   for (i64 k = 1; k <= order + 1; ++k) {
     // Models of 3-point splines are built without the middle point's own entry in the
     // middle row; the entries follow that structure.
@@ -51,7 +43,7 @@ extern "C" void VUK_DMDMSDJC(i64* count, const double* wrow, const double* dfdy,
 
 extern "C" void VUK_DMDMSDSM(i64* count, const double* srow, double* dfdx, i64* info) {
   using namespace vuk::dmd;
-  const i64 order = current("ORDER"), point = current("POINT");
+  const i64 order = VUK_DMDCUR.order, point = VUK_DMDCUR.point;
   const auto refuse = [&](std::vector<std::string> texts) {
     texts.push_back("  Current point in spline = " + vuk::fortran::fmt_i(point, 2));
     texts.push_back("  Current spline order    = " + vuk::fortran::fmt_i(order, 2));
@@ -65,7 +57,7 @@ extern "C" void VUK_DMDMSDSM(i64* count, const double* srow, double* dfdx, i64* 
     model_call_box("  Error return VUK_DMDMSDSM called by model", texts, true);
     return;
   }
-  const i64 next = current("NEXT");
+  const i64 next = VUK_DMDCUR.next;
   // The last spline has no next one to be continuous with: its entries would come from
   // beyond SG and belong to no row.
   if (next == 0) {
@@ -76,7 +68,7 @@ extern "C" void VUK_DMDMSDSM(i64* count, const double* srow, double* dfdx, i64* 
     return;
   }
   for (i64 k = 1; k <= order + 1; ++k) dfdx[(*count)++] = srow[k - 1];
-  const i64 maxp = current("MAXP");
+  const i64 maxp = VUK_DMDCUR.maxp;
   const i64 off = (maxp - order) * maxp;
   for (i64 k = 1; k <= next + 1; ++k) dfdx[(*count)++] = -srow[off + k - 1];
 }
