@@ -2,7 +2,9 @@
 // residual pass through DMDMDL, set beside a plain loop written here that does the same sums
 // and model calls and writes the same rows without the driver. The time per spline shows
 // whether the pass stays linear in the number of splines, the ratio what the driver costs on
-// top of the work, and the allocation count that a residual pass allocates nothing.
+// top of the work, and the allocation count that a residual pass allocates nothing. The same
+// model written as DMDMSD then gives the residual and the Jacobian pass of VUK_DMDMSDMD, its
+// entries placed through the entry routines, and the ratio of the two.
 //
 //   bench_dmd [--smoke] [--max-ns NS] [--repeats R]
 //     --smoke: the smallest size only; NS: the largest number of splines (100000);
@@ -65,18 +67,46 @@ void model(const i64* ny, const i64* nu, const i64*, const i64*, double* y, doub
     r[i] = s[i] + 0.5 * y[i] - 0.1 * y[(i + 1) % *ny] + (*nu > 0 ? u[0] : 0.0) * *z;
 }
 
+// The same model as DMDMSD: its rows, and for INFO 7 the entries of each row over its variable
+// at the spline's points and over the neighbour at the point, or at the end of an inner spline
+// the derivative-continuity entries.
+void msd_model(const i64* ny, const i64* nu, const i64*, const i64*, double* y, double* u,
+               double* z, double* f, double* dfdx, double* s, double* sgpt, const i64*, const i64*,
+               i64* ipt, i64*, double*, i64* count, i64*, i64*, const i64*, const i64*, const i64*,
+               i64* info) {
+  i64 ordinary = 2;
+  model(ny, nu, nullptr, nullptr, y, u, z, f, s, ipt, nullptr, nullptr, &ordinary);
+  if (*info != 7) return;
+  if (*ipt == 1) {
+    for (i64 i = 0; i < *ny; ++i) dfdx[(*count)++] = 1.0;
+    return;
+  }
+  const bool joint = VUK_DMDCUR.point == VUK_DMDCUR.order + 1 && VUK_DMDCUR.next != 0;
+  const double dfdy = 0.5, dfdyp = 1.0;
+  for (i64 i = 0; i < *ny; ++i) {
+    if (joint) {
+      VUK_DMDMSDSM(count, sgpt, dfdx, info);
+    } else {
+      VUK_DMDMSDJC(count, sgpt, &dfdy, &dfdyp, dfdx);
+      dfdx[(*count)++] = -0.1;
+    }
+  }
+}
+
 struct Model {
   i64 ns, nsi, ntm = kPoints, nymax = kNy, lw;
   i64 ny = 0, nu = 0, nuv = 0, nzero = 0, neq = 0, nsv = 0, nm = 0, nyi = 0;
   double dz = 0, zstop = 0;
   std::vector<double> zf, h, w, alfa, beta, fsave, x, f;
   std::vector<i64> ntdmd, iusm, iusmx, iuseq, iusmeq, n0, n1, np;
-  i64 nst = 0, nsm = 0, is1, ir1, iac, ixp, id1, id2, id3, irt, idf, idl, iu1, iy1;
+  i64 nst = 0, nsm = 0, is1, ir1, iac, ixp, id1, id2, id3, irt, idf, idl, iu1, iy1, isg = 0;
+  std::vector<double> dfdx;
+  std::vector<i64> ip, irn = std::vector<i64>(1);
 
   explicit Model(i64 ns_)
       : ns(ns_),
         nsi(ns_),
-        lw(1 + kNy + kNy + 5 * kPoints * ns_ + kPoints * kPoints * ns_ + 2 * kNy * ns_ + 1 +
+        lw(1 + kNy + kNy + 5 * kPoints * ns_ + 2 * kPoints * kPoints * ns_ + 2 * kNy * ns_ + 1 +
            kNy * kPoints * ns_ + 16),
         zf(ns_ + 1),
         h(ns_),
@@ -101,6 +131,27 @@ struct Model {
            &id2, &id3, &irt, &idf, &idl, &iu1, &iy1, w.data(), n0.data(), n1.data(), np.data(),
            alfa.data(), beta.data(), &info, &model);
     return info;
+  }
+  i64 msd_call(i64 info) {
+    const i64 n = static_cast<i64>(x.size()), m = static_cast<i64>(f.size()), ideriv = 0;
+    VUK_DMDMSDMD(&n, &m, f.data(), x.data(), fsave.data(), &ny, &nu, &nuv, &nzero, &neq, &nsv, &nm,
+                 &nsi, &ntm, &nyi, &dz, &zstop, zf.data(), ntdmd.data(), h.data(), &nymax,
+                 iusm.data(), iusmx.data(), iuseq.data(), iusmeq.data(), &nst, &nsm, &lw, &is1,
+                 &iac, &ixp, &id1, &id2, &id3, &irt, &idf, &idl, &iu1, &iy1, w.data(), n0.data(),
+                 n1.data(), np.data(), alfa.data(), beta.data(), &info, dfdx.data(), &isg, &ideriv,
+                 irn.data(), ip.data(), &msd_model);
+    return info;
+  }
+  // The entries of the DMDMSD model: one per row at the first point, five per row at the other
+  // points, eight per row at the end of an inner spline, two per value-continuity row. The
+  // pass reads only the first and the last row pointer.
+  void msd_structure() {
+    const i64 rows = static_cast<i64>(f.size());
+    const i64 entries =
+        ny + ny * (kPoints - 1) * 5 * nsv + ny * (8 - 5) * (nsv - 1) + 2 * ny * (nsv - 1);
+    dfdx.assign(entries, 0.0);
+    ip.assign(rows + 1, 1);
+    ip[rows] = entries + 1;
   }
 };
 
@@ -156,6 +207,8 @@ struct Row {
   i64 ns;
   double setup, driver, plain;
   long allocations;
+  double msd_residual = 1e300, msd_jacobian = 1e300;
+  long msd_allocations = 0;
 };
 
 Row run(i64 ns, int repeats, const std::string& dir) {
@@ -198,6 +251,31 @@ Row run(i64 ns, int repeats, const std::string& dir) {
                  static_cast<long long>(ns));
     std::exit(1);
   }
+  // The DMDMSD driver on the same model and X: its residual pass gives the same rows.
+  if (d.msd_call(1) != 1) {
+    std::fprintf(stderr, "DMDMSD set-up failed at NS %lld\n", static_cast<long long>(ns));
+    std::exit(1);
+  }
+  d.msd_structure();
+  for (int k = 0; k < repeats; ++k) {
+    auto start = Clock::now();
+    d.msd_call(2);
+    row.msd_residual = std::min(row.msd_residual, seconds_since(start));
+    const long before = g_allocations.load();
+    start = Clock::now();
+    if (d.msd_call(7) != 7) {
+      std::fprintf(stderr, "the Jacobian pass failed at NS %lld\n", static_cast<long long>(ns));
+      std::exit(1);
+    }
+    row.msd_jacobian = std::min(row.msd_jacobian, seconds_since(start));
+    row.msd_allocations = g_allocations.load() - before;
+  }
+  d.msd_call(2);
+  if (plain_f != d.f) {
+    std::fprintf(stderr, "the DMDMSD rows differ from the DMDSTD rows at NS %lld\n",
+                 static_cast<long long>(ns));
+    std::exit(1);
+  }
   return row;
 }
 
@@ -233,13 +311,16 @@ int main(int argc, char** argv) {
 
   std::printf(
       "| splines | set-up us/spline | driver us/spline | plain us/spline | driver/plain | "
-      "allocations |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|\n");
+      "allocations | DMDMSD residual us/spline | DMDMSD Jacobian us/spline | Jacobian/residual | "
+      "Jacobian allocations |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (i64 ns = 10; ns <= max_ns; ns *= 10) {
     const Row r = run(ns, repeats, dir);
     const double per = 1e6 / static_cast<double>(ns);
-    std::printf("| %lld | %.3f | %.3f | %.3f | %.2f | %ld |\n", static_cast<long long>(ns),
-                r.setup * per, r.driver * per, r.plain * per, r.driver / r.plain, r.allocations);
+    std::printf("| %lld | %.3f | %.3f | %.3f | %.2f | %ld | %.3f | %.3f | %.2f | %ld |\n",
+                static_cast<long long>(ns), r.setup * per, r.driver * per, r.plain * per,
+                r.driver / r.plain, r.allocations, r.msd_residual * per, r.msd_jacobian * per,
+                r.msd_jacobian / r.msd_residual, r.msd_allocations);
   }
   std::filesystem::remove_all(dir);
   return 0;
