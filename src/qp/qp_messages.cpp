@@ -54,6 +54,20 @@ void send_large_direction_box(double size) {
 }
 
 void send_singular_basis_box(double size) {
+  send_singular_basis_box({size == 0.0 ? "  No bound blocked the search direction."
+                                       : "  The search direction reached " + direction_size(size)});
+}
+
+void send_singular_answer_box(double residual, double gradient) {
+  if (residual > 0.0 || std::isnan(residual)) {
+    send_singular_basis_box({"  Its solution misses its equations by " + direction_size(residual)});
+  } else {
+    send_singular_basis_box({"  Its solution leaves a gradient of " + direction_size(gradient),
+                             "  on a variable in no equation."});
+  }
+}
+
+void send_singular_basis_box(const std::vector<std::string>& outcome) {
   const linalg::DependencySummary& dep = linalg::last_dependency();
   std::vector<std::string> body = {
       "",
@@ -64,11 +78,7 @@ void send_singular_basis_box(double size) {
       "  Order of the basis                          " + fortran::fmt_i(dep.order, 9),
       "  Dependent equation group(s)                 " + fortran::fmt_i(dep.equation_groups, 9),
       "  Dependent variable group(s)                 " + fortran::fmt_i(dep.variable_groups, 9)};
-  if (size == 0.0) {
-    body.push_back("  No bound blocked the search direction.");
-  } else {
-    body.push_back("  The search direction reached " + direction_size(size));
-  }
+  body.insert(body.end(), outcome.begin(), outcome.end());
   if (!dep.dropped.empty()) {
     body.insert(body.end(), {"", "  Dropped equations due to singularity:"});
     constexpr std::size_t kShown = 12;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "datafiles/vuk_datafiles.h"
 #include "host/vuk_host.h"
@@ -15,6 +16,7 @@
 #include "platform/sparse/ma48.h"
 #include "platform/sparse/sparse_sizing.h"
 #include "platform/sparse/vukprt.h"
+#include "qp/qp_messages.h"
 #include "qp/qp_reports.h"
 #include "qp/qp_solver_call.h"
 #include "qp/vuk_qp.h"
@@ -42,6 +44,10 @@ constexpr i64 kInfoRefactorise = -100;
 constexpr i64 kAnalyseAgain = -33;
 constexpr double kIgnoredBound = 1e15;
 constexpr double kMovedSilently = 1e-6;
+// What a solution on a singular basis may leave: an equation residual relative to the size of
+// the equation's terms, and a gradient on a variable in no equation relative to the largest.
+constexpr double kSingularResidual = 1e-8;
+constexpr double kSingularGradient = 1e-6;
 
 std::string pad(std::string_view text, flen width) {
   std::string s(text.substr(0, std::min(text.size(), width)));
@@ -443,8 +449,48 @@ bool QpCall::factorise_at_start() {
 
 Pass QpCall::converged(i64 condition) {
   VUKQP1.converge_condition = condition;
+  if (is_true(VUKPRT.singular) && st_.nsing == 0 && !singular_answer_holds(condition))
+    return fail(kInfoSingularBasis);
   *a_.info = 1;
   return fail(1);
+}
+
+bool QpCall::singular_answer_holds(i64 condition) {
+  const Array1<const double> x(a_.x), ja(a_.ja), g(a_.g);
+  const Array1<const i64> col(a_.jcol), ptr(a_.iptr), list(a_.wlist);
+  // The equations at x, each against the size of its terms: a dropped equation is not held.
+  double worst = 0.0;
+  std::vector<char> in_equation(static_cast<std::size_t>(n_ + 1), 0);
+  for (i64 i = 1; i <= m_; ++i) {
+    double r = 0.0, size = 0.0;
+    for (i64 k = ptr(i); k < ptr(i + 1); ++k) {
+      const double t = ja(k) * x(col(k));
+      r += t;
+      size += std::fabs(t);
+      if (ja(k) != 0.0) in_equation[static_cast<std::size_t>(col(k))] = 1;
+    }
+    worst = std::max(worst, std::fabs(r) / std::max(1.0, size));
+  }
+  if (!(worst <= kSingularResidual)) {
+    send_singular_answer_box(worst, 0.0);
+    return false;
+  }
+  // A variable that no equation holds is either free in the reduced space or a basic variable
+  // of an empty column, which the solves never move: with the gradient current (phase 2, ends
+  // after fresh multipliers) it must be stationary unless a bound of the working set holds it.
+  const bool current =
+      condition == 1 || condition == 2 || condition == 3 || condition == 5 || condition == 9;
+  if (st_.psipos == 0 || !current) return true;
+  for (i64 j = m_ + 1; j <= *a_.nact; ++j)
+    if (list(j) > m_ && list(j) <= ncon_)
+      in_equation[static_cast<std::size_t>(bound_variable(list(j)))] = 1;
+  double scale = 1.0, stuck = 0.0;
+  for (i64 j = 1; j < n_; ++j) scale = std::max(scale, std::fabs(g(j)));
+  for (i64 j = 1; j < n_; ++j)
+    if (!in_equation[static_cast<std::size_t>(j)]) stuck = std::max(stuck, std::fabs(g(j)));
+  if (stuck <= kSingularGradient * scale) return true;
+  send_singular_answer_box(0.0, stuck);
+  return false;
 }
 
 Pass QpCall::fail(i64 status) {

@@ -640,3 +640,73 @@ TEST_F(QpSolverTest, ASingularBasisAtAPositiveLevelGetsItsCountAndDependencyList
 }
 
 }  // namespace
+
+namespace {
+
+// HS061's QPs (min 4x1^2 + 2x2^2 + 2x3^2 - 33x1 + 16x2 - 24x3 s.t. 3x1 - 2x2^2 = 7,
+// 4x1 - x3^2 = 11) with x3 = 0, where x3's column is empty. With x1 and x3 basic the basis is
+// singular; at singularity level 0 the QP gets no singular pivots and the solves leave out the
+// dropped row and x3.
+// - At the start (0, 0, 0) x2's column is empty too and the linearised equations contradict
+//   each other: no step reaches psi = 1.
+// - At (2.3, -16, 0) they are consistent, and the optimum moves x3 by 24 (its gradient is -24
+//   and nothing else holds it), which a basic variable of an empty column cannot do.
+QpProblem hs061_at_start(std::vector<i64> basic) {
+  return {.a = {{3.0 / 7.0, 0, 0}, {4.0 / 11.0, 0, 0}},
+          .r = {-1, -1},
+          .b = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+          .c = {-33, 16, -24},
+          .lo = {-1e20, -1e20, -1e20},
+          .hi = {1e20, 1e20, 1e20},
+          .basic = std::move(basic)};
+}
+
+QpProblem hs061_past_start(std::vector<i64> basic) {
+  return {.a = {{0.0684325, 0.401704, 0}, {0.474392, 0, 0}},
+          .r = {-1, -1},
+          .b = {{1.26448, 0.0137076, 0}, {0.0137076, 0.0792327, 0}, {0, 0, 1}},
+          .c = {-27.86369, -1.610210, -24},
+          .lo = {-100, -100, -100},
+          .hi = {100, 100, 100},
+          .basic = std::move(basic)};
+}
+
+// A solution that a singular basis got wrong is not reported as one: the QP ends with the
+// SINGULAR BASIS box, which says what is wrong with it. With x3 independent the same QP has a
+// sound basis and reaches its dense KKT optimum.
+TEST_F(QpSolverTest, ASolutionASingularBasisGotWrongIsNotReportedAsOne) {
+  struct Case {
+    std::string_view name;
+    QpProblem (*make)(std::vector<i64>);
+    std::string_view line;
+  };
+  for (const Case& k :
+       {Case{"start", hs061_at_start, "  Its solution misses its equations by "},
+        Case{"past start", hs061_past_start, "  Its solution leaves a gradient of  2.40000D+01"}}) {
+    SCOPED_TRACE(k.name);
+    QpHarness h(k.make({1, 3}));
+    const QpResult r = h.solve();
+    EXPECT_EQ(r.info, kInfoSingularBasis);
+    for (const Lines& lines : {out_lines(), std_lines()}) {
+      const auto has = [&](std::string_view text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+      };
+      EXPECT_TRUE(has("  because the basis of the QP subproblem is SINGULAR."));
+      EXPECT_TRUE(has(k.line));
+    }
+    units_.reset();
+    units_ = std::make_unique<vuk::testing::CapturedUnits>(
+        std::initializer_list<vuk::fortran::Unit>{vuk::testing::kQpStd, vuk::testing::kQpOut});
+  }
+  VUKPRT.singular = vuk::kFalse;
+  QpHarness sound(hs061_past_start({1, 2}));
+  const QpResult r = sound.solve();
+  ASSERT_EQ(r.info, 1);
+  const auto kkt = dense_kkt(hs061_past_start({1, 2}));
+  ASSERT_TRUE(kkt.has_value());
+  EXPECT_NEAR(kkt->x[2], 24.0, 1e-9);
+  for (i64 i = 0; i < 3; ++i) EXPECT_NEAR(r.x[sz(i)], kkt->x[sz(i)], 1e-8) << i + 1;
+}
+
+}  // namespace

@@ -72,9 +72,9 @@ void configure(HostRun& run, Acceptance how) {
 //   the QP steps grow until the QP reports an unbounded solution. The penalty steps and the
 //   filter get through HS029 before that happens.
 // - HS033: every configuration converges to the other Karush-Kuhn-Tucker point, f = -4.
-// - HS061: the Jacobian at the start has a zero column (x3 = 0); the basis stays rank deficient
-//   and the QP does not reduce the residuals: even with the dependency analysis of the singular
-//   basis the solve ends at the iteration limit.
+// - HS061: the Jacobian at the start has zero columns (x2 = x3 = 0) and its linearised
+//   equations contradict each other; the solution the QP finds on the singular basis misses
+//   them, and the solve ends with the singular status.
 // - HS018 with the filter: the filter takes an iteration-0 step to the corner x2 = 0, where the
 //   basis turns rank deficient as for HS061.
 // - HS047 with the filter: the filter accepts steps that raise the violation, and the solve
