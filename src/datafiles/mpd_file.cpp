@@ -27,7 +27,6 @@ namespace ft = vuk::fortran;
 
 constexpr flen kLineLen = 80;
 constexpr int kTitles = 5;
-constexpr i64 kDenseNonzeroCap = 500000;
 constexpr i64 kProblemModels = VUK_MAX_UNITS;
 constexpr flen kProblemEntryLen = 32;
 
@@ -69,11 +68,6 @@ void external_box(bool reading, const std::string& file) {
   write_lines(OPTUIO.std_unit, box);
 }
 
-void opening_box(const std::string& file) {
-  error_box_to_std({"", "  Opening model parameters file " + quoted(file) + ".", "",
-                    "  Action : Please check for existence of this file."});
-}
-
 void read_error_box(const std::string& file) {
   error_box_to_std({"", "  Reading model parameters file " + quoted(file) + ".",
                     "  Tryed to read improper variable type.", "",
@@ -84,25 +78,6 @@ void write_error_box(const std::string& file) {
   error_box_to_std({"", "  Writing model parameters file " + quoted(file) + ".",
                     "  The file could not be written completely.", "",
                     "  Action : Please check the space and access rights of its directory."});
-}
-
-void too_many_models_box(const std::string& file, i64 nmodel, i64 maxmdl) {
-  const runtime::BoxStyle narrow{15, "+------------------- ERROR -------------------+",
-                                 kBottomRule};
-  write_lines(
-      OPTUIO.std_unit,
-      file_box(narrow, {"  Number of models inferred from model parameter",
-                        "  data file " + quoted(file), "  is greater than the maximum allowed.", "",
-                        "  Number inferred from MPD file =" + ft::fmt_i(nmodel, 6),
-                        "  Maximum allowed               =" + ft::fmt_i(maxmdl, 6)}));
-}
-
-void invalid_model_box(const std::string& file, i64 number) {
-  write_lines(OPTUIO.std_unit,
-              file_box(kFileWarningBox,
-                       {"", "  Reading model parameters file " + quoted(file) + ".",
-                        "  Invalid model type-class format for model #" + ft::fmt_i(number, 4),
-                        "  Existence of SUB file assumed"}));
 }
 
 // Text arrays of the caller, element by element.
@@ -183,6 +158,37 @@ ModelCount read_class_lines(LineReader& in, TextArray models, i64 maxmdl, const 
   return c;
 }
 
+}  // namespace
+
+void opening_box(const std::string& file) {
+  error_box_to_std({"", "  Opening model parameters file " + quoted(file) + ".", "",
+                    "  Action : Please check for existence of this file."});
+}
+
+void too_many_models_box(const std::string& file, i64 nmodel, i64 maxmdl) {
+  const runtime::BoxStyle narrow{15, "+------------------- ERROR -------------------+",
+                                 kBottomRule};
+  write_lines(
+      OPTUIO.std_unit,
+      file_box(narrow, {"  Number of models inferred from model parameter",
+                        "  data file " + quoted(file), "  is greater than the maximum allowed.", "",
+                        "  Number inferred from MPD file =" + ft::fmt_i(nmodel, 6),
+                        "  Maximum allowed               =" + ft::fmt_i(maxmdl, 6)}));
+}
+
+void invalid_model_box(const std::string& file, i64 number) {
+  write_lines(OPTUIO.std_unit,
+              file_box(kFileWarningBox,
+                       {"", "  Reading model parameters file " + quoted(file) + ".",
+                        "  Invalid model type-class format for model #" + ft::fmt_i(number, 4),
+                        "  Existence of SUB file assumed"}));
+}
+
+void invalid_mode_box(const std::string& file) {
+  error_box_to_std({"  Reading model parameters file " + quoted(file) + ".", "",
+                    "  Invalid read option specified. ", "  Valid options are 0=WRITE, 1=READ."});
+}
+
 void dense_defaults(i64 nz_cap, i64* n, i64* m, i64* nz, i64* minrow, i64* maxrow, i64* ngroup,
                     double* densty) {
   *nz = std::min(saturated_product(*n, *m), nz_cap);
@@ -191,8 +197,6 @@ void dense_defaults(i64 nz_cap, i64* n, i64* m, i64* nz, i64* minrow, i64* maxro
   *ngroup = *n;
   *densty = 100.0;
 }
-
-}  // namespace
 
 void reset_mpd_state() {
   g_io_status = 0;
@@ -254,8 +258,7 @@ void VUK_MPDFIL(const char* dir, const char* name, char* title, const i64* iflag
     return;
   }
   if (*mode != 0 && *mode != 1 && *mode != 2) {
-    error_box_to_std({"  Reading model parameters file " + quoted(file) + ".", "",
-                      "  Invalid read option specified. ", "  Valid options are 0=WRITE, 1=READ."});
+    invalid_mode_box(file);
     *istat = -1;
     return;
   }

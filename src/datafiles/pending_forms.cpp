@@ -1,5 +1,5 @@
-// File forms that this build does not read or write yet: RUV file version 3 and the binary
-// MVB form. Each says so in one line and fails.
+// File forms that this build does not read or write yet: RUV file version 3. It says so in
+// one line and fails.
 #include <string>
 
 #include "datafiles/file_messages.h"
@@ -21,15 +21,6 @@ void VUK_RUV3(const char* dir, const char* name, char*, const i64* lun, const i6
   vuk::datafiles::form_not_available(
       "RUV file version 3",
       vuk::datafiles::shown_file_name(vuk::fview(dir, dir_len), vuk::fview(name, name_len), "RUV"));
-  *istat = -1;
-}
-
-void VUK_MPDBIN(const char* dir, const char* name, char*, const i64*, i64*, i64*, i64*, i64*, i64*,
-                i64*, i64*, i64*, double*, char*, i64*, const i64*, i64*, i64*, i64*, i64*,
-                const i64*, i64* istat, flen dir_len, flen name_len, flen, flen) {
-  vuk::datafiles::form_not_available(
-      "The MVB model data file",
-      vuk::datafiles::shown_file_name(vuk::fview(dir, dir_len), vuk::fview(name, name_len), "MVB"));
   *istat = -1;
 }
 

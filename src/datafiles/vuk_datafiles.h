@@ -83,7 +83,66 @@ void VUK_MPDEXT(const char* dir, const char* name, char* title, int64_t* n, int6
                 int64_t* status, size_t dir_len, size_t name_len, size_t title_len,
                 size_t models_len);
 
-// The binary form of the MPD part (same arguments as VUK_MPDFIL).
+// The model data in one direct-access file, <DIR><NAME>.MVB: records of 12288 bytes (RECL
+// 3072 in 4-byte units). Record 1 holds 384 words of sizes and the record map, then 1536
+// characters (five 80-character titles); the model table follows from record 2, then, for
+// several models, the sorted tag index and the sparse index, then the variable and the
+// equation records.
+
+// The numeric part of record 1 (bytes 0-3071). Words not named are reserved: written back
+// as they stand.
+typedef struct VukMvbHeader {
+  int64_t reserved_1;           // 1 (byte 0): written as 0
+  int64_t pending;              // 2: 1 after the MPD part is written, 0 after the variable data
+  int64_t sparse_entries;       // 3: entries of the sparse index
+  int64_t header_records;       // 4: record counts: header (1)
+  int64_t variable_records;     // 5: variable section
+  int64_t equation_records;     // 6: equation section
+  int64_t sorted_records;       // 7: sorted tag index
+  int64_t sparse_records;       // 8: sparse index
+  int64_t model_table_records;  // 9: model table
+  int64_t header_first;         // 10: first records: header (1)
+  int64_t variable_first;       // 11: variable section
+  int64_t equation_first;       // 12: equation section
+  int64_t sorted_first;         // 13: sorted tag index
+  int64_t sparse_first;         // 14: sparse index
+  int64_t model_table_first;    // 15: model table (2)
+  int64_t reserved_16[85];      // 16-100
+  double densty;                // 101 (byte 800): DENSTY
+  int64_t reserved_102;         // 102
+  int64_t n;                    // 103 (byte 816): variables
+  int64_t m;                    // 104: equations
+  int64_t nz;                   // 105: Jacobian non-zeros
+  int64_t minrow;               // 106
+  int64_t maxrow;               // 107
+  int64_t ngroup;               // 108
+  int64_t nmt;                  // 109 (byte 864): models, at least 1
+  int64_t reserved_110[275];    // 110-384
+} VukMvbHeader;
+
+// The header last read or written, the integers of one model-table record, and the variable
+// numbers of the soft-bounded variables of the last variable read.
+typedef struct VukMvbbin {
+  VukMvbHeader header;         // 1-384
+  int64_t model_first[20];     // 385-404: first model integer (the CXN file's IMA)
+  int64_t model_second[20];    // 405-424: second model integer (IMB)
+  int64_t soft_bounded[1500];  // 425-1924: variable of the k-th soft-bounded variable
+} VukMvbbin;
+
+// The character part of record 1 and the texts of one model-table record.
+typedef struct VukMvbchr {
+  char titles[5][80];    // header characters 1-400
+  char reserved[1136];   // header characters 401-1536
+  char entries[20][80];  // model list entries "NAME, CLASS "
+  char names[20][32];    // model names
+  char texts[20][30];    // model texts
+} VukMvbchr;
+
+extern VukMvbbin VUK_MVBBIN;
+extern VukMvbchr VUK_MVBCHR;
+
+// The binary form of the MPD part (same arguments as VUK_MPDFIL): MODE 0 writes record 1 and
+// the model table, marking the variable data pending; MODE 1 and 2 read them.
 void VUK_MPDBIN(const char* dir, const char* name, char* title, const int64_t* iflag, int64_t* n,
                 int64_t* m, int64_t* nlb, int64_t* nub, int64_t* nz, int64_t* minrow,
                 int64_t* maxrow, int64_t* ngroup, double* densty, char* models, int64_t* nmodel,
@@ -178,6 +237,31 @@ void VUK_MVDBIN(const char* dir, const char* name, char* title, const int64_t* i
                 char* bnd, char* prb, char* pob, char* oob, char* prt, int8_t* str, char* spc,
                 const int64_t* mode, int64_t* istat, size_t dir_len, size_t name_len,
                 size_t title_len);
+
+// VUK_MVDBIN with its sort work array ISORT (N integers) last. MODE 1 or more reads, 0 or
+// less writes (-1 a template); KEEPOB 0 stores the objective mark and the two objective
+// columns in one code, otherwise POB and OOB as they are. ISTAT 1 or -1.
+void VUK_MVDRBN(const char* dir, const char* name, char* title, const int64_t* iflag,
+                const int64_t* keepob, const int64_t* n, const int64_t* m, int64_t* nlb,
+                int64_t* nub, double* x, double* xlb, double* xub, double* xsb, double* softw,
+                int64_t* ilb, int64_t* iub, int64_t* idum, char* desc, char* tag, char* eqdesc,
+                char* bnd, char* prb, char* pob, char* oob, char* prt, int8_t* str, char* spc,
+                const int64_t* mode, int64_t* istat, int64_t* isort, size_t dir_len,
+                size_t name_len, size_t title_len);
+
+// Whether the data of kind EXT ("RUV" or "MPD") of a model exist: with option MVFT on, the
+// MVB file (for "RUV" with its variable data written); otherwise <DIR><NAME>.<EXT> (for
+// "RUV" together with the MPD file). ISTAT 0, -1 for another extension, or the status of
+// the inquiry or open.
+void VUK_INQMDL(const char* dir, const char* name, const char* ext, int64_t* exists, int64_t* istat,
+                size_t dir_len, size_t name_len, size_t ext_len);
+
+// INDEX(1..N) := the permutation that lists KEYS(1..N) in ascending byte order (gap-halving
+// exchange passes; equal keys are never exchanged). IERR := 0.
+void VUK_SORTC(const int64_t* n, const char* keys, int64_t* index, int64_t* ierr, size_t keys_len);
+
+// IEXT := 0 for a short tag (":" in column 22), 1 for an extended one.
+void EXTDTR(const char* tag, int64_t* iext, size_t tag_len);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -310,13 +310,12 @@ TEST_F(MpdFileTest, RefusedModesAndTheExternalHookStatus) {
       lines, "                 Opening model parameters file \"" + path("missing.MPD") + "\"."));
 }
 
-TEST_F(MpdFileTest, BinaryFormIsHandedOverAfterTheHookAndFailsUntilItExists) {
+TEST_F(MpdFileTest, BinaryFormIsHandedOverAfterTheHook) {
   VUKMVT.file_type = 1;
   Mpd any;
   EXPECT_EQ(any.call(dir(), "plant", 1), -1);
-  EXPECT_EQ(std_lines(),
-            std::vector<std::string>{" The MVB model data file is not available yet: " +
-                                     path("plant.MVB")});
+  EXPECT_TRUE(holds(std_lines(), "                 Opening model parameters file \"" +
+                                     path("plant.MVB") + "\"."));
   EXPECT_EQ(any.call(dir(), "plant", 1, 1), 0);  // the external hook goes first
 }
 
