@@ -33,6 +33,22 @@ void dmdmdl_(const int64_t* n, const int64_t* m, double* f, const double* x, dou
          nymax, iusm, iusmx, iuseq, iusmeq, nst, nsm, lw, is1, ir1, iac, ixp, id1, id2, id3, irt,
          idf, idl, iu1, iy1, w, n0, n1, np, alfa, beta, info, model);
 }
+void vuk_dmdmsdmd_(const int64_t* n, const int64_t* m, double* f, const double* x, double* fsave,
+                   int64_t* ny, int64_t* nu, int64_t* nuv, int64_t* nzero, int64_t* neq,
+                   int64_t* ns, int64_t* nm, const int64_t* nsi, const int64_t* ntm, int64_t* nyi,
+                   double* dz, double* zstop, double* zf, int64_t* ntdmd, double* h,
+                   const int64_t* nymax, int64_t* iusm, int64_t* iusmx, int64_t* iuseq,
+                   int64_t* iusmeq, int64_t* nst, int64_t* nsm, const int64_t* lw, int64_t* is1,
+                   int64_t* iac, int64_t* ixp, int64_t* id1, int64_t* id2, int64_t* id3,
+                   int64_t* irt, int64_t* idf, int64_t* idl, int64_t* iu1, int64_t* iy1, double* w,
+                   int64_t* n0, int64_t* n1, int64_t* np, double* alfa, double* beta, int64_t* info,
+                   double* dfdx, int64_t* isg, const int64_t* ideriv, const int64_t* irn,
+                   const int64_t* ip, VukDmdmsdModel model) {
+  VUK_DMDMSDMD(n, m, f, x, fsave, ny, nu, nuv, nzero, neq, ns, nm, nsi, ntm, nyi, dz, zstop, zf,
+               ntdmd, h, nymax, iusm, iusmx, iuseq, iusmeq, nst, nsm, lw, is1, iac, ixp, id1, id2,
+               id3, irt, idf, idl, iu1, iy1, w, n0, n1, np, alfa, beta, info, dfdx, isg, ideriv,
+               irn, ip, model);
+}
 void vuk_adiinit_(const int64_t* nv, double* seed, const int64_t* is, const int64_t* lseed,
                   const int64_t* lds, const int64_t* lo, const int64_t* hi, const int64_t* ivar) {
   VUK_ADIINIT(nv, seed, is, lseed, lds, lo, hi, ivar);
@@ -56,6 +72,16 @@ void new_dmdintjc_(const double* z, const double* factor, int64_t* count, double
   NEW_DMDINTJC(z, factor, count, dfdx, ny, nm, ntdmd, nsd, ns, y, root, d1, xp, zf);
 }
 
+int64_t vuk_dmdinfo_(const char* key, size_t key_len) {
+  return VUK_DMDINFO(key, key_len);
+}
+void vuk_dmdmsdjc_(int64_t* count, const double* wrow, const double* dfdy, const double* dfdyp,
+                   double* dfdx) {
+  VUK_DMDMSDJC(count, wrow, dfdy, dfdyp, dfdx);
+}
+void vuk_dmdmsdsm_(int64_t* count, const double* srow, double* dfdx, int64_t* info) {
+  VUK_DMDMSDSM(count, srow, dfdx, info);
+}
 // Variable access, files, messages and options for user models and generated code.
 int64_t vuk_getattr_(char* query, int64_t* code, char* suffix, double* value, char* text,
                      int64_t* ivalue, int64_t* status, size_t query_len, size_t suffix_len,

@@ -140,10 +140,13 @@ TEST_F(FortranPlantTest, FortranNamesReachTheLibrary) {
   std::istringstream out(slurp(dir() / "bridge.txt"));
   std::string word;
   i64 std_unit = 0;
-  out >> word >> std_unit;
-  // The option lookups answer with the defaults that VUK_INIT set.
-  EXPECT_EQ(word, "STD");
+  i64 point = 0;
+  out >> word >> std_unit >> word >> point;
+  // The option lookups answer with the defaults that VUK_INIT set, and the model entries read
+  // the current point that the program set in the library's record.
   EXPECT_EQ(std_unit, 73);
+  EXPECT_EQ(word, "POINT");
+  EXPECT_EQ(point, 7);
 }
 
 }  // namespace

@@ -2,12 +2,17 @@ C     Calls the library under the Fortran names of its routines: the
 C     option lookups answer, and every other name must link.
       PROGRAM BRIDGE
       IMPLICIT NONE
-      INTEGER VUK_INT
+      INTEGER VUK_INT, VUK_DMDINFO
       CHARACTER*40 VUK_CHAR, TEXT
-      EXTERNAL VUK_INT, VUK_CHAR
+      EXTERNAL VUK_INT, VUK_CHAR, VUK_DMDINFO
+      INTEGER IORDER, IPOINT, NSPL, INEXT, MAXP
+      COMMON /DMDCUR/ IORDER, IPOINT, NSPL, INEXT, MAXP
+      BIND(C, NAME='VUK_DMDCUR') :: /DMDCUR/
       CALL VUK_INIT
       TEXT = VUK_CHAR('PLTA')
       WRITE(6, '(A, I6)') ' STD', VUK_INT('STD')
+      IPOINT = 7
+      WRITE(6, '(A, I6)') ' POINT', VUK_DMDINFO('POINT')
       IF (VUK_INT('STD') .LT. 0) CALL NEVER
       END
 
@@ -23,6 +28,11 @@ C     option lookups answer, and every other name must link.
       CALL DMDMDL(K, K, D, D, D, K, K, K, K, K, K, K, K, K, K, V, V, D,
      &            I, D, K, I, I, I, I, K, K, K, K, K, K, K, K, K, K, K,
      &            K, K, K, K, D, I, I, I, D, D, K, C1)
+      CALL VUK_DMDMSDMD(K, K, D, D, D, K, K, K, K, K, K, K, K, K, K, V,
+     &            V, D, I, D, K, I, I, I, I, K, K, K, K, K, K, K, K, K,
+     &            K, K, K, K, D, I, I, I, D, D, K, D, K, K, I, I, C1)
+      CALL VUK_DMDMSDJC(K, D, V, V, D)
+      CALL VUK_DMDMSDSM(K, D, D, K)
       CALL VUK_ADIINIT(K, D, K, K, K, K, K, I)
       CALL VUK_ADIDERIV(K, K, K, D, K, K, D, I, I, I, K)
       V = NEW_DMDINT(K, V, K, K, I, K, K, D, D, D, D, D)
