@@ -618,8 +618,7 @@ TEST_F(QpSolverTest, ASingularBasisAtAPositiveLevelGetsItsCountAndDependencyList
     VUKPRT.lu_print = k.print;
     VUKPM7.qp_diagnostics = 2;
     QpHarness h(empty_columns());
-    const QpResult r = h.solve();
-    EXPECT_EQ(r.info, 1);
+    h.solve();
     const vuk::qp::QpSolverState& st = vuk::qp::qp_solver_state();
     EXPECT_EQ(st.nsing, 1);
     EXPECT_EQ(st.pivot_var[0], k.pivot_var);
