@@ -17,13 +17,13 @@
 #include "platform/fortran/format.h"
 #include "platform/hostutil/ctrlc.h"
 #include "platform/hostutil/report_files.h"
-#include "platform/sparse/sparse_sizing.h"
 #include "platform/sparse/vukprt.h"
 #include "qp/vuk_qp.h"
-#include "reports/vuk_reports.h"
 #include "runtime/message_box.h"
 #include "runtime/message_router.h"
 #include "runtime/vuk_runtime.h"
+#include "sqp/loop_report.h"
+#include "sqp/loop_workspace.h"
 #include "sqp/steering.h"
 
 namespace vuk::sqp {
@@ -34,7 +34,6 @@ using vuk::message_line;
 using vuk::route_message;
 
 constexpr i64 kMaxSize = 999999999;
-constexpr int kDescriptionLen = 30, kNameLen = 65;
 constexpr i64 kNameLength = kNameLen;
 
 LoopHook& loop_hook() {
@@ -42,110 +41,13 @@ LoopHook& loop_hook() {
   return hook;
 }
 
-// The arguments of one call, by role.
-struct Args {
-  i64 n, m, k;
-  double *x, *bl, *bu;
-  i64 *ibl, *ibu, *nbl, *nbu;
-  char *bound_type, *problem_letter, *spec_letter;
-  i64 *free_list, *extra_rows;
-  double *f, *g, *r, *lambda, *a;
-  i64 *jcol, *iptr, *ig;
-  i64 nobj;
-  const i64 *m_plus_nz, *reduced_size;
-  i64 jacobian_frequency;
-  i64* info;
-  i64 start_flag;
-  char *descriptions, *equation_names, *char_work;
-  i64 lw;
-  double* w;
-  i64 liw;
-  i64* iw;
-  double *xl, *xu, *step_bound, *start_x, *x_out;
-  i64 *variable_map, *equation_map;
-  char *unit_flags, *variable_names, *step_mark;
-  double *qp_block1, *qp_block2, *alpha, *display_scale;
-  i64* display_code;
-  i64* irev;
-  i64* source_unit;
-};
-
-// What the loop keeps between its calls (one solve at a time in a process).
-struct LoopState {
-  bool host = false;
-  i64 n1 = 0, ncon = 0, memory = 0;
-  i64 next_jacobian = 1, jacobian_due = 0, frequency = 1;
-  bool singular_seen = false;
-  i64 report_iteration = 0;
-  double gd = 0.0, objective_conv = 0.0, dbd = 0.0, dy = 0.0;
-  double merit = 0.0, merit_first = 0.0, merit_now = 0.0, reported_objective = 0.0;
-  double qp_time = 0.0, qp_value = 0.0;
-  i64 line_search_mode = 0;
-  i64 approx_factorization = kFalse, approx_allowed = kTrue, approx_jacobian = kFalse;
-  i64 last_best = 0;  // LASTIT of the step routines
-  i64 active_start_count = 0;
-  // Storage the QP step writes beyond what the host's arrays hold: the upper step bounds
-  // (the lower ones go to W block 3, which is free during the QP step) and a copy of the
-  // Jacobian with room for the slack column the QP step opens in every row.
-  std::vector<double> upper_step, qp_values;
-  std::vector<i64> qp_columns, qp_pointers;
-  // The QP step also gives the elastic slack a place in the per-variable lists: a gradient
-  // entry and a descriptor, letter and map slot. It sees compact copies, in solver order,
-  // with one place more than the host's lists: the map is the identity.
-  std::vector<double> qp_gradient;
-  std::vector<i64> qp_map;
-  std::string qp_descriptions, qp_problem_letters, qp_spec_letters;
-
-  void reset() { *this = LoopState{}; }
-};
-
-LoopState& loop_state() {
-  static LoopState state;
-  return state;
-}
-
-// Start positions (1-based) of the W blocks that have no record word of their own.
-struct Blocks {
-  i64 scale, best, lag_step, lag_jacobian, y, bd, qp_vector, start_point, diagonal, direction;
-  i64 con_work, con_start, con_kept, con_change, weights;
-};
-
-Blocks blocks(const LoopState& s) {
-  const i64 n1 = s.n1, nc = s.ncon;
-  return Blocks{1,
-                n1 + 1,
-                2 * n1 + 1,
-                3 * n1 + 1,
-                4 * n1 + 1,
-                5 * n1 + 1,
-                6 * n1 + 1,
-                7 * n1 + 1,
-                8 * n1 + 1,
-                9 * n1 + 1,
-                10 * n1 + 1,
-                10 * n1 + nc + 1,
-                10 * n1 + 2 * nc + 1,
-                10 * n1 + 3 * nc + 1,
-                10 * n1 + 4 * nc + 1};
-}
-
-double* wat(const Args& a, i64 pos) {
-  return a.w + (pos - 1);
-}
-
-void scale_x(const Args& a, i64 mode) {
+void scale_x(const LoopArgs& a, i64 mode) {
   SCALE(&a.n, a.x, wat(a, 1), &mode);
 }
 
-void scale_jacobian(const Args& a) {
+void scale_jacobian(const LoopArgs& a) {
   const i64 mode = 1;
   SCALEJ(&a.m, a.jcol, a.iptr, wat(a, 1), a.a, &mode);
-}
-
-void error_box(std::string_view channels, std::initializer_list<std::string> text) {
-  std::vector<std::string> body{""};
-  body.insert(body.end(), text.begin(), text.end());
-  runtime::send_box(channels, runtime::kErrorBox, body);
 }
 
 // A note on OUT: an empty line, two text lines from column 2, an empty line.
@@ -157,37 +59,11 @@ void note(std::string_view first, std::string_view second) {
   route_message("OUT");
 }
 
-// The iteration table's header: fields separated by one blank, 80 columns. The first line's
-// second field is 10 columns wide, so its words sit one column left of the fields below.
-void iteration_header() {
-  const auto join = [](std::initializer_list<std::string_view> fields) {
-    std::string line;
-    for (std::string_view f : fields) line += (line.empty() ? "" : " ") + std::string(f);
-    return line;
-  };
-  message_line(
-      1, std::string(12, ' ') + join({" Residual ", " Objective ", " Objective", "   Overall  ",
-                                      "    Model   ", std::string(8, ' ')}));
-  message_line(2, std::string(11, ' ') + join({"Convergence", "Convergence", " Function ",
-                                               "Nonlinearity", "Nonlinearity", " Worst  "}));
-  message_line(3, " Iteration " + join({"  Function ", "  Function ", "   Value  ", "    Ratio   ",
-                                        "    Ratio   ", " Model  "}));
-  message_line(4, " --------- " + join({"-----------", "-----------", "----------", "------------",
-                                        "------------", "--------"}));
-  route_message("STD");
-}
-
-// The loop's lines of a workspace box: "<label> = <given> must be at least <needed>".
-std::string length_line(std::string_view label, i64 given, i64 needed) {
-  return "         " + std::string(label) + ft::fmt_i(given, 12) + " must be at least " +
-         ft::fmt_i(needed, 12);
-}
-
 enum class Next { kTop, kStep, kUpdate, kEndOfIteration, kEndSequence, kReturn };
 
 class Loop {
  public:
-  Loop(const Args& a, LoopState& s) : a_(a), s_(s) {}
+  Loop(const LoopArgs& a, LoopState& s) : a_(a), s_(s) {}
 
   void run() {
     Next next = Next::kReturn;
@@ -259,7 +135,7 @@ class Loop {
     }
     if (OPTFIX.no_freedom == 1) VUKPM3.sqp_updates = 0;
     OPTSAV.active_count = 0;
-    if (!lay_out_work()) return Next::kReturn;
+    if (!lay_out_work(a_, s_)) return Next::kReturn;
 
     iteration() = 0;
     s_.singular_seen = false;
@@ -305,76 +181,6 @@ class Loop {
       return Next::kReturn;
     }
     return after_first_evaluation();
-  }
-
-  // The offsets of the loop records and the two length checks. False after the workspace box.
-  bool lay_out_work() {
-    const i64 n = a_.n, n1 = n + 1;
-    s_.n1 = n1;
-    s_.ncon = a_.m + *a_.nbl + *a_.nbu;
-    s_.memory = std::max<i64>(VUKPM3.sqp_updates, 0);
-    const i64 l = s_.memory, q = VUKPM3.qp_updates, p = *a_.reduced_size;
-    const bool library_factors = USESPEXE() == 1;
-    OPTPT1.ncon = s_.ncon;
-    OPTPT1.hessian_diagonal = 8 * n1 + 1;
-    OPTPT1.coefficients_a = 10 * n1 + 5 * s_.ncon + 1;
-    OPTPT1.coefficients_b = OPTPT1.coefficients_a + l;
-    OPTPT1.vectors_u = OPTPT1.coefficients_b + l;
-    OPTPT1.vectors_v = OPTPT1.vectors_u + n * l;
-    OPTPT1.qp_real_area = OPTPT1.vectors_v + n * l;
-    const i64 e = library_factors ? 6 * n1 : 10 * n1;
-    OPTPT3.qp_real_length =
-        e + p + 3 * q * (p + 1) + OPTP13.lu_factor_work + OPTP13.active_set_work;
-    OPTPT3.qp_integer_start = 3 * n1 + 1;
-    OPTPT3.qp_integer_length =
-        library_factors ? 15 * n1 + q + 2 * OPTP13.lu_factor_work + 2 * OPTP13.active_set_work
-                        : 31 * n1 + q + 2 * OPTP13.lu_factor_work + 2 * OPTP13.active_set_work + 7;
-    const Blocks b = blocks(s_);
-    OPTPT4.lagrangian_after_step = b.lag_step;
-    OPTPT4.lagrangian_after_jacobian = b.lag_jacobian;
-    OPTPT4.hessian_times_d = b.bd;
-    OPTPT4.direction = b.direction;
-    OPTPT4.secant_y = b.y;
-    OPTPT4.step_point = b.best;
-    OPTPT4.step_constraints = b.con_kept;
-    OPTPT4.active_list = 1;
-    OPTPT4.scale_factors = 1;
-
-    const i64 real_need = OPTPT1.qp_real_area + OPTPT3.qp_real_length;
-    const i64 integer_need = OPTPT3.qp_integer_start + OPTPT3.qp_integer_length;
-    if (a_.lw < real_need || a_.liw < integer_need) {
-      info() = 6;
-      error_box(
-          "STD,OUT",
-          {"  Error return from [VUK] solver subroutine VUKSQP",
-           "  because of insufficient work space.", "", length_line("LW  = ", a_.lw, real_need),
-           length_line("LIW = ", a_.liw, integer_need), "",
-           "  Action : Please contact Quelmar Technology to report", "           the error."});
-      return false;
-    }
-    s_.upper_step.assign(static_cast<std::size_t>(*a_.nbu + 1), 0.0);
-    const auto nz = static_cast<std::size_t>(std::max<i64>(a_.iptr[a_.m] - 1, 0));
-    s_.qp_values.assign(nz + static_cast<std::size_t>(a_.m), 0.0);
-    s_.qp_columns.assign(nz + static_cast<std::size_t>(a_.m), 0);
-    s_.qp_pointers.assign(static_cast<std::size_t>(a_.m + 1), 1);
-    const auto slots = static_cast<std::size_t>(n1);
-    s_.qp_gradient.assign(slots, 0.0);
-    s_.qp_map.resize(slots);
-    s_.qp_descriptions.assign(slots * kDescriptionLen, ' ');
-    s_.qp_problem_letters.assign(slots, ' ');
-    s_.qp_spec_letters.assign(slots, ' ');
-    Array1<const i64> map(a_.variable_map);
-    for (i64 j = 1; j <= n; ++j) {
-      const auto at = static_cast<std::size_t>(j - 1);
-      const i64 p = map(j);
-      s_.qp_map[at] = j;
-      std::copy_n(a_.descriptions + (p - 1) * kDescriptionLen, kDescriptionLen,
-                  s_.qp_descriptions.begin() + static_cast<std::ptrdiff_t>(at * kDescriptionLen));
-      s_.qp_problem_letters[at] = a_.problem_letter[p - 1];
-      s_.qp_spec_letters[at] = a_.spec_letter[p - 1];
-    }
-    s_.qp_map[slots - 1] = n1;
-    return true;
   }
 
   Next after_first_evaluation() {
@@ -505,7 +311,7 @@ class Loop {
     if (c == s_.report_iteration && info() != 1) {
       scale_x(a_, 3);
       OPTUSR.status = info();
-      report();
+      write_report(a_, s_);
       if (info() > 1) return Next::kReturn;
       scale_x(a_, 2);
     }
@@ -550,21 +356,6 @@ class Loop {
            s_.qp_problem_letters.data(), s_.qp_spec_letters.data(), s_.qp_map.data(),
            a_.equation_map, a_.xl, a_.xu, a_.step_mark, a_.qp_block1, a_.qp_block2, &start_count,
            &a_.k, kDescriptionLen, kNameLen, 1, 1, 1, 1);
-  }
-
-  void report() {
-    i64 connections = 0;
-    VUKRPT(&a_.n, &a_.m, &s_.ncon, &connections, a_.nbl, a_.nbu, a_.ibl, a_.ibu, a_.x, a_.f, a_.r,
-           a_.extra_rows, a_.lambda, &OPTSAV.active_count, a_.iw, &s_.objective_conv,
-           &OPTSAV.residual_conv, &s_.last_best, &iteration(), &s_.report_iteration,
-           &OPTSAV.function_evals, &OPTSAV.jacobian_evals, a_.info, &VUKPM3.print_frequency, a_.bl,
-           a_.bu, &VUKPM3.max_iterations, &OPTPM5.residual_tol, &OPTPM5.objective_tol,
-           &VUKPM3.deriv_perturbation, a_.bound_type, wat(a_, 1), a_.descriptions,
-           a_.equation_names, &s_.qp_value, &s_.qp_time, &s_.merit, &s_.reported_objective,
-           &s_.merit_first, &s_.merit_now, a_.problem_letter, a_.spec_letter, a_.xl, a_.xu,
-           a_.step_bound, a_.start_x, a_.x_out, a_.variable_map, a_.equation_map, a_.unit_flags,
-           a_.display_scale, a_.display_code, a_.source_unit, 1, kDescriptionLen, kNameLen, 1, 1,
-           1);
   }
 
   Next step_acceptance() {
@@ -695,26 +486,13 @@ class Loop {
   void end_sequence() {
     OPTUSR.status = info();
     scale_x(a_, 3);
-    report();
+    write_report(a_, s_);
     SHDPRC(&a_.m, a_.nbl, a_.nbu, a_.ibl, a_.ibu, a_.lambda, wat(a_, 1), &OPTSAV.active_count,
            a_.iw);
-    if (OPTPM6.save_jdf == 1) {
-      if (VUK_VUKOB1.sense == 0) {
-        Array1<double> g(a_.g);
-        Array1<const i64> ig(a_.ig);
-        for (i64 i = 1; i <= a_.nobj; ++i) g(ig(i)) = -g(ig(i));
-      }
-      const i64 path_len = std::max<i64>(OPTFIL.length - 1, 0);
-      const i64 write = 0;
-      i64 nzread = 0, nmax = 0, nzmax = 0, m = a_.m, nobj = a_.nobj, n = a_.n;
-      VUK_JDFFIL(" ", OPTFIL.path, &m, a_.a, a_.jcol, a_.iptr, wat(a_, 1), &nobj, a_.g, a_.ig, &n,
-                 a_.x, a_.variable_map, a_.problem_letter, a_.spec_letter, a_.descriptions,
-                 a_.variable_names, &nzread, &nmax, &nzmax, &write, a_.info, 1,
-                 static_cast<size_t>(path_len), 1, 1, kDescriptionLen, kNameLen);
-    }
+    if (OPTPM6.save_jdf == 1) save_jacobian_data(a_);
   }
 
-  const Args& a_;
+  const LoopArgs& a_;
   LoopState& s_;
 };
 
@@ -751,58 +529,58 @@ extern "C" void VUKSQP(const i64* n, const i64* m, const i64* k, double* x, doub
     hook(call);
     return;
   }
-  const vuk::sqp::Args args{*n,
-                            *m,
-                            *k,
-                            x,
-                            bl,
-                            bu,
-                            ibl,
-                            ibu,
-                            nbl,
-                            nbu,
-                            bound_type,
-                            problem_letter,
-                            spec_letter,
-                            free_list,
-                            extra_rows,
-                            f,
-                            g,
-                            r,
-                            lambda,
-                            a,
-                            jcol,
-                            iptr,
-                            ig,
-                            *nobj,
-                            m_plus_nz,
-                            reduced_size,
-                            *jacobian_frequency,
-                            info,
-                            *start_flag,
-                            descriptions,
-                            equation_names,
-                            char_work,
-                            *lw,
-                            w,
-                            *liw,
-                            iw,
-                            xl,
-                            xu,
-                            step_bound,
-                            start_x,
-                            x_out,
-                            variable_map,
-                            equation_map,
-                            unit_flags,
-                            variable_names,
-                            step_mark,
-                            qp_block1,
-                            qp_block2,
-                            alpha,
-                            display_scale,
-                            display_code,
-                            irev,
-                            source_unit};
+  const vuk::sqp::LoopArgs args{*n,
+                                *m,
+                                *k,
+                                x,
+                                bl,
+                                bu,
+                                ibl,
+                                ibu,
+                                nbl,
+                                nbu,
+                                bound_type,
+                                problem_letter,
+                                spec_letter,
+                                free_list,
+                                extra_rows,
+                                f,
+                                g,
+                                r,
+                                lambda,
+                                a,
+                                jcol,
+                                iptr,
+                                ig,
+                                *nobj,
+                                m_plus_nz,
+                                reduced_size,
+                                *jacobian_frequency,
+                                info,
+                                *start_flag,
+                                descriptions,
+                                equation_names,
+                                char_work,
+                                *lw,
+                                w,
+                                *liw,
+                                iw,
+                                xl,
+                                xu,
+                                step_bound,
+                                start_x,
+                                x_out,
+                                variable_map,
+                                equation_map,
+                                unit_flags,
+                                variable_names,
+                                step_mark,
+                                qp_block1,
+                                qp_block2,
+                                alpha,
+                                display_scale,
+                                display_code,
+                                irev,
+                                source_unit};
   vuk::sqp::Loop(args, vuk::sqp::loop_state()).run();
 }
