@@ -140,8 +140,8 @@ void LINSYS(const int64_t* n, const int64_t* la, const int64_t* jcn, const int64
             int64_t* iwork);
 
 // Adds the bound K (a constraint index above M) to the working set by replacing the basis
-// column of the free position along which the new normal has its largest component (L, by
-// position). FLAG 0: added; NACT is raised, the bound is at position NACT and the entry that
+// column of the free position along which the new normal has its largest component (NORMAL,
+// by position). FLAG 0: added; NACT is raised, the bound is at position NACT and the entry that
 // was there at KPOS, and SIGN and WLIST are exchanged alike. FLAG 1: the bound depends on the
 // working set (largest component at most TOL). FLAG 2: the replacement was singular; G is
 // negative and the update storage partly rewritten, so before the next solve the caller
@@ -150,17 +150,17 @@ void LINSYS(const int64_t* n, const int64_t* la, const int64_t* jcn, const int64
 // STATUS -151 after a failed package solve (-145 when SIGN is no signed permutation), -152
 // when the update storage is full (G = -7), -153 when the bound cannot be added otherwise
 // (G negative on entry, a failed update with another G, or K not a bound); else unchanged.
-// On every failure NACT, WLIST and SIGN are unchanged. U is the unit-column vector, zero on
-// entry and on return; W1 and W2 are n reals of work, IWORK n integers. VAR_DESC, EQ_DESC,
-// VAR_MAP and EQ_MAP only describe the constraints of the warning; the lengths of one
-// variable and one equation description trail.
+// On every failure NACT, WLIST and SIGN are unchanged. UNIT is the unit-column vector, zero on
+// entry and on return; COLUMN (the replacement column) and TRANSFORM are n reals of work,
+// IWORK n integers. VAR_DESC, EQ_DESC, VAR_MAP and EQ_MAP only describe the constraints of the
+// warning; the lengths of one variable and one equation description trail.
 void UPDTLU(const int64_t* m, const int64_t* mnlb, const int64_t* ibl, const int64_t* ibu,
             int64_t* nact, const int64_t* k, int64_t* wlist, const int64_t* saved_list,
             const int64_t* n, const int64_t* la, const int64_t* jcn, const int64_t* irn,
-            const int64_t* keep, const double* a, double* w1, int64_t* iw, double* w,
+            const int64_t* keep, const double* a, double* column, int64_t* iw, double* w,
             const double* cntl, const int64_t* icntl, const int64_t* job, double* error,
-            int64_t* info, double* l, const int64_t* ia, int64_t* ind, int64_t* ip, double* ua,
-            int64_t* uiw, double* w2, double* g, const double* threshold, double* u,
+            int64_t* info, double* normal, const int64_t* ia, int64_t* ind, int64_t* ip, double* ua,
+            int64_t* uiw, double* transform, double* g, const double* threshold, double* unit,
             const double* tol, const int64_t* rigorous_adds, const int64_t* qp_mode, int64_t* sign,
             int64_t* iwork, int64_t* kpos, int64_t* flag, int64_t* status, const int64_t* nlb,
             const int64_t* nub, const char* var_desc, const char* eq_desc, const int64_t* var_map,
