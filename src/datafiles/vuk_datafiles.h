@@ -27,8 +27,13 @@ extern Optpt2 OPTPT2;
 
 // The Jacobian data file of a solve: MODE 1 reads it, any other MODE writes it (22 arguments
 // by position; the lengths of DIR, NAME, the problem letters, specification letters,
-// descriptions and names trail). INFO 1 names the file after NAME, any other value "FAIL"; a
-// failure leaves a code from -1 to -10 in INFO.
+// descriptions and names trail). INFO 1 names the file <DIR><NAME>.jdf, any other value
+// <DIR>fail.jdf, the whole name lower-cased. INFO comes back as it came unless the call fails:
+// -1 the file could not be opened or written, -2 to -13 a read failure, each with its box on
+// STD and OUT. A write unscales A in place; in embedded mode the file holds "_" for "." in
+// unit names, descriptors and names, while the caller's texts and the unit table keep theirs.
+// A read fills at most NZMAX Jacobian entries and NMAX gradient entries and variables, the
+// unit table and OPTDAT's N; what was read before a failure stays.
 void VUK_JDFFIL(const char* dir, const char* name, int64_t* m, double* a, int64_t* jcol,
                 int64_t* irp, const double* s, int64_t* nobj, double* grad, int64_t* iobj,
                 int64_t* n, double* x, const int64_t* iord, char* prb, char* spc, char* desc,

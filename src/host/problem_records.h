@@ -17,10 +17,10 @@ static_assert(offsetof(VukOptime, model_time) == 0 && offsetof(VukOptime, jacobi
               offsetof(VukOptime, qp_time) == 16 && offsetof(VukOptime, start_clock) == 24 &&
               offsetof(VukOptime, dmd_path) == 32 && offsetof(VukOptime, dmd_path_length) == 112 &&
               offsetof(VukOptime, unused16) == 120 && sizeof(VukOptime) == 16 * 8);
-static_assert(offsetof(Optmod, variables) == 0 && offsetof(Optmod, equations) == 6500 * 8 &&
-              offsetof(Optmod, first_variable) == 13000 * 8 &&
-              offsetof(Optmod, first_equation) == 19500 * 8 &&
-              offsetof(Optmod, first_nonzero) == 26000 * 8 && sizeof(Optmod) == 32500 * 8);
+static_assert(offsetof(Optmod, variables) == 0 && offsetof(Optmod, equations) == 6501 * 8 &&
+              offsetof(Optmod, first_variable) == 13002 * 8 &&
+              offsetof(Optmod, first_equation) == 19503 * 8 &&
+              offsetof(Optmod, first_nonzero) == 26004 * 8 && sizeof(Optmod) == 32505 * 8);
 static_assert(offsetof(Optjac, ratio) == 0 && offsetof(Optjac, mode) == 6500 * 8 &&
               sizeof(Optjac) == 13000 * 8);
 static_assert(offsetof(Optsub, model_type) == 0 && offsetof(Optsub, directory) == 6500 * 80 &&

@@ -336,13 +336,14 @@ typedef struct VukOptime {
 } VukOptime;
 
 // Per-unit counts and start positions, 1-based by unit. The first-variable, first-equation
-// and first-non-zero entry NU + 1 points one past the last unit.
+// and first-non-zero entry NU + 1 points one past the last unit, so every table has room for
+// one entry more than the unit limit.
 typedef struct Optmod {
-  int64_t variables[VUK_MAX_UNITS];       // words 1-6500
-  int64_t equations[VUK_MAX_UNITS];       // words 6501-13000
-  int64_t first_variable[VUK_MAX_UNITS];  // words 13001-19500
-  int64_t first_equation[VUK_MAX_UNITS];  // words 19501-26000
-  int64_t first_nonzero[VUK_MAX_UNITS];   // words 26001-32500
+  int64_t variables[VUK_MAX_UNITS + 1];       // words 1-6501
+  int64_t equations[VUK_MAX_UNITS + 1];       // words 6502-13002
+  int64_t first_variable[VUK_MAX_UNITS + 1];  // words 13003-19503
+  int64_t first_equation[VUK_MAX_UNITS + 1];  // words 19504-26004
+  int64_t first_nonzero[VUK_MAX_UNITS + 1];   // words 26005-32505
 } Optmod;
 
 // Per-unit non-linearity state.

@@ -104,15 +104,16 @@ void fill_unit_tables(const RunArguments& a, RunState& s, i64 idir) {
   if (nu >= 2) {
     Array1<const i64> vars(a.unit_variables), eqs(a.unit_equations), fv(a.unit_first_variable),
         fe(a.unit_first_equation), fnz(a.unit_first_nonzero);
-    // Entry NU + 1 closes the last unit; a table of the full 6500 units has no slot for it.
-    const i64 last = std::min<i64>(nu + 1, kProblemUnits);
+    // Entry NU + 1 closes the last unit: the count tables have room for it even with the full
+    // 6500 units, the name table does not.
+    const i64 last = std::min<i64>(nu + 1, kProblemUnits + 1);
     for (i64 i = 1; i <= last; ++i) {
       OPTMOD.variables[i - 1] = vars(i);
       OPTMOD.equations[i - 1] = eqs(i);
       OPTMOD.first_variable[i - 1] = fv(i);
       OPTMOD.first_equation[i - 1] = fe(i);
       OPTMOD.first_nonzero[i - 1] = fnz(i);
-      fassign(VUK_VUKCXN.unit_name[i - 1], kModelNameLen, unit_name(i));
+      if (i <= kProblemUnits) fassign(VUK_VUKCXN.unit_name[i - 1], kModelNameLen, unit_name(i));
     }
     for (i64 i = 1; i <= nu; ++i) {
       VUKMAI.inactive[i - 1] = (vars(i) < 1 && eqs(i) < 1) ? '*' : ' ';
