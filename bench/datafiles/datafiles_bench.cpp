@@ -1,18 +1,23 @@
 // Model data files of plant-like models at a growing number of variables: the RUV file
-// (version 2) and the MPD file written and read through the library, each time set beside the
-// plain cost of writing and reading the same bytes line by line through one buffered stream.
-// The ratio shows what the fixed columns, the number fields and the checks cost on top of the
-// bytes; the time per variable shows whether the work stays linear in N.
+// (version 2), the MPD file, the Jacobian data file (JDF) and the sparsity file (MSD) written
+// and read through the library, each time set beside the plain cost of writing and reading the
+// same bytes through one buffered stream (the text files line by line, the JDF record by
+// record). The ratio shows what the fixed columns, the number fields, the record layer and the
+// checks cost on top of the bytes; the time per item (variable for RUV and MPD, Jacobian
+// non-zero for JDF and MSD, with five non-zeros per variable) shows whether the work stays
+// linear.
 //
 //   bench_datafiles [--smoke] [--max-n N] [--repeats R]
 //     --smoke: the smallest size only; N: the largest number of variables (1000000);
-//     R: timed runs per size, the fastest is reported (3; five times as many for every file
-//     but the million-variable RUV, whose times are short)
+//     R: timed runs per size, the fastest is reported (3; five times as many for the files
+//     below a million variables, whose times are short)
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -95,7 +100,89 @@ struct Plant {
     return istat;
   }
 
-  i64 n, m, nmodel = 0;
+  // The Jacobian of the plant: five non-zeros per variable, spread over the equations of a
+  // unit, with variable scales that are powers of two, and a gradient on every hundredth
+  // variable.
+  void make_jacobian() {
+    nz = 5 * n;
+    const auto un = static_cast<size_t>(n), unz = static_cast<size_t>(nz);
+    jac.resize(unz), jcol.resize(unz), irp.resize(static_cast<size_t>(m) + 1);
+    scale.resize(un), grad.assign(un, 0.0), iord.resize(un), iobj.clear();
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> value(-10.0, 10.0);
+    for (i64 i = 0; i < m; ++i) {
+      irp[static_cast<size_t>(i)] = 1 + i * nz / m;
+      const i64 count = (i + 1) * nz / m - i * nz / m;
+      const i64 base = i / 90 * 100;  // the unit's first variable, 0-based
+      for (i64 k = 0; k < count; ++k)
+        jcol[static_cast<size_t>(i * nz / m + k)] =
+            std::min<i64>(n, base + (i % 90 + 17 * k) % 100 + 1);
+    }
+    irp[static_cast<size_t>(m)] = nz + 1;
+    for (auto& v : jac) v = value(rng);
+    for (size_t j = 0; j < un; ++j) {
+      scale[j] = std::ldexp(1.0, static_cast<int>(j % 5) - 2);
+      iord[j] = static_cast<i64>(j) + 1;
+      if (j % 100 == 7) iobj.push_back(static_cast<i64>(j) + 1), grad[j] = value(rng);
+    }
+    jac_original = jac;
+    // The unit table, at most the library's 6500 units.
+    VUK_VUKCXN.nu = std::min<i64>(nmodel, 6500);
+    for (i64 k = 0; k < VUK_VUKCXN.nu; ++k) {
+      VUK_VUKCXN.order[k + 1] = k + 1;
+      const std::string name = "UNIT." + std::to_string(k);
+      std::memset(VUK_VUKCXN.unit_name[k], ' ', 32);
+      std::memcpy(VUK_VUKCXN.unit_name[k], name.data(), name.size());
+      OPTMOD.first_variable[k] = 1 + k * n / VUK_VUKCXN.nu;
+    }
+    OPTMOD.first_variable[VUK_VUKCXN.nu] = n + 1;
+  }
+
+  // Writes or reads the JDF file; the write unscales the Jacobian in place, so it starts from
+  // the scaled values each time (outside the timed call).
+  void restore_jacobian() { jac = jac_original; }
+  i64 jdf(const std::string& dir, i64 mode) {
+    i64 info = 1, mm = m, nn = n, nobj = static_cast<i64>(iobj.size()), nzread = 0, nmax = n,
+        nzmax = nz;
+    if (mode == 1) {
+      read_jac.resize(jac.size()), read_col.resize(jac.size()), read_row.resize(jac.size());
+      read_grad.resize(x.size()), read_iobj.resize(x.size()), read_x.resize(x.size());
+      VUK_JDFFIL(dir.data(), "plant", &mm, read_jac.data(), read_col.data(), read_row.data(),
+                 scale.data(), &nobj, read_grad.data(), read_iobj.data(), &nn, read_x.data(),
+                 iord.data(), prb.data(), spc.data(), desc.data(), tag.data(), &nzread, &nmax,
+                 &nzmax, &mode, &info, dir.size(), 5, 1, 1, 30, 65);
+      if (nzread != nz || nn != n || mm != m) info = -99;
+    } else {
+      VUK_JDFFIL(dir.data(), "plant", &mm, jac.data(), jcol.data(), irp.data(), scale.data(), &nobj,
+                 grad.data(), iobj.data(), &nn, x.data(), iord.data(), prb.data(), spc.data(),
+                 desc.data(), tag.data(), &nzread, &nmax, &nzmax, &mode, &info, dir.size(), 5, 1, 1,
+                 30, 65);
+    }
+    return info;
+  }
+
+  // Writes or reads the MSD file of the same pattern; IGRP groups the columns of a unit.
+  i64 msd(const std::string& dir, i64 mode) {
+    i64 istat = 0, nn = n, mm = m, nnz = nz;
+    if (igrp.empty()) {
+      igrp.resize(static_cast<size_t>(n));
+      for (size_t j = 0; j < igrp.size(); ++j) igrp[j] = static_cast<i64>(j % 100) + 1;
+    }
+    if (mode == 1) {
+      std::vector<i64>& c = read_col;
+      c.resize(jcol.size()), read_row.resize(irp.size()), read_iobj.resize(igrp.size());
+      VUK_MSDFIL(dir.data(), "plant", title.data(), &nn, &mm, &nnz, c.data(), read_row.data(),
+                 read_iobj.data(), &mode, &istat, dir.size(), 5, 80);
+    } else {
+      VUK_MSDFIL(dir.data(), "plant", title.data(), &nn, &mm, &nnz, jcol.data(), irp.data(),
+                 igrp.data(), &mode, &istat, dir.size(), 5, 80);
+    }
+    return istat;
+  }
+
+  i64 n, m, nmodel = 0, nz = 0;
+  std::vector<double> jac, jac_original, scale, grad, read_jac, read_grad, read_x;
+  std::vector<i64> jcol, irp, iobj, iord, igrp, read_col, read_row, read_iobj;
   std::vector<double> x, xlb, xub, xsb;
   std::vector<i64> ilb, iub;
   std::string desc, tag, eqdesc, bnd, prb, pob, oob, prt, spc, title, models;
@@ -147,6 +234,53 @@ Plain plain_cost(const std::vector<std::string>& lines, const std::string& file)
   return p;
 }
 
+// The records of an unformatted file: each its count, payload and count again.
+std::vector<std::string> records_of(const std::string& file) {
+  std::vector<std::string> records;
+  FILE* f = std::fopen(file.c_str(), "rb");
+  unsigned char head[4];
+  while (std::fread(head, 1, 4, f) == 4) {
+    const size_t count =
+        head[0] | head[1] << 8 | head[2] << 16 | static_cast<size_t>(head[3]) << 24;
+    std::string r(reinterpret_cast<char*>(head), 4);
+    r.resize(count + 8);
+    if (std::fread(r.data() + 4, 1, count + 4, f) != count + 4) break;
+    records.push_back(std::move(r));
+  }
+  std::fclose(f);
+  return records;
+}
+
+// The plain cost of an unformatted file: its records written one by one through one buffered
+// stream, then read back one by one, count first, into one buffer.
+Plain plain_record_cost(const std::vector<std::string>& records, const std::string& file) {
+  Plain p{};
+  std::remove(file.c_str());
+  auto start = Clock::now();
+  FILE* f = std::fopen(file.c_str(), "wb");
+  for (const auto& r : records) std::fwrite(r.data(), 1, r.size(), f);
+  std::fclose(f);
+  p.write_s = seconds_since(start);
+  start = Clock::now();
+  f = std::fopen(file.c_str(), "rb");
+  std::string payload;
+  size_t total = 0;
+  unsigned char head[4], tail[4];
+  while (std::fread(head, 1, 4, f) == 4) {
+    const size_t count =
+        head[0] | head[1] << 8 | head[2] << 16 | static_cast<size_t>(head[3]) << 24;
+    payload.resize(count);
+    if (std::fread(payload.data(), 1, count, f) != count || std::fread(tail, 1, 4, f) != 4) break;
+    total += payload.size();
+  }
+  std::fclose(f);
+  p.read_s = seconds_since(start);
+  if (total == 0) std::printf("(empty file)\n");
+  return p;
+}
+
+enum class Kind { kRuv, kMpd, kJdf, kMsd };
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,10 +301,11 @@ int main(int argc, char** argv) {
   }
   if (smoke) max_n = 10000, repeats = 1;
 
-  char pattern[] = "/tmp/vuk_bench_datafiles_XXXXXX";
-  const char* made = ::mkdtemp(pattern);
-  if (made == nullptr) {
-    std::perror("mkdtemp");
+  // The JDF writer lower-cases its whole file name, directory included: the directory's name
+  // is lower-case.
+  const std::string made = "/tmp/vuk_bench_datafiles_" + std::to_string(::getpid());
+  if (::mkdir(made.c_str(), 0700) != 0) {
+    std::perror("mkdir");
     return 1;
   }
   const std::string dir = std::string(made) + "/";
@@ -184,40 +319,71 @@ int main(int argc, char** argv) {
     i64 unit = OPTUIO.std_unit, ierr = 0;
     VUK_OPEN(&unit, dir.data(), "messages", "TXT", " ", &ierr, dir.size(), 8, 3, 1);
   }
-  std::printf("%-5s %9s %8s | %9s %9s %6s | %9s %9s %6s | %9s %9s\n", "file", "N", "MB", "write ms",
-              "plain ms", "ratio", "read ms", "plain ms", "ratio", "ns/var w", "ns/var r");
+  std::printf("%-5s %9s %9s %8s | %9s %9s %6s | %9s %9s %6s | %9s %9s\n", "file", "N", "NZ", "MB",
+              "write ms", "plain ms", "ratio", "read ms", "plain ms", "ratio", "ns/item w",
+              "ns/item r");
   int failures = 0;
   for (i64 n = 10000; n <= max_n; n *= 10) {
     Plant plant(n);
-    for (const bool ruv : {true, false}) {
+    plant.make_jacobian();
+    for (const Kind kind : {Kind::kRuv, Kind::kMpd, Kind::kJdf, Kind::kMsd}) {
+      const char* label = kind == Kind::kRuv   ? "RUV"
+                          : kind == Kind::kMpd ? "MPD"
+                          : kind == Kind::kJdf ? "JDF"
+                                               : "MSD";
+      const std::string file = dir + (kind == Kind::kRuv   ? "plant.RUV"
+                                      : kind == Kind::kMpd ? "plant.MPD"
+                                      : kind == Kind::kJdf ? "plant.jdf"
+                                                           : "plant.MSD");
+      const auto call = [&](i64 mode) {
+        switch (kind) {
+          case Kind::kRuv:
+            return plant.ruv(dir, mode) == 1;
+          case Kind::kMpd:
+            return plant.mpd(dir, mode) == 0;
+          case Kind::kJdf:
+            return plant.jdf(dir, mode) == 1;
+          case Kind::kMsd:
+            return plant.msd(dir, mode) == 0;
+        }
+        return false;
+      };
       double best_w = 1e300, best_r = 1e300;
       // Small files get more runs: their times are short and easily disturbed.
-      const int runs = ruv && n >= 1000000 ? repeats : 5 * repeats;
+      const int runs = n >= 1000000 ? repeats : 5 * repeats;
       for (int r = 0; r < runs; ++r) {
         // Every write creates its file, as the plain write does.
-        std::filesystem::remove(dir + (ruv ? "plant.RUV" : "plant.MPD"));
+        std::filesystem::remove(file);
+        plant.restore_jacobian();
         auto start = Clock::now();
-        const i64 w = ruv ? plant.ruv(dir, 0) : plant.mpd(dir, 0);
+        const bool w = call(0);
         best_w = std::min(best_w, seconds_since(start));
         start = Clock::now();
-        const i64 s = ruv ? plant.ruv(dir, 1) : plant.mpd(dir, 1);
+        const bool s = call(1);
         best_r = std::min(best_r, seconds_since(start));
-        if (w != (ruv ? 1 : 0) || s != (ruv ? 1 : 0)) ++failures;
+        if (!w || !s) ++failures;
       }
-      const std::string file = dir + (ruv ? "plant.RUV" : "plant.MPD");
-      const auto lines = lines_of(file);
+      // What was read is what was written.
+      if (kind == Kind::kJdf && (plant.read_x != plant.x || plant.read_jac != plant.jac))
+        ++failures;
+      if (kind == Kind::kMsd && plant.read_col != plant.jcol) ++failures;
+      const bool binary = kind == Kind::kJdf;
+      const auto pieces = binary ? records_of(file) : lines_of(file);
       Plain plain{1e300, 1e300};
       for (int r = 0; r < runs; ++r) {
-        const Plain p = plain_cost(lines, dir + "plain.txt");
+        const Plain p = binary ? plain_record_cost(pieces, dir + "plain.bin")
+                               : plain_cost(pieces, dir + "plain.txt");
         plain.write_s = std::min(plain.write_s, p.write_s);
         plain.read_s = std::min(plain.read_s, p.read_s);
       }
       const double mb = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
-      std::printf("%-5s %9lld %8.1f | %9.2f %9.2f %6.2f | %9.2f %9.2f %6.2f | %9.1f %9.1f\n",
-                  ruv ? "RUV" : "MPD", static_cast<long long>(n), mb, best_w * 1e3,
-                  plain.write_s * 1e3, best_w / plain.write_s, best_r * 1e3, plain.read_s * 1e3,
-                  best_r / plain.read_s, best_w / static_cast<double>(n) * 1e9,
-                  best_r / static_cast<double>(n) * 1e9);
+      const double items =
+          static_cast<double>(kind == Kind::kRuv || kind == Kind::kMpd ? n : plant.nz);
+      std::printf("%-5s %9lld %9lld %8.1f | %9.2f %9.2f %6.2f | %9.2f %9.2f %6.2f | %9.1f %9.1f\n",
+                  label, static_cast<long long>(n), static_cast<long long>(plant.nz), mb,
+                  best_w * 1e3, plain.write_s * 1e3, best_w / plain.write_s, best_r * 1e3,
+                  plain.read_s * 1e3, best_r / plain.read_s, best_w / items * 1e9,
+                  best_r / items * 1e9);
       std::fflush(stdout);
     }
   }

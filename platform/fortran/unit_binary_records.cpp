@@ -16,6 +16,11 @@ using detail::Connection;
 using detail::LastOp;
 
 constexpr std::size_t kMaxPayload = std::numeric_limits<std::int32_t>::max();
+// Records up to this size go out in one write of the stream, framing included, and are read
+// without asking the system where the file ends: a file that ends inside one fails the read.
+// Larger counts are checked against the size of the file before they size a buffer, so that a
+// corrupt count never allocates more than the file holds.
+constexpr std::size_t kSmallRecord = 4096;
 // A direct-access record starting beyond this many bytes is taken as a corrupt number.
 constexpr off_t kMaxDirectOffset = off_t{1} << 40;
 
@@ -51,9 +56,18 @@ int write_unformatted(Unit unit, std::span<const std::byte> payload) {
   Connection* c = unformatted_sequential(unit);
   if (c == nullptr || payload.size() > kMaxPayload) return kError;
   if (const int s = detail::begin_sequential_write(*c); s != kOk) return s;
-  unsigned char marker[4];
-  detail::store_le32(static_cast<std::uint32_t>(payload.size()), marker);
+  const auto count = static_cast<std::uint32_t>(payload.size());
   std::FILE* fp = c->file.get();
+  if (payload.size() <= kSmallRecord) {
+    std::array<unsigned char, kSmallRecord + 8> record;
+    detail::store_le32(count, record.data());
+    if (!payload.empty()) std::memcpy(record.data() + 4, payload.data(), payload.size());
+    detail::store_le32(count, record.data() + 4 + payload.size());
+    return std::fwrite(record.data(), 1, payload.size() + 8, fp) == payload.size() + 8 ? kOk
+                                                                                       : kError;
+  }
+  unsigned char marker[4];
+  detail::store_le32(count, marker);
   const bool ok =
       std::fwrite(marker, 1, 4, fp) == 4 && put(fp, payload) && std::fwrite(marker, 1, 4, fp) == 4;
   return ok ? kOk : kError;
@@ -73,12 +87,13 @@ int read_unformatted(Unit unit, std::vector<std::byte>& payload) {
     return kEnd;
   }
   if (got != 4) return kError;
-  // Check the count against what is left of the file before trusting it for a size.
   const std::uint32_t count = detail::load_le32(head);
-  const off_t pos = ::ftello(fp);
-  const off_t size = detail::file_size(*c);
-  if (count > kMaxPayload || pos < 0 || size < 0 || static_cast<off_t>(count) + 4 > size - pos)
-    return kError;
+  if (count > kMaxPayload) return kError;
+  if (count > kSmallRecord) {
+    const off_t pos = ::ftello(fp);
+    const off_t size = detail::file_size(*c);
+    if (pos < 0 || size < 0 || static_cast<off_t>(count) + 4 > size - pos) return kError;
+  }
   payload.resize(count);
   unsigned char tail[4];
   if (!get(fp, payload) || std::fread(tail, 1, 4, fp) != 4 || std::memcmp(head, tail, 4) != 0) {

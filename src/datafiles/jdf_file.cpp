@@ -152,6 +152,22 @@ void capacity_box(std::initializer_list<std::string> head, const std::string& li
   runtime::send_box("STD,OUT", runtime::kErrorBox, body);
 }
 
+// The section whose data could not be read, as a read-error box names it.
+const char* section_name(i64 code) {
+  switch (code) {
+    case kJacobianData:
+      return "jacobian";
+    case kGradientData:
+      return "gradient";
+    case kVariableData:
+      return "variable";
+    case kEquationData:
+      return "equation";
+    default:
+      return "model";
+  }
+}
+
 // The box of CODE; COUNT is the count read from the file where the box shows one.
 void failure_box(i64 code, const std::string& file, i64 count, i64 limit) {
   switch (code) {
@@ -161,18 +177,6 @@ void failure_box(i64 code, const std::string& file, i64 count, i64 limit) {
     case kOpenExisting:
       code_box({"  Error opening existing JDF file " + file,
                 "  Action : Please check for existence of this file."});
-      break;
-    case kJacobianData:
-      code_box({"  Error reading jacobian data from " + file});
-      break;
-    case kGradientData:
-      code_box({"  Error reading gradient data from " + file});
-      break;
-    case kVariableData:
-      code_box({"  Error reading variable data from " + file});
-      break;
-    case kEquationData:
-      code_box({"  Error reading equation data from " + file});
       break;
     case kTooManyNonzeros:
       capacity_box(
@@ -206,7 +210,7 @@ void failure_box(i64 code, const std::string& file, i64 count, i64 limit) {
       code_box({"Error: Number of equations", "indicated by " + file + " equals " + i6(count)});
       break;
     default:
-      code_box({"  Error reading model data from " + file});
+      code_box({std::string("  Error reading ") + section_name(code) + " data from " + file});
       break;
   }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "datafile_fixture.h"
+#include "runtime/message_router.h"
 #include "runtime/unit_pool.h"
 #include "support/temp_dir.h"
 
@@ -213,6 +214,10 @@ class JdfFileTest : public DataFileTest {
     VUK_VUKCXN = VukVukcxn{};
     OPTMOD = Optmod{};
     OPTDAT = Optdat{};
+    // The message buffer as every routing leaves it: a buffer still zero from load counts as
+    // full, and the router would show only its first line.
+    const i64 lines = kMessageLines;
+    VUK_WRITE(" ", &VUK_WRITECMN.line[0][0], &lines, 1, kMessageWidth);
     cwd_.emplace(dir());
   }
   void TearDown() override {
