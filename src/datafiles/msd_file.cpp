@@ -10,9 +10,9 @@
 #include "datafiles/mpd_file.h"
 #include "datafiles/vuk_datafiles.h"
 #include "host/vuk_host.h"
+#include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
-#include "runtime/fstring.h"
 #include "runtime/vuk_runtime.h"
 
 namespace vuk::datafiles {
