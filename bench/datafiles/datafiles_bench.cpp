@@ -1,10 +1,10 @@
 // Model data files of plant-like models at a growing number of variables: the RUV file
-// (version 2), the MPD file, the Jacobian data file (JDF) and the sparsity file (MSD) written
-// and read through the library, each time set beside the plain cost of writing and reading the
-// same bytes through one buffered stream (the text files line by line, the JDF record by
-// record). The ratio shows what the fixed columns, the number fields, the record layer and the
-// checks cost on top of the bytes; the time per item (variable for RUV and MPD, Jacobian
-// non-zero for JDF and MSD, with five non-zeros per variable) shows whether the work stays
+// (version 2, and version 3, the default form), the MPD file, the Jacobian data file (JDF) and the
+// sparsity file (MSD) written and read through the library, each time set beside the plain cost of
+// writing and reading the same bytes through one buffered stream (the text files line by line, the
+// JDF record by record). The ratio shows what the fixed columns, the number fields, the record
+// layer and the checks cost on top of the bytes; the time per item (variable for RUV and MPD,
+// Jacobian non-zero for JDF and MSD, with five non-zeros per variable) shows whether the work stays
 // linear.
 //
 //   bench_datafiles [--smoke] [--max-n N] [--repeats R]
@@ -68,7 +68,8 @@ struct Plant {
       fill(tag, 65 * k, 65, "PLANT.U" + std::to_string(unit) + ".V" + std::to_string(slot));
       if (slot >= 90) prb[k] = 'N';
       if (slot == 60 || slot == 61) prb[k] = 'O', spc[k] = 'O';
-      if (slot == 62) prb[k] = 'P', spc[k] = 'P', bnd[k] = 'T';
+      // Soft bounds in the first 15 units only: the weight list holds 1500.
+      if (slot == 62) prb[k] = 'P', spc[k] = 'P', bnd[k] = unit < 15 ? 'T' : 'S';
       if (slot == 63) prb[k] = 'B', spc[k] = 'B', bnd[k] = 'R';
       if (slot == 64) pob[k] = '*', oob[k] = '*', prt[k] = '*', str[k] = 12;
     }
@@ -81,7 +82,8 @@ struct Plant {
            "U" + std::to_string(k) + (k % 10 == 0 ? ", DMDSTD" : ", VUKSTD"));
   }
 
-  i64 ruv(const std::string& dir, i64 mode) {
+  i64 ruv(const std::string& dir, i64 mode, i64 version) {
+    VUKSEL.ruv_version = version;
     i64 iflag = 0, istat = 0, nlb = 0, nub = 0, idum = 0;
     VUK_MVDFIL(dir.data(), "plant", title.data(), &iflag, &n, &m, &nlb, &nub, x.data(), xlb.data(),
                xub.data(), xsb.data(), ilb.data(), iub.data(), &idum, desc.data(), tag.data(),
@@ -279,7 +281,7 @@ Plain plain_record_cost(const std::vector<std::string>& records, const std::stri
   return p;
 }
 
-enum class Kind { kRuv, kMpd, kJdf, kMsd };
+enum class Kind { kRuv, kRuv3, kMpd, kJdf, kMsd };
 
 }  // namespace
 
@@ -310,7 +312,7 @@ int main(int argc, char** argv) {
   }
   const std::string dir = std::string(made) + "/";
   VUK_SETDEF();
-  VUKSEL.ruv_version = 2;
+
   OPTPBS.severity = 0;
 
   // The messages of the files (the equation indices past 99999 are written as asterisks and
@@ -326,19 +328,22 @@ int main(int argc, char** argv) {
   for (i64 n = 10000; n <= max_n; n *= 10) {
     Plant plant(n);
     plant.make_jacobian();
-    for (const Kind kind : {Kind::kRuv, Kind::kMpd, Kind::kJdf, Kind::kMsd}) {
-      const char* label = kind == Kind::kRuv   ? "RUV"
-                          : kind == Kind::kMpd ? "MPD"
-                          : kind == Kind::kJdf ? "JDF"
-                                               : "MSD";
-      const std::string file = dir + (kind == Kind::kRuv   ? "plant.RUV"
-                                      : kind == Kind::kMpd ? "plant.MPD"
-                                      : kind == Kind::kJdf ? "plant.jdf"
-                                                           : "plant.MSD");
+    for (const Kind kind : {Kind::kRuv, Kind::kRuv3, Kind::kMpd, Kind::kJdf, Kind::kMsd}) {
+      const char* label = kind == Kind::kRuv    ? "RUV2"
+                          : kind == Kind::kRuv3 ? "RUV3"
+                          : kind == Kind::kMpd  ? "MPD"
+                          : kind == Kind::kJdf  ? "JDF"
+                                                : "MSD";
+      const std::string file = dir + (kind == Kind::kRuv || kind == Kind::kRuv3 ? "plant.RUV"
+                                      : kind == Kind::kMpd                      ? "plant.MPD"
+                                      : kind == Kind::kJdf                      ? "plant.jdf"
+                                                                                : "plant.MSD");
       const auto call = [&](i64 mode) {
         switch (kind) {
           case Kind::kRuv:
-            return plant.ruv(dir, mode) == 1;
+            return plant.ruv(dir, mode, 2) == 1;
+          case Kind::kRuv3:
+            return plant.ruv(dir, mode, 3) == 1;
           case Kind::kMpd:
             return plant.mpd(dir, mode) == 0;
           case Kind::kJdf:
@@ -378,7 +383,7 @@ int main(int argc, char** argv) {
       }
       const double mb = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
       const double items =
-          static_cast<double>(kind == Kind::kRuv || kind == Kind::kMpd ? n : plant.nz);
+          static_cast<double>(kind == Kind::kJdf || kind == Kind::kMsd ? plant.nz : n);
       std::printf("%-5s %9lld %9lld %8.1f | %9.2f %9.2f %6.2f | %9.2f %9.2f %6.2f | %9.1f %9.1f\n",
                   label, static_cast<long long>(n), static_cast<long long>(plant.nz), mb,
                   best_w * 1e3, plain.write_s * 1e3, best_w / plain.write_s, best_r * 1e3,

@@ -1,28 +1,15 @@
-// File forms that this build does not read or write yet: RUV file version 3. It says so in
-// one line and fails.
+// File forms that this build does not read or write yet: the variable records of the binary
+// MVB form. It says so in one line and fails.
 #include <string>
 
 #include "datafiles/file_messages.h"
 #include "datafiles/vuk_datafiles.h"
 #include "include/fstring.h"
-#include "platform/fortran/units.h"
 
 using vuk::flen;
 using vuk::i64;
 
 extern "C" {
-
-void VUK_RUV3(const char* dir, const char* name, char*, const i64* lun, const i64*, const i64*,
-              const i64*, const i64*, double*, double*, double*, double*, double*, char*, char*,
-              char*, char*, char*, char*, char*, char*, int8_t*, char*, const i64* mode, i64* istat,
-              flen dir_len, flen name_len, flen) {
-  // A read comes with the file open.
-  if (*mode > 0) vuk::fortran::close(*lun);
-  vuk::datafiles::form_not_available(
-      "RUV file version 3",
-      vuk::datafiles::shown_file_name(vuk::fview(dir, dir_len), vuk::fview(name, name_len), "RUV"));
-  *istat = -1;
-}
 
 void VUK_MVDBIN(const char* dir, const char* name, char*, const i64*, const i64*, const i64*,
                 const i64*, i64*, i64*, double*, double*, double*, double*, double*, i64*, i64*,

@@ -140,7 +140,7 @@ void VUK_MVDFIL(const char* dir, const char* name, char* title, const i64* iflag
       *istat = -1;
     }
   }
-  closing_boxes(*istat, warning, call.file);
+  closing_boxes(*istat, warning, call.file, units.out_unit);
 }
 
 void MVDFIL(const i64* n, const i64* m, i64* nlb, i64* nub, double* x, double* xlb, double* xub,

@@ -83,8 +83,7 @@ std::array<std::string, kHeaderLines> problem_header() {
                             k.problem_ruler_columns + " --- --- --- --- ");
 }
 
-// Sections in file order, as read errors name them.
-enum class Section { Titles, Variables, Problem, Bounds, Equations };
+using Section = RuvSection;
 
 std::string_view section_name(Section s) {
   switch (s) {
@@ -100,13 +99,6 @@ std::string_view section_name(Section s) {
       return "EQUATION DEFINITION";
   }
   return "";
-}
-
-// A mark field (POB, OOB, PRT): '*' first after its blanks, all blank, or not given.
-char mark_of(std::string_view field) {
-  const flen first = ffirst_text(field);
-  if (first == 0) return ' ';
-  return field[first - 1] == '*' ? '*' : kNotGiven;
 }
 
 // The first character above the blank among the field's first k characters; blank if none.
@@ -148,73 +140,40 @@ char version2_bound(char c) {
 class RuvReader {
  public:
   RuvReader(const RuvCall& call, const VariableDescription& v, const MessageUnits& units)
-      : call_(call), v_(v), units_(units), unit_(OPTUIO.data_unit) {}
+      : in_(OPTUIO.data_unit, units), call_(call), v_(v), units_(units) {}
 
-  // False when the file ended or failed: the message is written.
-  bool next(Section section) {
-    ++line_no_;
-    const int status = ft::read_record(unit_, line_);
-    if (status == ft::kOk) return true;
-    units_.line_to_std_and_printing(line_message(
-        status == ft::kEnd ? "   File ends in the " : "   Failed read in the ", section));
-    error_ = true;
-    return false;
-  }
-
-  std::string line_message(std::string_view what, Section section) const {
-    return " RUV File Read Error: Line-" + ft::fmt_i(line_no_, 6) + std::string(what) +
-           std::string(section_name(section)) + " section";
-  }
-
-  bool skip_header(Section section) {
-    for (int k = 0; k < kHeaderLines; ++k)
-      if (!next(section)) return false;
-    return true;
-  }
+  bool next(Section section) { return in_.next(section); }
 
   // Lines 2-5 and the sections; false when the file ended or failed.
   bool read_rest() {
     for (int k = 2; k <= kTitles; ++k) {
       if (!next(Section::Titles)) return false;
-      title(k, line_);
+      title(k, line());
     }
     std::array<std::string, kHeaderLines> header;
     for (std::string& h : header) {
       if (!next(Section::Variables)) return false;
-      h = fpad(line_, kLineLen);
+      h = fpad(line(), kLineLen);
     }
     kept().variable = header;
     for (i64 i = 1; i <= v_.n; ++i) {
       if (!next(Section::Variables)) return false;
-      fassign(v_.DESC(i), kDescLen, columns(line_, 7, 36));
-      fassign(v_.TAG(i), kTagLen, columns(line_, 38, 80));
+      fassign(v_.DESC(i), kDescLen, columns(line(), 7, 36));
+      fassign(v_.TAG(i), kTagLen, columns(line(), 38, 80));
     }
-    if (!skip_header(Section::Problem)) return false;
+    if (!in_.skip(Section::Problem, kHeaderLines)) return false;
     for (i64 i = 1; i <= v_.n; ++i) {
       if (!next(Section::Problem)) return false;
       problem_line(i);
     }
-    if (!skip_header(Section::Bounds)) return false;
+    if (!in_.skip(Section::Bounds, kHeaderLines)) return false;
     for (i64 i = 1; i <= v_.n; ++i) {
       if (!next(Section::Bounds)) return false;
-      bound_line(i);
+      read_bound_field(columns(line(), 38, 50), v_.XLB(i), false);
+      read_bound_field(columns(line(), 52, 64), v_.XUB(i), false);
+      read_bound_field(columns(line(), 66, 80), v_.XSB(i), true);
     }
-    if (!skip_header(Section::Equations)) return false;
-    bool in_order = true;
-    for (i64 j = 1; j <= v_.m; ++j) {
-      if (!next(Section::Equations)) return false;
-      if (j >= 10 && in_order) {
-        i64 index = 0;
-        if (!read_int_field(columns(line_, 1, 5), index) || index != j) {
-          in_order = false;
-          ft::write_record(
-              units_.std_unit,
-              indexed_message(kReadErrorPrefix, j, " out of order in EQUATION DEFINITION section"));
-        }
-      }
-      fassign(v_.EQDESC(j), kEqDescLen, columns(line_, 7, 46));
-    }
-    return true;
+    return in_.skip(Section::Equations, kHeaderLines) && read_equation_lines(in_, v_, 5);
   }
 
   void title(int k, std::string_view text) {
@@ -222,65 +181,33 @@ class RuvReader {
       fassign(call_.title + static_cast<flen>(k - 1) * call_.title_len, call_.title_len, text);
   }
 
-  bool error() const { return error_; }
-  const std::string& line() const { return line_; }
+  bool error() const { return in_.error(); }
+  const std::string& line() const { return in_.line(); }
 
  private:
   void problem_line(i64 i) {
-    if (double value = 0.0; read_real_field(columns(line_, 38, 51), 7, value)) {
+    if (double value = 0.0; read_real_field(columns(line(), 38, 51), 7, value))
       v_.X(i) = value;
-    } else {
-      units_.line_to_std_and_printing(line_message("   Invalid value in the ", Section::Problem));
-      error_ = true;
-    }
-    const std::string field = fpad(columns(line_, 53, 63), 11);
-    std::string spec;
+    else
+      in_.invalid_value(Section::Problem);
+    const std::string field = fpad(columns(line(), 53, 63), 11);
     if (field[3] == ':') {
       v_.BND(i) = version1_bound(first_of(field, 3));
-      spec = field.substr(4, 7);
+      std::string spec = field.substr(4, 7);
+      VUK_PRBSPC(spec.data(), &v_.PRB(i), &v_.SPC(i), &call_.mode, &i, spec.size(), 1, 1);
     } else {
-      const std::string upper = runtime::upper(field);
-      v_.BND(i) = version2_bound(first_of(upper, 5));
-      if (v_.BND(i) == kNotGiven) {
-        units_.line_to_std_and_printing(indexed_message(
-            kReadErrorPrefix, i, "   Invalid BOUND type \"" + upper.substr(0, 5) + "\""));
-        error_ = true;
-      }
-      spec = field.substr(6, 5) + "  ";
+      read_label_field(in_, v_, i, field, call_.mode);
     }
-    VUK_PRBSPC(spec.data(), &v_.PRB(i), &v_.SPC(i), &call_.mode, &i, spec.size(), 1, 1);
-    v_.POB(i) = mark_of(columns(line_, 65, 67));
-    v_.OOB(i) = mark_of(columns(line_, 69, 71));
-    v_.PRT(i) = mark_of(columns(line_, 73, 75));
-    const std::string_view str = columns(line_, 77, 78);
-    const flen first = ffirst_text(str);
-    if (first == 0) {
-      v_.STR(i) = 0;
-    } else if (const i64 s = runtime::parse_int(str.substr(first - 1)); s >= 1) {
-      v_.STR(i) = static_cast<std::int8_t>(std::min<i64>(s, kStrNotGiven));
-    }
+    v_.POB(i) = mark_field(columns(line(), 65, 67));
+    v_.OOB(i) = mark_field(columns(line(), 69, 71));
+    v_.PRT(i) = mark_field(columns(line(), 73, 75));
+    read_str_field(columns(line(), 77, 78), v_.STR(i));
   }
 
-  void bound_line(i64 i) {
-    const auto bound = [&](flen first, flen last, double& value, bool magnitude) {
-      const std::string_view field = columns(line_, first, last);
-      const flen start = ffirst_text(field);
-      if (start == 0 || field.substr(start - 1).starts_with("--")) return;
-      const double b = read_lenient_real(field);
-      value = magnitude ? std::fabs(b) : b;
-    };
-    bound(38, 50, v_.XLB(i), false);
-    bound(52, 64, v_.XUB(i), false);
-    bound(66, 80, v_.XSB(i), true);
-  }
-
+  RuvLineReader in_;
   const RuvCall& call_;
   const VariableDescription& v_;
   const MessageUnits& units_;
-  i64 unit_;
-  i64 line_no_ = 0;
-  std::string line_;
-  bool error_ = false;
 };
 
 class RuvWriter {
@@ -461,6 +388,93 @@ class RuvWriter {
 };
 
 }  // namespace
+
+bool RuvLineReader::next(RuvSection section) {
+  ++line_no_;
+  const int status = ft::read_record(unit_, line_);
+  if (status == ft::kOk) return true;
+  units_.line_to_std_and_printing(line_message(
+      status == ft::kEnd ? "   File ends in the " : "   Failed read in the ", section));
+  error_ = true;
+  return false;
+}
+
+bool RuvLineReader::skip(RuvSection section, int count) {
+  for (int k = 0; k < count; ++k)
+    if (!next(section)) return false;
+  return true;
+}
+
+std::string RuvLineReader::line_message(std::string_view what, RuvSection section) const {
+  return " RUV File Read Error: Line-" + ft::fmt_i(line_no_, 6) + std::string(what) +
+         std::string(section_name(section)) + " section";
+}
+
+void RuvLineReader::invalid_value(RuvSection section) {
+  units_.line_to_std_and_printing(line_message("   Invalid value in the ", section));
+  error_ = true;
+}
+
+char mark_field(std::string_view field) {
+  const flen first = ffirst_text(field);
+  if (first == 0) return ' ';
+  return field[first - 1] == '*' ? '*' : kNotGiven;
+}
+
+void read_str_field(std::string_view field, std::int8_t& str) {
+  const flen first = ffirst_text(field);
+  if (first == 0) {
+    str = 0;
+  } else if (const i64 s = runtime::parse_int(field.substr(first - 1)); s >= 1) {
+    str = static_cast<std::int8_t>(std::min<i64>(s, kStrNotGiven));
+  }
+}
+
+void read_label_field(RuvLineReader& in, const VariableDescription& v, i64 i,
+                      std::string_view field, i64 mode) {
+  const std::string padded = fpad(field, 11);
+  // " Hard:", the usual label, needs no upper-casing.
+  if (padded[1] == 'H') {
+    v.BND(i) = 'S';
+  } else {
+    const std::string upper = runtime::upper(padded);
+    v.BND(i) = version2_bound(first_of(upper, 5));
+    if (v.BND(i) == kNotGiven) {
+      in.units().line_to_std_and_printing(indexed_message(
+          kReadErrorPrefix, i, "   Invalid BOUND type \"" + upper.substr(0, 5) + "\""));
+      in.fail();
+    }
+  }
+  // The name is columns 7-11 followed by two blanks.
+  char name[7] = {padded[6], padded[7], padded[8], padded[9], padded[10], ' ', ' '};
+  VUK_PRBSPC(name, &v.PRB(i), &v.SPC(i), &mode, &i, sizeof name, 1, 1);
+}
+
+void read_bound_field(std::string_view field, double& value, bool magnitude) {
+  const flen start = ffirst_text(field);
+  if (start == 0 || field.substr(start - 1).starts_with("--")) return;
+  const double b = read_lenient_real(field);
+  value = magnitude ? std::fabs(b) : b;
+}
+
+bool read_equation_lines(RuvLineReader& in, const VariableDescription& v, flen index_width) {
+  bool in_order = true;
+  for (i64 j = 1; j <= v.m; ++j) {
+    if (!in.next(RuvSection::Equations)) return false;
+    const std::string_view line = in.line();
+    if (j >= 10 && in_order) {
+      i64 index = 0;
+      if (!read_int_field(columns(line, 1, index_width), index) || index != j) {
+        in_order = false;
+        ft::write_record(
+            in.units().std_unit,
+            indexed_message(kReadErrorPrefix, j, " out of order in EQUATION DEFINITION section"));
+      }
+    }
+    fassign(v.EQDESC(j), kEqDescLen, columns(line, index_width + 2, index_width + 41));
+  }
+  return true;
+}
 
 void ruv_open_error(const std::string& file, const MessageUnits& units) {
   units.to_std_and_printing(

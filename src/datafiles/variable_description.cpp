@@ -20,8 +20,8 @@ std::string shown(char c) {
   return std::string(1, c == kNotGiven ? ' ' : c);
 }
 
-std::string numbered(std::string_view head, i64 k) {
-  return std::string(head) + "(" + ft::fmt_i(k, 5) + ")";
+std::string numbered(std::string_view head, i64 k, int width) {
+  return std::string(head) + "(" + ft::fmt_i(k, width) + ")";
 }
 
 }  // namespace
@@ -48,17 +48,17 @@ void zero_small_values(const VariableDescription& v, double threshold) {
     if (std::fabs(v.X(i)) < threshold) v.X(i) = 0.0;
 }
 
-void template_variable(const VariableDescription& v, i64 i) {
+void template_variable(const VariableDescription& v, i64 i, int index_width) {
   v.X(i) = (i == 1 ? 1.0 : v.X(i - 1)) + 1.0e-4;
-  fassign(v.DESC(i), kDescLen, numbered("X", i));
+  fassign(v.DESC(i), kDescLen, numbered("X", i, index_width));
   fblank(v.TAG(i), kTagLen);
   v.BND(i) = 'S';
   v.PRB(i) = 'B';
   v.SPC(i) = v.POB(i) = v.OOB(i) = v.PRT(i) = ' ';
 }
 
-void template_equation(const VariableDescription& v, i64 j) {
-  fassign(v.EQDESC(j), kEqDescLen, numbered("F", j));
+void template_equation(const VariableDescription& v, i64 j, int index_width) {
+  fassign(v.EQDESC(j), kEqDescLen, numbered("F", j, index_width));
 }
 
 void template_tag_colons(const VariableDescription& v, i64 i, bool extended) {
@@ -78,7 +78,8 @@ std::string indexed_message(std::string_view prefix, i64 index, std::string_view
   return line;
 }
 
-ValidationResult validate_and_count(const VariableDescription& v, const MessageUnits& units) {
+ValidationResult validate_and_count(const VariableDescription& v, const MessageUnits& units,
+                                    ObjectiveMarks marks) {
   ValidationResult r;
   for (int k = 0; k < 7; ++k) (&OPTPRB.prb_n)[k] = 0;
   const auto fail = [&](i64 i, std::string_view text) {
@@ -120,7 +121,10 @@ ValidationResult validate_and_count(const VariableDescription& v, const MessageU
       default:
         fail(i, "   Invalid SPC Indicator (use O,P, ,B)");
     }
-    const auto objective_mark = [](char c) { return c == '*' || c == '#' || c == ' '; };
+    const bool hash = marks == ObjectiveMarks::StarHashOrBlank;
+    const auto objective_mark = [hash](char c) {
+      return c == '*' || c == ' ' || (hash && c == '#');
+    };
     if (!objective_mark(v.POB(i))) fail(i, "   Invalid POB Indicator (use *)");
     if (!objective_mark(v.OOB(i))) fail(i, "   Invalid OOB Indicator (use *)");
     if (v.PRT(i) != '*' && v.PRT(i) != ' ') fail(i, "   Invalid PRT Indicator (use *)");
@@ -156,16 +160,15 @@ ValidationResult validate_and_count(const VariableDescription& v, const MessageU
   return r;
 }
 
-void closing_boxes(i64 istat, bool warning, const std::string& file) {
+void closing_boxes(i64 istat, bool warning, const std::string& file, i64 out_unit) {
   if (istat != 1)
-    write_lines(OPTUIO.out_unit,
+    write_lines(out_unit,
                 file_box(kFileErrorBox, {"", "  Errors encountered in RUV file or data for " + file,
                                          "  Action : Please check messages above."}));
   if (warning && OPTPBS.severity != 0)
-    write_lines(
-        OPTUIO.out_unit,
-        file_box(kFileWarningBox, {"", "  Warnings encountered in RUV file or data for " + file,
-                                   "  Action : Please check messages above."}));
+    write_lines(out_unit, file_box(kFileWarningBox,
+                                   {"", "  Warnings encountered in RUV file or data for " + file,
+                                    "  Action : Please check messages above."}));
 }
 
 }  // namespace vuk::datafiles

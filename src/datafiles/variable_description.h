@@ -85,10 +85,11 @@ void preset_marks_not_given(const VariableDescription& v);
 // Sets every X(i) below the small-value threshold in magnitude to 0.
 void zero_small_values(const VariableDescription& v, double threshold);
 
-// Template values of variable i (after those of variable i - 1) and equation j. Tags are
-// blank and STR stays as it is.
-void template_variable(const VariableDescription& v, i64 i);
-void template_equation(const VariableDescription& v, i64 j);
+// Template values of variable i (after those of variable i - 1) and equation j, whose
+// descriptors "X(i)" and "F(j)" hold the index in INDEX_WIDTH columns. Tags are blank and STR
+// stays as it is.
+void template_variable(const VariableDescription& v, i64 i, int index_width = 5);
+void template_equation(const VariableDescription& v, i64 j, int index_width = 5);
 // Puts the tag-form colons into TAG(i): columns 22 and 38 (short form) or 42 (extended).
 void template_tag_colons(const VariableDescription& v, i64 i, bool extended);
 
@@ -103,13 +104,17 @@ struct ValidationResult {
   bool warning = false;  // a degrees-of-freedom mismatch
 };
 
+// Which objective marks a variable may carry besides '*' and blank.
+enum class ObjectiveMarks { StarOrBlank, StarHashOrBlank };
+
 // Checks every variable against the vocabulary, reporting each failed check in one line on
 // STD (and OUT when printing), and recounts OPTPRB; a degrees-of-freedom mismatch is silent,
 // an error or a warning as OPTPBS says.
-ValidationResult validate_and_count(const VariableDescription& v, const MessageUnits& units);
+ValidationResult validate_and_count(const VariableDescription& v, const MessageUnits& units,
+                                    ObjectiveMarks marks = ObjectiveMarks::StarHashOrBlank);
 
-// The closing boxes on OUT: errors when ISTAT is not 1, warnings when the warning flag is set
-// and OPTPBS is not 0.
-void closing_boxes(i64 istat, bool warning, const std::string& file);
+// The closing boxes on OUT_UNIT: errors when ISTAT is not 1, warnings when the warning flag is
+// set and OPTPBS is not 0.
+void closing_boxes(i64 istat, bool warning, const std::string& file, i64 out_unit);
 
 }  // namespace vuk::datafiles

@@ -127,6 +127,17 @@ class DataFileTest : public ::testing::Test {
   std::string dir_;
 };
 
+// Puts TEXT into line K (0-based) of a file's lines from column COL (1-based).
+inline void patch(std::vector<std::string>& lines, size_t k, size_t col, const std::string& text) {
+  lines[k].replace(col - 1, text.size(), text);
+}
+
+inline std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
 // Whether LINES holds LINE.
 inline bool holds(const std::vector<std::string>& lines, std::string_view line) {
   for (const auto& l : lines)

@@ -186,17 +186,6 @@ TEST_F(RuvFileTest, HeadingFormIsKeptAcrossCalls) {
   EXPECT_EQ(file_lines("back.RUV"), file_lines("short.RUV"));
 }
 
-// Puts TEXT into line K (0-based) of a file's lines from column COL (1-based).
-void patch(std::vector<std::string>& lines, size_t k, size_t col, const std::string& text) {
-  lines[k].replace(col - 1, text.size(), text);
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  return s;
-}
-
 TEST_F(RuvFileTest, ReadsLabelsOfBothVersionsAndFieldsByPosition) {
   RuvArrays t(10, 1);
   ASSERT_EQ(t.call(dir(), "labels", -1), 1);
@@ -575,22 +564,13 @@ TEST_F(RuvFileTest, ExternalHookLeavesLettersNotGiven) {
   EXPECT_EQ(t.spc, "  ");
 }
 
-TEST_F(RuvFileTest, OtherFormsAreHandedOverAndFailUntilTheyExist) {
+TEST_F(RuvFileTest, TheBinaryFormIsHandedOverAndFailsUntilItExists) {
   RuvArrays t(2, 1);
-  ASSERT_EQ(t.call(dir(), "v3", -1), 1);
-  const std::string plain = file_bytes("v3.RUV");
-  // A first line that begins with VERSION after its blanks belongs to version 3.
-  write_file("v3.RUV", "   version 3 [VUK] RUV HEADER -- DO NOT DELETE\n" + plain);
-  EXPECT_EQ(t.call(dir(), "v3", 1), -1);
-  EXPECT_EQ(t.nlb, 2);
-  EXPECT_EQ(std_lines().back(), " RUV file version 3 is not available yet: " + path("v3.RUV"));
-  // A title holding the word further on is an ordinary title.
+  ASSERT_EQ(t.call(dir(), "v2", -1), 1);
+  const std::string plain = file_bytes("v2.RUV");
+  // A title holding the word VERSION further on is an ordinary title.
   write_file("title.RUV", "Model VERSION 3\n" + plain.substr(plain.find('\n') + 1));
   EXPECT_EQ(t.call(dir(), "title", 1), 1);
-
-  VUKSEL.ruv_version = 3;
-  EXPECT_EQ(t.call(dir(), "w3", 0), -1);
-  EXPECT_EQ(std_lines().back(), " RUV file version 3 is not available yet: " + path("w3.RUV"));
 
   VUKMVT.file_type = 1;
   EXPECT_EQ(t.call(dir(), "mvb", 1), -1);
