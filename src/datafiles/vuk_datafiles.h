@@ -268,6 +268,46 @@ void VUK_SORTC(const int64_t* n, const char* keys, int64_t* index, int64_t* ierr
 // IEXT := 0 for a short tag (":" in column 22), 1 for an extended one.
 void EXTDTR(const char* tag, int64_t* iext, size_t tag_len);
 
+// The per-case option sets of VUKCAS. ICASE 0 to 3 (RECONCILE, OPTIMIZE, PARAMETER,
+// SIMULATE) makes that case current: the case's set becomes the live options, the live
+// objective sense follows the case and OPTPM6 word 1 becomes ICASE. Any other ICASE changes
+// nothing.
+void VUK_PPDMAP(const int64_t* icase);
+
+// The plant parameter file <DIR><NAME>.ZEZ: MODE 1 reads it, MODE 0 writes it, any other MODE
+// does nothing. The ZEZ version option chooses the keyword form (2, through the option-file
+// reader, after which the current case's options are made live) or the positional form (1).
+// A read sets LICN, the LU factor work-space size: (5 N + NZ) times the LU work-space factor
+// (at least 3 in the keyword form), or the Licn line of the positional form; a write writes
+// it. Bit 0 of IFLAG hands the options to the external-data hook. ISTAT becomes -1 on
+// failure and is left alone otherwise. Lengths trail for DIR, NAME and TITLE (one line).
+void VUK_PPDFIL(const char* dir, const char* name, char* title, const int64_t* iflag,
+                const int64_t* n, const int64_t* nz, int64_t* licn, const int64_t* mode,
+                int64_t* istat, size_t dir_len, size_t name_len, size_t title_len);
+
+// VUK_PPDFIL for the current problem (the path of OPTFIL, the titles of OPTLBL, OPTSWCH),
+// with LICN in word 1 of OPTPT2.
+void PPDFIL(const int64_t* n, const int64_t* nz, const int64_t* mode, int64_t* istat);
+
+// External-data hook of the plant parameter file: the option words and text fields (10
+// characters each) of the positional lines Maxit, Iprint, Licn, AccRes, AccObj, Eps, Mode,
+// Icase, Jsave, Isave, Njac, Matrix1, Matrix2, Jprint, Iscflg, Istep, Jstep, Step0, Istep0,
+// Iconv, Xprm, Jacsav and RPTfile in this order, then three work arrays each followed by its
+// dimension (80-character texts, integers, reals), MODE and the status (0 success). Lengths
+// trail for DIR, NAME, TITLE, the seven fields and the text work array. This library's hook
+// changes nothing.
+void VUK_PPDEXT(const char* dir, const char* name, char* title, int64_t* maxit, int64_t* iprint,
+                int64_t* licn, double* accres, double* accobj, double* eps, char* mode_field,
+                char* icase_field, char* jsave_field, int64_t* isave, int64_t* njac,
+                int64_t* matrix1, int64_t* matrix2, char* jprint_field, char* iscflg_field,
+                int64_t* istep, int64_t* jstep, double* step0, int64_t* istep0, int64_t* iconv,
+                double* xprm, char* jacsav_field, char* rptfile_field, char* work_text,
+                const int64_t* n1, int64_t* work_integer, const int64_t* n2, double* work_real,
+                const int64_t* n3, const int64_t* mode, int64_t* status, size_t dir_len,
+                size_t name_len, size_t title_len, size_t mode_len, size_t icase_len,
+                size_t jsave_len, size_t jprint_len, size_t iscflg_len, size_t jacsav_len,
+                size_t rptfile_len, size_t work_text_len);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif
