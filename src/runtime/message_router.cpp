@@ -14,8 +14,6 @@
 #include "platform/hostutil/hekhis_write.h"
 #include "runtime/strings.h"
 
-VukWritecmn VUK_WRITECMN{};
-
 namespace vuk::runtime {
 namespace {
 
@@ -23,6 +21,18 @@ constexpr char kFreeMark = '\b';
 constexpr int kTextWidth = 80;  // columns that reach a unit or the host through VUK_WRITE
 constexpr char kLf = '\n';
 constexpr char kCr = '\r';
+
+// The shared buffer starts with every line free (the free-line mark, then blanks), as a
+// routing leaves it, so that a program's first message shows all its lines even before any
+// initialisation has cleared the buffer.
+constexpr VukWritecmn free_buffer() {
+  VukWritecmn buffer{};
+  for (auto& line : buffer.line) {
+    line[0] = kFreeMark;
+    for (int k = 1; k < VUK_MESSAGE_WIDTH; ++k) line[k] = ' ';
+  }
+  return buffer;
+}
 
 // The option values that steer the router.
 struct RouterOptions {
@@ -367,3 +377,5 @@ void send_message(std::string_view channels, std::initializer_list<std::string_v
 }
 
 }  // namespace vuk
+
+VukWritecmn VUK_WRITECMN = vuk::runtime::free_buffer();

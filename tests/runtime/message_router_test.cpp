@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,13 @@ TEST_F(RouterTest, NeverClearedLinesCountAsInUse) {
     EXPECT_EQ(lines[i * 132], '\b');
     EXPECT_EQ(std::string(lines.data() + i * 132 + 1, 131), std::string(131, ' '));
   }
+}
+
+// A program's first message, before anything has cleared the shared buffer: the child runs
+// in a fresh process, so the buffer is as the program starts with it.
+TEST(RouterFreshProcess, SharedBufferStartsFree) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(buffer_is_free() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(RouterTest, OutputSwitchOffWritesNothingButFreesAllLines) {
