@@ -18,15 +18,6 @@
 #include "tools/template_files.h"
 #include "tools/vuk_tools.h"
 
-// The ZEZ reader and the per-case option mapping of the model data files.
-extern "C" {
-[[gnu::weak]] void VUK_PPDFIL(const char* dir, const char* name, char* title, const int64_t* iflag,
-                              const int64_t* n, const int64_t* nz, int64_t* licn,
-                              const int64_t* mode, int64_t* istat, size_t dir_len, size_t name_len,
-                              size_t title_len);
-[[gnu::weak]] void VUK_PPDMAP(const int64_t* icase);
-}
-
 namespace {
 
 using vuk::flen;
@@ -107,10 +98,6 @@ void read_options(std::string_view plant, i64 lun1) {
   const i64 iflag = 0;
   const i64 mode = 1;
   i64 status = 0;
-  if (VUK_PPDFIL == nullptr || VUK_PPDMAP == nullptr) {
-    tl::to_std(std::string(tl::kIndent) + "Error: this library cannot read a ZEZ file");
-    abort_build();
-  }
   VUK_PPDFIL(" ", plant.data(), title.data(), &iflag, &b.n, &b.nz, &b.licn, &mode, &status, 1,
              plant.size(), kTitleLen);
   check(status);

@@ -9,11 +9,6 @@
 #include "tools/vuk_tools.h"
 #include "tools_fixture.h"
 
-// The ZEZ reader, when this library has one.
-extern "C" [[gnu::weak]] void VUK_PPDFIL(const char*, const char*, char*, const int64_t*,
-                                         const int64_t*, const int64_t*, int64_t*, const int64_t*,
-                                         int64_t*, size_t, size_t, size_t);
-
 namespace vuk::testing {
 namespace {
 
@@ -221,16 +216,23 @@ TEST_F(BuildDriverTest, PlantsTogetherMustFitTheModelList) {
 }
 
 TEST_F(BuildDriverTest, AnOptimisationBuildReadsThePlantsOptions) {
-  if (VUK_PPDFIL == nullptr) GTEST_SKIP() << "this library has no ZEZ reader";
   write_file("PLANT1.ZEZ", text({"SQP HESS UPDA (REC) = 10", "SQP HESS UPDA (OPT) = 20",
                                  "SQP HESS UPDA (PAR) = 5", "SQP HESS UPDA (SIM) = 15"}));
-  write_file("bldpar.txt", text({"PLANT1", "opt"}));
-  build();
-  EXPECT_EQ(VUKPM3.sqp_updates, 20);
-  EXPECT_EQ(VUKPM3.max_sqp_updates, 20);
-  EXPECT_EQ(std::string(frtrim(fview(OPTFIL.path, 80))), "PLANT1");
-  EXPECT_EQ(OPTFIL.length, 7);
-  EXPECT_TRUE(exists("vukopt.f"));
+  for (const char* mode : {"opt", "OPTIMIZE"}) {
+    SCOPED_TRACE(mode);
+    std::filesystem::remove(dir() / "vukopt.f");
+    write_file("bldpar.txt", text({"PLANT1", mode}));
+    build();
+    EXPECT_FALSE(exists("bldpar.txt"));
+    EXPECT_EQ(VUKPM3.sqp_updates, 20);
+    EXPECT_EQ(VUKPM3.max_sqp_updates, 20);
+    EXPECT_EQ(std::string(frtrim(fview(OPTFIL.path, 80))), "PLANT1");
+    EXPECT_EQ(OPTFIL.length, 7);
+    const std::vector<std::string> main_program = file_lines("vukopt.f");
+    ASSERT_EQ(main_program.size(), 3u);
+    EXPECT_EQ(main_program[1], "       MDLDEF = 'PLANT1                          '");
+    EXPECT_FALSE(exists("vukspd.f"));
+  }
 }
 
 }  // namespace
