@@ -199,6 +199,18 @@ void VUK_CXNFIL2(int64_t* nmodel, int64_t* ncxn, int64_t* ima, int64_t* imb, int
                  const int64_t* mode, int64_t* istat, size_t name_len, size_t mtext_len,
                  size_t mname_len, size_t pname_len, size_t ptext_len);
 
+// The QP subproblem dump <problem>.qpd (the problem path of OPTFIL, lower-cased): MODE 1 reads
+// it, MODE 0 writes it (created or replaced), any other MODE does nothing. 23 arguments by
+// position: N, M, A(LA), NZ, JCOL(NZ), IROW(M+1), R(M), BL(NBL), BU(NBU), IBL(NBL), IBU(NBU),
+// NBL, NBU, G(N), three unused, LA, K1, K2, an integer read as a size and not used, one
+// unused, MODE. The sizes the arguments hold on entry size every array; a read sets N, M,
+// NBL, NBU, LA, K1 and K2 from the file. There is no status: failures and a file that does not
+// fit the call give a message on STD.
+void QPDFIL(int64_t* n, int64_t* m, double* a, const int64_t* nz, int64_t* jcol, int64_t* irow,
+            double* r, double* bl, double* bu, int64_t* ibl, int64_t* ibu, int64_t* nbl,
+            int64_t* nbu, double* g, void* unused15, void* unused16, void* unused17, int64_t* la,
+            int64_t* k1, int64_t* k2, const int64_t* unused21, void* unused22, const int64_t* mode);
+
 // The variable description of a model: MODE > 0 reads <DIR><NAME>.RUV, MODE 0 writes it,
 // MODE -1 writes a template (whose values stay in the arrays), other negative MODEs write with
 // template tags. DESC holds N texts of 30 characters, TAG N of 65, EQDESC M of 65; BND, PRB,
