@@ -320,6 +320,15 @@ void VUK_PPDEXT(const char* dir, const char* name, char* title, int64_t* maxit, 
                 size_t jsave_len, size_t jprint_len, size_t iscflg_len, size_t jacsav_len,
                 size_t rptfile_len, size_t work_text_len);
 
+// The console report of the degrees of freedom of the current problem: reads its RUV data
+// (MVDFIL, MODE 1; ISTAT its status), sets members 8 and 9 of OPTPRB to N - M - nN - nP and
+// N - M - nN - nO, prints the variables each specification fixes in the four cases on STD,
+// and waits for ENTER, also after a failed read (which prints no report).
+void SPECFY(const int64_t* n, const int64_t* m, int64_t* nlb, int64_t* nub, double* x, double* xlb,
+            double* xub, double* xsb, int64_t* ilb, int64_t* iub, int64_t* idum, char* desc,
+            char* tag, char* eqdesc, char* bnd, char* prb, char* pob, char* oob, char* prt,
+            int8_t* str, char* spc, int64_t* istat);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

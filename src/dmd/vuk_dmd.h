@@ -361,6 +361,41 @@ void DMDMSD_RPT3(void* arg0, const int64_t* ny, const int64_t* nu, const int64_t
                  const int64_t* irn, const int64_t* ip, const int64_t* nsd, int64_t* info,
                  VukDmdmsdModel3 model);
 
+// Console tools for the data of a DMD model.
+
+// Generates the MPD and RUV files of the current problem from its collocation data (45
+// arguments by position; arguments 7-9 and 36 are not used; the lengths of arguments 10 to 19
+// and of MODNAM trail). N and M enter as the sizes of the existing model data and return
+// those of the discretised model. A menu on the console chooses between no output, the
+// initial profile of the collocation data, the RUV template and the current RUV values. The
+// model list entry is the trimmed MODNAM with ",DMDSTD". YNAME and UNAME hold 30 characters
+// per entry, TITLE five lines of 80. Sets OPTEXT to 1 for the rest of the process.
+void VUK_DMDMVD(const int64_t* ny, const int64_t* nu, const int64_t* nuv, const int64_t* neq,
+                const int64_t* ntdmd, const int64_t* ns, void* unused7, void* unused8,
+                void* unused9, char* bnd, char* prb, char* pob, char* oob, int8_t* str, char* spc,
+                char* prt, char* desc, char* tag, char* eqdesc, int64_t* ilb, int64_t* iub,
+                int64_t* idum, double* xlb, double* xub, double* x, double* xsb, const char* modnam,
+                const int64_t* nzero, const double* ystart, const double* yend, const char* yname,
+                const char* uname, const int64_t* iuseq, const int64_t* iusm, const double* uinit,
+                void* unused36, int64_t* n, int64_t* m, double* densty, int64_t* nz,
+                int64_t* minrow, int64_t* maxrow, int64_t* ngroup, const int64_t* titlok,
+                char* title, size_t bnd_len, size_t prb_len, size_t pob_len, size_t oob_len,
+                size_t str_len, size_t spc_len, size_t prt_len, size_t desc_len, size_t tag_len,
+                size_t eqdesc_len, size_t modnam_len);
+
+// Console editor of the unsmoothed list IUSM, IUSEQ (NUV entries shown). The answer -99 sets
+// entries 1..NY of both lists to 1..NY, so callers give both lists room for max(NUV, NY)
+// entries. End of input ends the editor with the entries as they stand.
+void DMDSMO(const int64_t* nuv, const int64_t* ny, int64_t* iusm, int64_t* iuseq);
+
+// Asks for a model name: NAME (80 characters) upper-cased and left-adjusted; LEN the first
+// column from column 2 on that holds a blank (81 for a name filling all 80 columns).
+void DMDNAM(char* name, int64_t* len, size_t name_len);
+
+// Asks the polynomial order of splines 1..NS (default NTDMD(e) - 1; orders below 1 are asked
+// again) and sets NTDMD(e) := order + 1.
+void DMDPNT(const int64_t* ns, int64_t* ntdmd);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -92,6 +92,29 @@ void VUK_GETCOM(const int64_t* unit, const char* name, const char* ext, char* cm
 void VUK_PARSE(const char* line, char* words, int64_t* nwords, const int64_t* icmp, int64_t* status,
                size_t line_len, size_t words_len);
 
+// Objective include files and their text helpers.
+
+// Writes <FILE>.POB (MODE 1, the PARAMETER case) or <FILE>.OOB (MODE 2, the OPTIMIZE case):
+// a Fortran comment frame around one line "name = X(i)" for every variable whose MARK is "*",
+// the names 21 or 41 columns wide as the first name is in the short or the extended tag form.
+// A name that starts with a digit is prefixed with X, in the file and in NAME. STATUS 1, or
+// -1 for another MODE (no file), a file that cannot be opened or written (a message on STD),
+// or a marked variable whose name is blank in its first 40 columns (a message on STD in
+// MODE 1; the file is deleted). The lengths of one MARK, one NAME and FILE trail.
+void OBJINC(const int64_t* n, const char* mark, char* name, const int64_t* mode, const char* file,
+            int64_t* status, size_t mark_len, size_t name_len, size_t file_len);
+
+// LEN := the position of the last character of STRING(1..LEN) that is not a blank, 0 when
+// there is none; a LEN of 0 or less stays.
+void SLENTH(int64_t* len, const char* string, size_t string_len);
+
+// Splits TOKEN of the form KEY_NAME_1_2 into KEY and the subscripted name NAME(1,2): KEY is
+// TOKEN up to its first "_" (blank without one), NAME the word after it up to TOKEN's first
+// blank or end, each "_" before a digit made "(" (the first) or ",", and ")" after the name
+// when NAME has room for it.
+void GETKEY(const char* token, char* key, char* name, size_t token_len, size_t key_len,
+            size_t name_len);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif
