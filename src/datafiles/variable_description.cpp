@@ -71,19 +71,27 @@ void template_tag_colons(const VariableDescription& v, i64 i, bool extended) {
   }
 }
 
-std::string indexed_message(std::string_view prefix, i64 index, std::string_view text) {
+std::string indexed_message(std::string_view prefix, i64 index, std::string_view text, int width) {
   std::string line(prefix);
-  line += ft::fmt_i(index, 6);
+  line += ft::fmt_i(index, width);
   line += text;
   return line;
 }
 
 ValidationResult validate_and_count(const VariableDescription& v, const MessageUnits& units,
                                     ObjectiveMarks marks) {
+  ValidationStyle style = kRuvValidation;
+  style.hash_is_objective_mark = marks == ObjectiveMarks::StarHashOrBlank;
+  return validate_and_count(v, units, style);
+}
+
+ValidationResult validate_and_count(const VariableDescription& v, const MessageUnits& units,
+                                    const ValidationStyle& style) {
   ValidationResult r;
   for (int k = 0; k < 7; ++k) (&OPTPRB.prb_n)[k] = 0;
+  const std::string prefix = " " + std::string(style.form) + " File Read Error: Index-";
   const auto fail = [&](i64 i, std::string_view text) {
-    units.line_to_std_and_printing(indexed_message(kReadErrorPrefix, i, text));
+    units.line_to_std_and_printing(indexed_message(prefix, i, text, style.index_width));
     r.error = true;
   };
   for (i64 i = 1; i <= v.n; ++i) {
@@ -121,17 +129,20 @@ ValidationResult validate_and_count(const VariableDescription& v, const MessageU
       default:
         fail(i, "   Invalid SPC Indicator (use O,P, ,B)");
     }
-    const bool hash = marks == ObjectiveMarks::StarHashOrBlank;
+    const bool hash = style.hash_is_objective_mark;
     const auto objective_mark = [hash](char c) {
       return c == '*' || c == ' ' || (hash && c == '#');
     };
-    if (!objective_mark(v.POB(i))) fail(i, "   Invalid POB Indicator (use *)");
-    if (!objective_mark(v.OOB(i))) fail(i, "   Invalid OOB Indicator (use *)");
+    if (style.check_objective_marks) {
+      if (!objective_mark(v.POB(i))) fail(i, "   Invalid POB Indicator (use *)");
+      if (!objective_mark(v.OOB(i))) fail(i, "   Invalid OOB Indicator (use *)");
+    }
     if (v.PRT(i) != '*' && v.PRT(i) != ' ') fail(i, "   Invalid PRT Indicator (use *)");
     if (v.STR(i) > 99) fail(i, "   Invalid STR specifier (use 1-99)");
     if ((bnd == 'N' || bnd == 'L' || bnd == 'U') && (prb != 'B' || spc == 'B')) {
-      const Lines lines = {indexed_message(kReadErrorPrefix, i, ""), "   BOUND type: " + shown(bnd),
-                           "   PROBLEM type: " + shown(prb), "   SPC type: " + shown(spc),
+      const Lines lines = {indexed_message(prefix, i, "", style.index_width),
+                           "   BOUND type: " + shown(bnd), "   PROBLEM type: " + shown(prb),
+                           "   SPC type: " + shown(spc),
                            "     BOUND type incompatible with PROBLEM type"};
       units.to_std_and_printing(lines);
       r.error = true;
@@ -144,12 +155,13 @@ ValidationResult validate_and_count(const VariableDescription& v, const MessageU
   OPTPRB.freedom = v.n - v.m;
   const auto freedom_check = [&](i64 specified, std::string_view case_name) {
     if (specified == OPTPRB.freedom) return;
-    if (OPTPBS.severity != 0) {
-      const Lines lines = {
-          "", " RUV File Read Warning:",
-          "      Number of " + std::string(case_name) + " case SPECIFY variables " +
-              ft::fmt_i(specified, 6),
-          "      does not match number of degrees of freedom " + ft::fmt_i(OPTPRB.freedom, 6), ""};
+    if (OPTPBS.severity != 0 || style.warnings_always) {
+      const Lines lines = {"", " " + std::string(style.form) + " File Read Warning:",
+                           "      Number of " + std::string(case_name) +
+                               " case SPECIFY variables " + ft::fmt_i(specified, style.count_width),
+                           "      does not match number of degrees of freedom " +
+                               ft::fmt_i(OPTPRB.freedom, style.count_width),
+                           ""};
       units.to_std_and_printing(lines);
     }
     r.warning = true;
@@ -160,15 +172,19 @@ ValidationResult validate_and_count(const VariableDescription& v, const MessageU
   return r;
 }
 
-void closing_boxes(i64 istat, bool warning, const std::string& file, i64 out_unit) {
+void closing_boxes(i64 istat, bool warning, const std::string& file, i64 out_unit,
+                   const ValidationStyle& style) {
+  const std::string form(style.form);
   if (istat != 1)
     write_lines(out_unit,
-                file_box(kFileErrorBox, {"", "  Errors encountered in RUV file or data for " + file,
-                                         "  Action : Please check messages above."}));
-  if (warning && OPTPBS.severity != 0)
-    write_lines(out_unit, file_box(kFileWarningBox,
-                                   {"", "  Warnings encountered in RUV file or data for " + file,
-                                    "  Action : Please check messages above."}));
+                file_box(kFileErrorBox,
+                         {"", "  Errors encountered in " + form + " file or data for " + file,
+                          "  Action : Please check messages above."}));
+  if (warning && (OPTPBS.severity != 0 || style.warnings_always))
+    write_lines(out_unit,
+                file_box(kFileWarningBox,
+                         {"", "  Warnings encountered in " + form + " file or data for " + file,
+                          "  Action : Please check messages above."}));
 }
 
 }  // namespace vuk::datafiles

@@ -93,9 +93,10 @@ void template_equation(const VariableDescription& v, i64 j, int index_width = 5)
 // Puts the tag-form colons into TAG(i): columns 22 and 38 (short form) or 42 (extended).
 void template_tag_colons(const VariableDescription& v, i64 i, bool extended);
 
-// The one-line message of variable (or equation) INDEX: PREFIX, the index in six columns
+// The one-line message of variable (or equation) INDEX: PREFIX, the index in WIDTH columns
 // and the text.
-std::string indexed_message(std::string_view prefix, i64 index, std::string_view text);
+std::string indexed_message(std::string_view prefix, i64 index, std::string_view text,
+                            int width = 6);
 inline constexpr std::string_view kReadErrorPrefix = " RUV File Read Error: Index-";
 inline constexpr std::string_view kWriteErrorPrefix = " RUV File Write Error: Index-";
 
@@ -113,8 +114,25 @@ enum class ObjectiveMarks { StarOrBlank, StarHashOrBlank };
 ValidationResult validate_and_count(const VariableDescription& v, const MessageUnits& units,
                                     ObjectiveMarks marks = ObjectiveMarks::StarHashOrBlank);
 
+// How a file form reports what validation finds.
+struct ValidationStyle {
+  std::string_view form;        // "RUV" or "MVB", in the messages and closing boxes
+  int index_width;              // columns of the variable index in the messages
+  int count_width;              // columns of the counts in the degrees-of-freedom warnings
+  bool hash_is_objective_mark;  // '#' is a valid POB or OOB mark
+  bool check_objective_marks;   // POB and OOB are checked at all
+  bool warnings_always;         // degrees-of-freedom warnings whatever OPTPBS holds
+};
+inline constexpr ValidationStyle kRuvValidation{"RUV", 6, 6, true, true, false};
+// The binary form: POB and OOB are checked only when they come from the objective code.
+inline constexpr ValidationStyle kMvbValidation{"MVB", 5, 4, false, true, true};
+
+ValidationResult validate_and_count(const VariableDescription& v, const MessageUnits& units,
+                                    const ValidationStyle& style);
+
 // The closing boxes on OUT_UNIT: errors when ISTAT is not 1, warnings when the warning flag is
-// set and OPTPBS is not 0.
-void closing_boxes(i64 istat, bool warning, const std::string& file, i64 out_unit);
+// set and the warnings were shown.
+void closing_boxes(i64 istat, bool warning, const std::string& file, i64 out_unit,
+                   const ValidationStyle& style = kRuvValidation);
 
 }  // namespace vuk::datafiles

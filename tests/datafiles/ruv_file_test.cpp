@@ -574,8 +574,7 @@ TEST_F(RuvFileTest, TheBinaryFormIsHandedOverAndFailsUntilItExists) {
 
   VUKMVT.file_type = 1;
   EXPECT_EQ(t.call(dir(), "mvb", 1), -1);
-  EXPECT_EQ(std_lines().back(),
-            " The MVB model data file is not available yet: " + path("mvb.MVB"));
+  EXPECT_TRUE(holds(std_lines(), "                 Error opening MVB file " + path("mvb.MVB")));
   // The external hook goes first.
   EXPECT_EQ(t.call(dir(), "mvb", 0, 1), 1);
 }
