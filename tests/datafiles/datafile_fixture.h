@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -136,6 +137,18 @@ inline std::string joined(const std::vector<std::string>& lines) {
   std::string s;
   for (const auto& l : lines) s += l + "\n";
   return s;
+}
+
+// The little-endian integer and double of a binary file's bytes at OFFSET.
+inline i64 word_at(const std::string& bytes, size_t offset) {
+  i64 v = 0;
+  std::memcpy(&v, bytes.data() + offset, 8);
+  return v;
+}
+inline double real_at(const std::string& bytes, size_t offset) {
+  double v = 0;
+  std::memcpy(&v, bytes.data() + offset, 8);
+  return v;
 }
 
 // Whether LINES holds LINE.

@@ -53,16 +53,6 @@ struct MpdPart {
   }
 };
 
-i64 word_at(const std::string& bytes, size_t offset) {
-  i64 v = 0;
-  std::memcpy(&v, bytes.data() + offset, 8);
-  return v;
-}
-double real_at(const std::string& bytes, size_t offset) {
-  double v = 0;
-  std::memcpy(&v, bytes.data() + offset, 8);
-  return v;
-}
 bool all_zero(const std::string& bytes, size_t from, size_t to) {
   for (size_t k = from; k < to; ++k)
     if (bytes[k] != '\0') return false;

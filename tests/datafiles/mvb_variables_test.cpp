@@ -62,17 +62,6 @@ struct MvbArrays : RuvArrays {
   }
 };
 
-i64 word_at(const std::string& b, size_t at) {
-  i64 v = 0;
-  std::memcpy(&v, b.data() + at, 8);
-  return v;
-}
-double real_at(const std::string& b, size_t at) {
-  double v = 0;
-  std::memcpy(&v, b.data() + at, 8);
-  return v;
-}
-
 class MvbVariablesTest : public DataFileTest {
  protected:
   void SetUp() override {
