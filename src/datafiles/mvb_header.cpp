@@ -9,7 +9,7 @@
 #include "datafiles/mvb_file.h"
 #include "datafiles/vuk_datafiles.h"
 #include "include/fstring.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "options/vuk_options.h"
 #include "runtime/vuk_runtime.h"
 

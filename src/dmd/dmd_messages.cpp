@@ -1,7 +1,7 @@
 #include "dmd/dmd_messages.h"
 
 #include "include/fstring.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
 #include "runtime/message_box.h"

@@ -10,7 +10,7 @@
 #include "dmd/vuk_dmd.h"
 #include "host/vuk_host.h"
 #include "include/fstring.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "platform/fortran/format.h"
 #include "runtime/strings.h"
 

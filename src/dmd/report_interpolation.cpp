@@ -10,7 +10,7 @@
 #include "dmd/report_pass.h"
 #include "dmd/vuk_dmd.h"
 #include "include/fstring.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "platform/fortran/format.h"
 #include "runtime/message_box.h"
 #include "runtime/vuk_runtime.h"

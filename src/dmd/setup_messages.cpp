@@ -3,7 +3,7 @@
 #include "dmd/dmd_messages.h"
 #include "dmd/vuk_dmd.h"
 #include "include/fstring.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 

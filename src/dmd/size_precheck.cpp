@@ -10,7 +10,7 @@
 #include "dmd/mcd_lines.h"
 #include "dmd/vuk_dmd.h"
 #include "include/fstring.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/stop.h"
 #include "runtime/file_options.h"

@@ -13,7 +13,7 @@
 #include "host/slack_records.h"
 #include "host/workspace_records.h"
 #include "include/fstring.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "options/option_records.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"

@@ -10,7 +10,7 @@
 #include "host/report_units.h"
 #include "include/fstring.h"
 #include "options/option_file.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "options/option_records.h"
 #include "platform/sparse/sparse_sizing.h"
 #include "runtime/file_options.h"

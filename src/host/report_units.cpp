@@ -10,7 +10,7 @@
 #include "host/host_records.h"
 #include "include/fstring.h"
 #include "options/external_mode.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "options/option_records.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"

@@ -5,7 +5,7 @@
 
 #include "linalg/binary_words.h"
 #include "linalg/lu_messages.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"

@@ -6,7 +6,7 @@
 #include "linalg/basis_dump.h"
 #include "linalg/lu_messages.h"
 #include "linalg/vuk_linalg.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "platform/sparse/ma48.h"
 #include "platform/sparse/vukprt.h"
 

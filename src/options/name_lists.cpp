@@ -8,8 +8,8 @@
 
 #include "host/model_table.h"
 #include "include/fstring.h"
-#include "options/option_lookup.h"
-#include "options/option_parsers.h"
+#include "lookup/option_lookup.h"
+#include "runtime/field_parsers.h"
 #include "options/value_lines.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"

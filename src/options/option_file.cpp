@@ -12,8 +12,8 @@
 
 #include "include/fstring.h"
 #include "options/keyword_line.h"
-#include "options/option_lookup.h"
-#include "options/option_parsers.h"
+#include "lookup/option_lookup.h"
+#include "runtime/field_parsers.h"
 #include "options/option_records.h"
 #include "options/option_table.h"
 #include "options/option_template.h"

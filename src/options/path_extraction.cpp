@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "include/fstring.h"
-#include "options/option_lookup.h"
-#include "options/option_parsers.h"
+#include "lookup/option_lookup.h"
+#include "runtime/field_parsers.h"
 #include "runtime/message_router.h"
 
 namespace vuk::options {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "include/fstring.h"
-#include "options/option_lookup.h"
-#include "options/option_parsers.h"
+#include "lookup/option_lookup.h"
+#include "runtime/field_parsers.h"
 #include "options/option_records.h"
 #include "options/value_lines.h"
 #include "platform/fortran/format.h"

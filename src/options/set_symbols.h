@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "include/vuk_types.h"
-#include "options/symbol_store.h"
+#include "runtime/symbol_store.h"
 #include "options/vuk_options.h"
 
 namespace vuk::options {

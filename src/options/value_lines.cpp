@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "include/fstring.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "platform/fortran/units.h"
 #include "runtime/strings.h"
 

@@ -9,6 +9,10 @@
 #include <stdint.h>
 
 #include "include/vuk_types.h"
+// The key lookup and the option-string parsers sit in rooms below the options; a host that
+// includes this header sees them as before.
+#include "lookup/vuk_lookup.h"
+#include "runtime/vuk_runtime.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -130,46 +134,6 @@ extern Vukcas VUKCAS;
 extern VukVukrif VUK_VUKRIF;
 extern VukMa28ed VUK_MA28ED;
 extern VukMa28hd VUK_MA28HD;
-
-// Option lookup by keyword: the integer, real and character settings of the
-// option records, addressed by a short key such as "OUT", "EXE" or "VUKD".
-
-// Integer setting for KEY; -1 when the key is not known.
-int64_t VUK_INT(const char* key, size_t key_len);
-
-// Real setting for KEY; -1.0 when the key is not known.
-double VUK_DBLE(const char* key, size_t key_len);
-
-// Character setting for KEY into RESULT (blank-padded or truncated);
-// "???" when the key is not known.
-void VUK_CHAR(char* result, size_t result_len, const char* key, size_t key_len);
-
-// Reads a range "a..b", "a:b" or "a TO b" (or a single number "a", then ITO = IFROM) from
-// STR into IFROM and ITO.
-void VUK_INTRANGE(const char* str, int64_t* ifrom, int64_t* ito, size_t str_len);
-
-// Option-string parsers (keyword words, "key (qualifier) = value" fields) and %NAME%
-// substitution of SET symbols. The parsers return positions into the caller's text and
-// never copy it; problems are reported in a message box and counted in the caller's NERR.
-
-// Character function: the next blank-delimited word of LINE at or after IPOS; IPOS is set
-// past the word.
-void VUK_GETKEYW(char* result, size_t result_len, const char* line, int64_t* ipos, size_t line_len);
-
-// Locates the field keyword words [(qualifier)] = value that starts at ISTART in
-// LINE(1:LEND). Positions are 1-based, 0 when absent.
-void VUK_PARSEDB(const char* line, const int64_t* lend, const int64_t* istart, int64_t* kend,
-                 int64_t* qstart, int64_t* qend, int64_t* vstart, int64_t* vend, int64_t* fend,
-                 const int64_t* nline, int64_t* nerr, size_t line_len);
-
-// As VUK_PARSEDB; MODE 1 cuts the field at its comma first and accepts a bare word.
-void VUK_PARSEBF(const char* text, const int64_t* lend, const int64_t* istart, int64_t* kend,
-                 int64_t* qstart, int64_t* qend, int64_t* vstart, int64_t* vend, int64_t* fend,
-                 const int64_t* nline, const int64_t* mode, int64_t* nerr, size_t text_len);
-
-// Copies IN to OUT with every %NAME% of a known symbol replaced by its value; NERR + 1 when
-// a value does not fit.
-void VUK_SYMBOL(const char* in, char* out, int64_t* nerr, size_t in_len, size_t out_len);
 
 // The option records: every setting of the solver, exported by name with a fixed word layout
 // so that a host and generated code can address them directly. Word n is the n-th 8-byte word,
@@ -574,22 +538,6 @@ void VUK_READBUF(const int64_t* unit, char* line, int64_t* lend, int64_t* nline,
                  int64_t* vend, char* buf, int64_t* buflen, int64_t* nerr, size_t line_len,
                  size_t buf_len);
 
-// The store of SET symbols that option files define and that %NAME% substitution reads.
-
-#define VUK_MAX_SYMBOLS 500
-#define VUK_SYMBOL_NAME_LEN 40
-#define VUK_SYMBOL_POOL_LEN 20000
-
-// Values lie one after another in the pool: symbol i's value runs from the end of symbol
-// i-1 plus 1 (1 for the first symbol) to its own end; an empty value repeats the previous end.
-typedef struct VukSym {
-  int64_t nsym;                                     // word 1: number of symbols, 0 to 500
-  int64_t value_end[VUK_MAX_SYMBOLS];               // words 2-501: end of each value in the pool
-  char name[VUK_MAX_SYMBOLS][VUK_SYMBOL_NAME_LEN];  // field 3: names, blank-padded to 40
-  char pool[VUK_SYMBOL_POOL_LEN];                   // field 4: the values, without separators
-} VukSym;
-
-extern VukSym VUK_SYM;
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "linalg/vuk_linalg.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "options/vuk_options.h"
 #include "host/vuk_host.h"
 #include "platform/fortran/format.h"

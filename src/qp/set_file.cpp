@@ -6,7 +6,7 @@
 #include "host/specification_name.h"
 #include "host/vuk_host.h"
 #include "include/fstring.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
 #include "qp/vuk_qp.h"

@@ -14,7 +14,7 @@
 #include "host/vuk_host.h"
 #include "include/fstring.h"
 #include "options/option_file.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "options/option_records.h"
 #include "options/path_extraction.h"
 #include "options/vuk_options.h"

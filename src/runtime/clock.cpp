@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "include/fstring.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "options/option_records.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/system_clock.h"

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "include/fstring.h"
-#include "options/option_lookup.h"
-#include "options/option_parsers.h"
+#include "lookup/option_lookup.h"
+#include "runtime/field_parsers.h"
 #include "platform/fortran/units.h"
 #include "runtime/strings.h"
 

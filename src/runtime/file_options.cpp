@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "include/fstring.h"
-#include "options/option_lookup.h"
-#include "options/option_parsers.h"
+#include "lookup/option_lookup.h"
+#include "runtime/field_parsers.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
 #include "runtime/file_layer.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "include/fstring.h"
-#include "options/option_lookup.h"
-#include "options/option_parsers.h"
+#include "lookup/option_lookup.h"
+#include "runtime/field_parsers.h"
 #include "options/option_records.h"
 #include "platform/fortran/units.h"
 #include "platform/hostutil/hekhis_write.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "include/fstring.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/stop.h"
 #include "platform/fortran/units.h"

@@ -1,6 +1,6 @@
 #include <optional>
 
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "platform/fortran/system_clock.h"
 #include "runtime/message_router.h"
 #include "runtime/vuk_runtime.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "include/fstring.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 
 VuklunCom VUKLUN_COM{};
 

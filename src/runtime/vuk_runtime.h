@@ -214,6 +214,45 @@ extern VuklunCom VUKLUN_COM;
 // and sets it to 0; a number that is not in the pool is left as it is.
 void VUKLUN(const char* mode, int64_t* lun, size_t mode_len);
 
+// Option-string parsers (keyword words, "key (qualifier) = value" fields) and %NAME%
+// substitution of SET symbols. The parsers return positions into the caller's text and
+// never copy it; problems are reported in a message box and counted in the caller's NERR.
+
+// Character function: the next blank-delimited word of LINE at or after IPOS; IPOS is set
+// past the word.
+void VUK_GETKEYW(char* result, size_t result_len, const char* line, int64_t* ipos, size_t line_len);
+
+// Locates the field keyword words [(qualifier)] = value that starts at ISTART in
+// LINE(1:LEND). Positions are 1-based, 0 when absent.
+void VUK_PARSEDB(const char* line, const int64_t* lend, const int64_t* istart, int64_t* kend,
+                 int64_t* qstart, int64_t* qend, int64_t* vstart, int64_t* vend, int64_t* fend,
+                 const int64_t* nline, int64_t* nerr, size_t line_len);
+
+// As VUK_PARSEDB; MODE 1 cuts the field at its comma first and accepts a bare word.
+void VUK_PARSEBF(const char* text, const int64_t* lend, const int64_t* istart, int64_t* kend,
+                 int64_t* qstart, int64_t* qend, int64_t* vstart, int64_t* vend, int64_t* fend,
+                 const int64_t* nline, const int64_t* mode, int64_t* nerr, size_t text_len);
+
+// Copies IN to OUT with every %NAME% of a known symbol replaced by its value; NERR + 1 when
+// a value does not fit.
+void VUK_SYMBOL(const char* in, char* out, int64_t* nerr, size_t in_len, size_t out_len);
+// The store of SET symbols that option files define and that %NAME% substitution reads.
+
+#define VUK_MAX_SYMBOLS 500
+#define VUK_SYMBOL_NAME_LEN 40
+#define VUK_SYMBOL_POOL_LEN 20000
+
+// Values lie one after another in the pool: symbol i's value runs from the end of symbol
+// i-1 plus 1 (1 for the first symbol) to its own end; an empty value repeats the previous end.
+typedef struct VukSym {
+  int64_t nsym;                                     // word 1: number of symbols, 0 to 500
+  int64_t value_end[VUK_MAX_SYMBOLS];               // words 2-501: end of each value in the pool
+  char name[VUK_MAX_SYMBOLS][VUK_SYMBOL_NAME_LEN];  // field 3: names, blank-padded to 40
+  char pool[VUK_SYMBOL_POOL_LEN];                   // field 4: the values, without separators
+} VukSym;
+
+extern VukSym VUK_SYM;
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -1,7 +1,7 @@
 // The objective shell: the one way from the evaluation layer to the objective routines of a
 // plant solver, with the scaling of the analytic derivatives they supply.
 #include "host/vuk_host.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "options/vuk_options.h"
 #include "sqp/evaluation_layer.h"
 #include "sqp/vuk_sqp.h"

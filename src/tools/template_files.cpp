@@ -2,7 +2,7 @@
 #include "tools/template_files.h"
 
 #include "include/fstring.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "platform/fortran/units.h"
 #include "runtime/vuk_runtime.h"
 

@@ -13,7 +13,7 @@
 
 #include "host/host_records.h"
 #include "include/fstring.h"
-#include "options/option_parsers.h"
+#include "runtime/field_parsers.h"
 #include "options/option_records.h"
 #include "platform/fortran/units.h"
 #include "runtime/message_router.h"

@@ -18,7 +18,7 @@
 #include "options/name_lists.h"
 #include "options/option_file.h"
 #include "options/option_records.h"
-#include "options/symbol_store.h"
+#include "runtime/symbol_store.h"
 #include "platform/fortran/units.h"
 #include "runtime/file_options.h"
 #include "runtime/message_router.h"

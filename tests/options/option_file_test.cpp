@@ -8,7 +8,7 @@
 
 #include "option_file_fixture.h"
 #include "options/option_file_records.h"
-#include "options/option_parsers.h"
+#include "runtime/field_parsers.h"
 #include "platform/hostutil/hekhis_write.h"
 #include "platform/sparse/vukprt.h"
 
@@ -377,10 +377,10 @@ TEST_F(OptionFileTest, ContinuedValuesAreSkippedWithTheirLineInTheOtherPass) {
       0);
   EXPECT_TRUE(console().empty());
   ASSERT_EQ(VUK_SYM.nsym, 2);
-  EXPECT_EQ(frtrim(options::symbol_name(1)), "DIRS");
-  EXPECT_EQ(options::symbol_value(1), "A,B,C");
-  EXPECT_EQ(frtrim(options::symbol_name(2)), "Q");
-  EXPECT_EQ(options::symbol_value(2), "P,Q");
+  EXPECT_EQ(frtrim(runtime::symbol_name(1)), "DIRS");
+  EXPECT_EQ(runtime::symbol_value(1), "A,B,C");
+  EXPECT_EQ(frtrim(runtime::symbol_name(2)), "Q");
+  EXPECT_EQ(runtime::symbol_value(2), "P,Q");
   // The inactive list acts in pass 1, the (qualified) active list in pass 2.
   EXPECT_EQ(std::string(VUKMAI.inactive, 3), "*  ");
   EXPECT_EQ(VUKPM3.min_iterations, 3);
@@ -396,8 +396,8 @@ TEST_F(OptionFileTest, SetLinesOfTheFileDefineSymbolsForThisSystem) {
                       "SET DATA IN UNIX = '/plants/'", "SET BIN IN LINUX = 'X'"}),
             1);
   ASSERT_EQ(VUK_SYM.nsym, 2);
-  EXPECT_EQ(frtrim(options::symbol_name(1)), "WORK");
-  EXPECT_EQ(frtrim(options::symbol_name(2)), "DATA");
+  EXPECT_EQ(frtrim(runtime::symbol_name(1)), "WORK");
+  EXPECT_EQ(frtrim(runtime::symbol_name(2)), "DATA");
   const std::string in = "%data%plant.ruv";
   std::string out(80, ' ');
   i64 nerr = 0;

@@ -1,5 +1,5 @@
 // Option lookup by keyword: the key tables, host mode, the home directory and the ranges.
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "include/fstring.h"
 #include "options/option_records.h"
 #include "options/path_extraction.h"
-#include "options/symbol_store.h"
+#include "runtime/symbol_store.h"
 #include "platform/hostutil/traz_fles.h"
 #include "reports/report_records.h"
 #include "runtime/message_router.h"

@@ -1,4 +1,4 @@
-#include "options/option_parsers.h"
+#include "runtime/field_parsers.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "include/fstring.h"
 #include "options/option_records.h"
-#include "options/symbol_store.h"
+#include "runtime/symbol_store.h"
 #include "runtime/message_router.h"
 #include "support/captured_units.h"
 #include "support/symbols.h"

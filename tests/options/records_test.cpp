@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/host_records.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "options/option_records.h"
 #include "platform/hostutil/traz_fles.h"
 #include "platform/sparse/vukprt.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "keyword_line_fixture.h"
-#include "options/option_parsers.h"
-#include "options/symbol_store.h"
+#include "runtime/field_parsers.h"
+#include "runtime/symbol_store.h"
 
 namespace {
 
@@ -36,10 +36,10 @@ class SetSymbolsTest : public vuk::testing::ValueReaderTest {
   static std::vector<std::string> names() {
     std::vector<std::string> out;
     for (i64 i = 1; i <= VUK_SYM.nsym; ++i)
-      out.emplace_back(vuk::frtrim(vuk::options::symbol_name(i)));
+      out.emplace_back(vuk::frtrim(vuk::runtime::symbol_name(i)));
     return out;
   }
-  static std::string value(i64 i) { return std::string(vuk::options::symbol_value(i)); }
+  static std::string value(i64 i) { return std::string(vuk::runtime::symbol_value(i)); }
   static std::string substitute(std::string_view in) {
     std::string out(80, ' ');
     i64 nerr = 0;

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "include/fstring.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "options/option_records.h"
-#include "options/symbol_store.h"
+#include "runtime/symbol_store.h"
 #include "platform/fortran/units.h"
 #include "runtime/file_layer.h"
 #include "runtime/file_options.h"

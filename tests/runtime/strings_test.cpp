@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 
 namespace {
 

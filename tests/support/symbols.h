@@ -7,7 +7,7 @@
 
 #include "include/fstring.h"
 #include "include/vuk_types.h"
-#include "options/symbol_store.h"
+#include "runtime/symbol_store.h"
 
 namespace vuk::testing {
 

@@ -1,12 +1,14 @@
-// Option lookup by keyword: the integer, real and character settings of the
-// option records, addressed by a short key such as "OUT", "EXE" or "VUKD".
+// The key lookup: the integer, real and character settings of the option records and of the
+// records of the other rooms, addressed by a short key such as "OUT", "EXE" or "VUKD". It sits
+// below the run-time services, which read their settings through it; it keeps the options'
+// names (options::opt_int ...), by which the whole code calls it.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "include/vuk_types.h"
-#include "options/vuk_options.h"
+#include "lookup/vuk_lookup.h"
 
 namespace vuk::options {
 

@@ -1,22 +1,18 @@
-#include "options/option_parsers.h"
+#include "runtime/field_parsers.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "include/fstring.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "platform/fortran/format.h"
 #include "runtime/message_router.h"
 #include "runtime/strings.h"
 
-namespace vuk::options {
+namespace vuk::runtime {
 namespace {
 
-using runtime::nextb;
-using runtime::nextc;
-using runtime::positions;
-using runtime::qindex;
 
 constexpr std::string_view kBoxIndent = "     ";  // message text starts in column 6
 
@@ -45,7 +41,7 @@ i64 find_plain(std::string_view s, i64 first, i64 last, char c) {
 
 void report_field_error(std::string_view problem, i64 nline, std::string_view field, i64* nerr) {
   *nerr += 1;
-  const std::string model(ftrim(fview(opt_char("MDL", 16).data(), 16)));
+  const std::string model(ftrim(fview(options::opt_char("MDL", 16).data(), 16)));
   const std::string box_open =
       std::string(kBoxIndent) + "+---------------------- ERROR ---------------------+";
   const std::string box_close =
@@ -173,7 +169,7 @@ void put(char* out, flen out_len, i64 o, std::string_view text) {
 }
 
 }  // namespace
-}  // namespace vuk::options
+}  // namespace vuk::runtime
 
 using vuk::flen;
 using vuk::i64;
@@ -203,9 +199,9 @@ extern "C" void VUK_PARSEDB(const char* line, const i64* lend, const i64* istart
 extern "C" void VUK_PARSEBF(const char* text, const i64* lend, const i64* istart, i64* kend,
                             i64* qstart, i64* qend, i64* vstart, i64* vend, i64* fend,
                             const i64* nline, const i64* mode, i64* nerr, flen text_len) {
-  const auto f = vuk::options::parse_field(vuk::fview(text, text_len), *lend, *istart, *nline,
+  const auto f = vuk::runtime::parse_field(vuk::fview(text, text_len), *lend, *istart, *nline,
                                            *mode == 1, nerr);
-  vuk::options::store(f, kend, qstart, qend, vstart, vend, fend);
+  vuk::runtime::store(f, kend, qstart, qend, vstart, vend, fend);
 }
 
 extern "C" void VUK_SYMBOL(const char* in, char* out, i64* nerr, flen in_len, flen out_len) {
@@ -226,27 +222,27 @@ extern "C" void VUK_SYMBOL(const char* in, char* out, i64* nerr, flen in_len, fl
     const i64 k2 = p1 > 0 ? qindex(piece(p1 + 1, e), "%") : 0;
     if (p1 == 0 || k2 == 0 || k2 == 1) {
       // No complete %NAME% left (or a "%%"): the rest is copied as it stands.
-      vuk::options::put(out, out_len, o, piece(s, e));
+      vuk::runtime::put(out, out_len, o, piece(s, e));
       return;
     }
     const i64 p2 = p1 + k2;
     const std::string name = vuk::runtime::upper(piece(p1 + 1, p2 - 1));
     std::string_view value;
-    if (!vuk::options::find_symbol(name, value)) {
-      vuk::options::put(out, out_len, o, piece(s, p2));
+    if (!vuk::runtime::find_symbol(name, value)) {
+      vuk::runtime::put(out, out_len, o, piece(s, p2));
       o += p2 - s + 1;
     } else {
       const std::string_view before = piece(s, p1 - 1);
       if (o + static_cast<i64>(before.size()) - 1 <= static_cast<i64>(out_len))
-        vuk::options::put(out, out_len, o, before);
+        vuk::runtime::put(out, out_len, o, before);
       o += p1 - s;
       const i64 t = o + static_cast<i64>(value.size()) - 1;
       if (t > static_cast<i64>(out_len)) {
         *nerr += 1;
-        vuk::options::report_symbol_overflow(src, out_len, t);
+        vuk::runtime::report_symbol_overflow(src, out_len, t);
         return;
       }
-      vuk::options::put(out, out_len, o, value);
+      vuk::runtime::put(out, out_len, o, value);
       o = t + 1;
     }
     s = p2 + 1;

@@ -1,8 +1,8 @@
-#include "options/symbol_store.h"
+#include "runtime/symbol_store.h"
 
 VukSym VUK_SYM{};
 
-namespace vuk::options {
+namespace vuk::runtime {
 
 std::string_view symbol_name(vuk::i64 i) {
   if (i < 1 || i > kMaxSymbols) return {};
@@ -18,4 +18,4 @@ std::string_view symbol_value(vuk::i64 i) {
   return std::string_view(VUK_SYM.pool + begin, static_cast<std::size_t>(end - begin));
 }
 
-}  // namespace vuk::options
+}  // namespace vuk::runtime

@@ -1,5 +1,5 @@
 // Option lookup by keyword: integer, real and character settings by a short key.
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "include/vuk_types.h"
-#include "options/vuk_options.h"
+#include "runtime/vuk_runtime.h"
 
 inline constexpr int kMaxSymbols = VUK_MAX_SYMBOLS;
 inline constexpr int kSymbolNameLen = VUK_SYMBOL_NAME_LEN;
@@ -17,11 +17,11 @@ static_assert(offsetof(VukSym, name) == 8 + 8 * kMaxSymbols);
 static_assert(offsetof(VukSym, pool) == 8 + 8 * kMaxSymbols + kSymbolNameLen * kMaxSymbols);
 static_assert(sizeof(VukSym) == 44008);
 
-namespace vuk::options {
+namespace vuk::runtime {
 
 // Name of symbol i (1-based) as stored, blank-padded to 40 characters.
 std::string_view symbol_name(vuk::i64 i);
 // Value of symbol i (1-based); empty when the stored end positions are out of order.
 std::string_view symbol_value(vuk::i64 i);
 
-}  // namespace vuk::options
+}  // namespace vuk::runtime
