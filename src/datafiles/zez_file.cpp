@@ -11,7 +11,7 @@
 #include "datafiles/vuk_datafiles.h"
 #include "host/vuk_host.h"
 #include "include/fstring.h"
-#include "options/option_lookup.h"
+#include "lookup/option_lookup.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
