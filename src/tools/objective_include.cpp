@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "datafiles/vuk_datafiles.h"
 #include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
@@ -23,10 +24,12 @@ constexpr std::string_view kDashLine =
 // Names are looked at in their first 40 columns.
 constexpr i64 kNameLook = 40;
 
-// The width of the names in the file: 21 for the short tag form (":" in column 22 of the
-// first name), 41 for the extended one, decided by the first name for all of them.
+// The width of the names in the file: 21 for the short tag form, 41 for the extended one,
+// decided by the first name for all of them.
 flen name_width(const char* first_name, flen name_len) {
-  return name_len >= 22 && first_name[21] == ':' ? 21 : 41;
+  i64 extended = 0;
+  EXTDTR(first_name, &extended, name_len);
+  return extended == 0 ? 21 : 41;
 }
 
 }  // namespace
