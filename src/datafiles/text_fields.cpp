@@ -44,22 +44,33 @@ std::string_view columns(std::string_view line, flen first, flen last) {
 }
 
 bool read_int_field(std::string_view field, i64& value) {
-  const std::string s = packed(field);
-  if (s.empty()) {
-    value = 0;
-    return true;
-  }
-  flen k = is_sign(s[0]) ? 1 : 0;
-  if (k == s.size()) return false;
-  const bool negative = s[0] == '-';
+  // Read in place, blanks skipped as the run-time does inside a numeric field: integer tables
+  // hold millions of fields, and a copy of each costs more than its parse.
+  bool started = false;
+  bool digits = false;
+  bool negative = false;
   // Accumulated negatively, so that the most negative value fits.
   i64 v = 0;
-  for (; k < s.size(); ++k) {
-    if (!is_digit(s[k])) return false;
-    const int d = s[k] - '0';
+  for (const char c : field) {
+    if (c == ' ' || c == '\t') continue;
+    if (!started) {
+      started = true;
+      if (is_sign(c)) {
+        negative = c == '-';
+        continue;
+      }
+    }
+    if (!is_digit(c)) return false;
+    digits = true;
+    const int d = c - '0';
     if (v < (INT64_MIN + d) / 10) return false;
     v = v * 10 - d;
   }
+  if (!started) {
+    value = 0;
+    return true;
+  }
+  if (!digits) return false;
   if (!negative && v == INT64_MIN) return false;
   value = negative ? v : -v;
   return true;
