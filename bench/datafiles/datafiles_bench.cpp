@@ -6,6 +6,10 @@
 // layer and the checks cost on top of the bytes; the time per item (variable for RUV and MPD,
 // Jacobian non-zero for JDF and MSD, with five non-zeros per variable) shows whether the work stays
 // linear.
+// The binary MVB file follows: single-model files written and read, and a file of several
+// models written with its sorted tag index and sparse index, beside the plain cost of writing
+// and reading its records with one fwrite and one fread each; the sort's share of the write is
+// shown.
 //
 //   bench_datafiles [--smoke] [--max-n N] [--repeats R]
 //     --smoke: the smallest size only; N: the largest number of variables (1000000);
@@ -182,7 +186,39 @@ struct Plant {
     return istat;
   }
 
+  // The MVB file: the MPD part (NMODELS models) through the text entry with the binary form
+  // on, then the variable data.
+  i64 mvb_mpd(const std::string& dir, i64 nmodels) {
+    i64 iflag = 0, istat = 0, nn = n, mm = m, nlb = n, nub = n, nz = 5 * n, minrow = 1, maxrow = 12,
+        ngroup = 9, nclass = 0, x1 = 0, x2 = 0, x3 = 0, mode = 0;
+    double densty = 0.5;
+    std::string list(32 * static_cast<size_t>(nmodels), ' ');
+    for (i64 k = 0; k < nmodels; ++k)
+      fill(list, 32 * static_cast<size_t>(k), 32, "U" + std::to_string(k) + ", VUKSTD");
+    VUK_MPDBIN(dir.data(), "plant", title.data(), &iflag, &nn, &mm, &nlb, &nub, &nz, &minrow,
+               &maxrow, &ngroup, &densty, list.data(), &nmodels, &nmodels, &nclass, &x1, &x2, &x3,
+               &mode, &istat, dir.size(), 5, 80, 32);
+    return istat;
+  }
+  i64 mvb(const std::string& dir, i64 mode) {
+    i64 iflag = 0, keepob = 0, istat = 0, nlb = 0, nub = 0, idum = 0;
+    isort.resize(static_cast<size_t>(n));
+    VUK_MVDRBN(dir.data(), "plant", title.data(), &iflag, &keepob, &n, &m, &nlb, &nub, x.data(),
+               xlb.data(), xub.data(), xsb.data(), VUKSLK.weight, ilb.data(), iub.data(), &idum,
+               desc.data(), tag.data(), eqdesc.data(), bnd.data(), prb.data(), pob.data(),
+               oob.data(), prt.data(), str.data(), spc.data(), &mode, &istat, isort.data(),
+               dir.size(), 5, 80);
+    return istat;
+  }
+  // The soft-bound lists hold 1500 variables: the later ones become double-bounded.
+  void limit_soft_bounds() {
+    int soft = 0;
+    for (char& b : bnd)
+      if (b == 'T' && ++soft > 1500) b = 'D';
+  }
+
   i64 n, m, nmodel = 0, nz = 0;
+  std::vector<i64> isort;
   std::vector<double> jac, jac_original, scale, grad, read_jac, read_grad, read_x;
   std::vector<i64> jcol, irp, iobj, iord, igrp, read_col, read_row, read_iobj;
   std::vector<double> x, xlb, xub, xsb;
@@ -279,6 +315,118 @@ Plain plain_record_cost(const std::vector<std::string>& records, const std::stri
   p.read_s = seconds_since(start);
   if (total == 0) std::printf("(empty file)\n");
   return p;
+}
+
+// The plain cost of a direct-access file: its records written with one fwrite each, then read
+// back with one fread each.
+Plain plain_records(const std::string& source, const std::string& file) {
+  std::vector<char> bytes(std::filesystem::file_size(source));
+  FILE* in = std::fopen(source.c_str(), "rb");
+  if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) std::printf("(short read)\n");
+  std::fclose(in);
+  constexpr size_t kRecord = 12288;
+  Plain p{};
+  std::remove(file.c_str());
+  auto start = Clock::now();
+  FILE* f = std::fopen(file.c_str(), "wb");
+  for (size_t at = 0; at < bytes.size(); at += kRecord)
+    std::fwrite(bytes.data() + at, 1, kRecord, f);
+  std::fclose(f);
+  p.write_s = seconds_since(start);
+  start = Clock::now();
+  f = std::fopen(file.c_str(), "rb");
+  std::vector<char> record(kRecord);
+  size_t count = 0;
+  while (std::fread(record.data(), 1, kRecord, f) == kRecord) count += record[0] != 0 ? 1 : 0;
+  std::fclose(f);
+  p.read_s = seconds_since(start);
+  if (count == 0) std::printf("(empty file)\n");
+  return p;
+}
+
+// The plant connection file of NMODEL models, which the writer of several models reads.
+void write_cxn(const std::string& file, i64 nmodel) {
+  FILE* f = std::fopen(file.c_str(), "wb");
+  for (int k = 0; k < 5; ++k) std::fprintf(f, "title\n");
+  std::fprintf(f, "\n%-25s%5lld%-30s%5d\n", "Models", static_cast<long long>(nmodel), " plants", 0);
+  std::fprintf(f, "%-25s%5d%-30s%5d\n\n", "Connections", 0, " version", 3);
+  for (i64 i = 1; i <= nmodel; ++i)
+    std::fprintf(f, "%5lld   U%lld   unit\n", static_cast<long long>(i),
+                 static_cast<long long>(i - 1));
+  for (int table = 0; table < 2; ++table) {
+    std::fprintf(f, "\n");
+    for (i64 i = 1; i <= nmodel + 1; ++i)
+      std::fprintf(f, "%10lld%s", static_cast<long long>(i),
+                   i % 7 == 0 || i == nmodel + 1 ? "\n" : "");
+  }
+  std::fprintf(f, "\n");
+  std::fclose(f);
+}
+
+// MVB rows: single-model files written and read at N = 1e5 and 1e6, and a file of several
+// models (one per hundred variables) written at N = 2e5, the most its tag index holds through
+// the text entry.
+int mvb_table(const std::string& dir, i64 max_n, int repeats) {
+  struct Size {
+    i64 n;
+    bool several;
+  };
+  std::vector<Size> sizes;
+  if (max_n < 100000) {
+    sizes = {{max_n, false}, {max_n, true}};
+  } else {
+    for (const i64 n : {i64{100000}, i64{1000000}})
+      if (n <= max_n) sizes.push_back({n, false});
+    sizes.push_back({std::min<i64>(max_n, 200000), true});
+  }
+  std::printf("\n%-6s %9s %6s %6s | %9s %9s %6s | %9s %9s %6s | %8s %6s | %9s %9s\n", "file", "N",
+              "models", "MB", "write ms", "plain ms", "ratio", "read ms", "plain ms", "ratio",
+              "sort ms", "share", "ns/var w", "ns/var r");
+  int failures = 0;
+  for (const Size& size : sizes) {
+    Plant plant(size.n);
+    plant.limit_soft_bounds();
+    const i64 nmodels = size.several ? std::max<i64>(2, size.n / 100) : 1;
+    if (plant.mvb_mpd(dir, nmodels) != 0) ++failures;
+    if (size.several) write_cxn(dir + "plant.cxn", nmodels);
+    double best_w = 1e300, best_r = 1e300, best_sort = 0.0;
+    for (int r = 0; r < repeats; ++r) {
+      auto start = Clock::now();
+      if (plant.mvb(dir, 0) != 1) ++failures;
+      best_w = std::min(best_w, seconds_since(start));
+      start = Clock::now();
+      if (plant.mvb(dir, 1) != 1) ++failures;
+      best_r = std::min(best_r, seconds_since(start));
+    }
+    if (size.several) {
+      best_sort = 1e300;
+      std::vector<i64> index(static_cast<size_t>(size.n));
+      for (int r = 0; r < repeats; ++r) {
+        i64 ierr = 0;
+        const auto start = Clock::now();
+        VUK_SORTC(&plant.n, plant.tag.data(), index.data(), &ierr, 65);
+        best_sort = std::min(best_sort, seconds_since(start));
+      }
+    }
+    const std::string file = dir + "plant.MVB";
+    Plain plain{1e300, 1e300};
+    for (int r = 0; r < repeats; ++r) {
+      const Plain p = plain_records(file, dir + "plain.bin");
+      plain.write_s = std::min(plain.write_s, p.write_s);
+      plain.read_s = std::min(plain.read_s, p.read_s);
+    }
+    const double mb = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
+    std::printf(
+        "%-6s %9lld %6lld %6.1f | %9.2f %9.2f %6.2f | %9.2f %9.2f %6.2f | %8.2f %5.0f%% | %9.1f "
+        "%9.1f\n",
+        "MVB", static_cast<long long>(size.n), static_cast<long long>(nmodels), mb, best_w * 1e3,
+        plain.write_s * 1e3, best_w / plain.write_s, best_r * 1e3, plain.read_s * 1e3,
+        best_r / plain.read_s, best_sort * 1e3, 100.0 * best_sort / best_w,
+        best_w / static_cast<double>(size.n) * 1e9, best_r / static_cast<double>(size.n) * 1e9);
+    std::fflush(stdout);
+    std::filesystem::remove(file);
+  }
+  return failures;
 }
 
 enum class Kind { kRuv, kRuv3, kMpd, kJdf, kMsd };
@@ -392,6 +540,12 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
   }
+  // The plant connection file is found by its lower-cased name: the MVB files go to a
+  // directory whose whole path is in lower case.
+  const std::string mvb_dir = "/tmp/vuk_bench_mvb_" + std::to_string(::getpid()) + "/";
+  std::filesystem::create_directories(mvb_dir);
+  failures += mvb_table(mvb_dir, max_n, repeats);
+  std::filesystem::remove_all(mvb_dir);
   {
     i64 unit = OPTUIO.std_unit, ierr = 0;
     VUK_CLOSE(&unit, "STATUS=KEEP", &ierr, 11);
