@@ -227,7 +227,7 @@ TEST_F(BuildDriverTest, AnOptimisationBuildReadsThePlantsOptions) {
     EXPECT_EQ(VUKPM3.sqp_updates, 20);
     EXPECT_EQ(VUKPM3.max_sqp_updates, 20);
     EXPECT_EQ(std::string(frtrim(fview(OPTFIL.path, 80))), "PLANT1");
-    EXPECT_EQ(OPTFIL.length, 7);
+    EXPECT_EQ(i64{OPTFIL.length}, 7);  // a copy: the packed word is misaligned
     const std::vector<std::string> main_program = file_lines("vukopt.f");
     ASSERT_EQ(main_program.size(), 3u);
     EXPECT_EQ(main_program[1], "       MDLDEF = 'PLANT1                          '");
