@@ -394,10 +394,18 @@ bool QpCall::factorise_at_start() {
     // The list read back gets its entry count and column indices before the package
     // refactorises it on the file's analysis. Without a usable file the given list, which
     // stays in place until the file's factors stand, is analysed afresh.
-    const linalg::RestoredList restored{.n = n_, .m = m_, .mnlb = mnlb_, .ncon = ncon_,
-                                        .mfix = mfix_, .given = a_.wlist, .restored = iwb(14),
-                                        .ibl = a_.ibl, .ibu = a_.ibu, .jcol = a_.jcol,
-                                        .iptr = a_.iptr, .ja = a_.ja,
+    const linalg::RestoredList restored{.n = n_,
+                                        .m = m_,
+                                        .mnlb = mnlb_,
+                                        .ncon = ncon_,
+                                        .mfix = mfix_,
+                                        .given = a_.wlist,
+                                        .restored = iwb(14),
+                                        .ibl = a_.ibl,
+                                        .ibu = a_.ibu,
+                                        .jcol = a_.jcol,
+                                        .iptr = a_.iptr,
+                                        .ja = a_.ja,
                                         .la = OPTP13.lu_factor_work};
     if (status < 0 || !linalg::rebuild_restored_basis(restored, st_.entries, iwb(1), wb(2)))
       return analyse(true);
@@ -449,7 +457,7 @@ bool QpCall::factorise_at_start() {
 
 Pass QpCall::converged(i64 condition) {
   VUKQP1.converge_condition = condition;
-  if (is_true(VUKPRT.singular) && st_.nsing == 0 && !singular_answer_holds(condition))
+  if (is_true(VUKPRT.singular) && !singular_answer_holds(condition))
     return fail(kInfoSingularBasis);
   *a_.info = 1;
   return fail(1);

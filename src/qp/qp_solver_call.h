@@ -68,9 +68,10 @@ class QpCall {
   bool refactorise_afresh();
   void finish();
   Pass converged(i64 condition);
-  // A basis the factorisation found singular and passed on without singular pivots solves only
-  // its regular part. False, with the SINGULAR BASIS box sent, when the solution that CONDITION
-  // ends on misses the equations or leaves a gradient on a variable that no equation holds.
+  // A basis the factorisation found singular solves only its regular part, whether it came with
+  // singular pivots to repair it or without. False, with the SINGULAR BASIS box sent, when the
+  // solution that CONDITION ends on misses the equations or leaves a gradient on a variable that
+  // no equation holds.
   bool singular_answer_holds(i64 condition);
   Pass fail(i64 status);
 

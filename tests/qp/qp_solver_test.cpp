@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -670,34 +671,73 @@ QpProblem hs061_past_start(std::vector<i64> basic) {
           .basic = std::move(basic)};
 }
 
-// A solution that a singular basis got wrong is not reported as one: the QP ends with the
-// SINGULAR BASIS box, which says what is wrong with it. With x3 independent the same QP has a
+// The parallel rows of empty_columns() with the second one left out: the same QP with a sound
+// basis, as the dense reference solves it.
+QpProblem one_of_the_parallel_rows(QpProblem p) {
+  p.a.pop_back();
+  p.r.pop_back();
+  p.basic = {1};
+  return p;
+}
+
+// A solution that a singular basis got wrong is not reported as one, at any singularity level:
+// the QP ends with the SINGULAR BASIS box, which says what is wrong with it. The dense KKT
+// solution shows that each refused answer (x3 = 0) is wrong. An answer that is right on the same
+// singular basis (x3 without gradient) is still given. With x3 independent the HS061 QP has a
 // sound basis and reaches its dense KKT optimum.
 TEST_F(QpSolverTest, ASolutionASingularBasisGotWrongIsNotReportedAsOne) {
   struct Case {
     std::string_view name;
-    QpProblem (*make)(std::vector<i64>);
-    std::string_view line;
+    QpProblem problem;
+    std::optional<QpProblem> reference;  // the same optimum with a sound basis, when it has one
+    std::string_view line;               // the box's reason, or empty where the answer is right
   };
-  for (const Case& k :
-       {Case{"start", hs061_at_start, "  Its solution misses its equations by "},
-        Case{"past start", hs061_past_start, "  Its solution leaves a gradient of  2.40000D+01"}}) {
-    SCOPED_TRACE(k.name);
-    QpHarness h(k.make({1, 3}));
-    const QpResult r = h.solve();
-    EXPECT_EQ(r.info, kInfoSingularBasis);
-    for (const Lines& lines : {out_lines(), std_lines()}) {
-      const auto has = [&](std::string_view text) {
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
-      };
-      EXPECT_TRUE(has("  because the basis of the QP subproblem is SINGULAR."));
-      EXPECT_TRUE(has(k.line));
+  QpProblem no_gradient = empty_columns();
+  no_gradient.c[2] = 0.0;
+  const std::vector<Case> cases = {
+      {"parallel rows", empty_columns(), one_of_the_parallel_rows(empty_columns()),
+       "  Its solution leaves a gradient of  2.40000D+01"},
+      {"HS061 at its start", hs061_at_start({1, 3}), std::nullopt,
+       "  Its solution misses its equations by "},
+      {"HS061 past its start", hs061_past_start({1, 3}), hs061_past_start({1, 2}),
+       "  Its solution leaves a gradient of  2.40000D+01"},
+      {"parallel rows, x3 without gradient", no_gradient, one_of_the_parallel_rows(no_gradient),
+       ""}};
+  for (const i64 level : {0, 1, 2}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.name) + " at level " + std::to_string(level));
+      VUKPRT.singularity_level = level;
+      QpHarness h(k.problem);
+      const QpResult r = h.solve();
+      std::optional<vuk::testing::KktSolution> kkt;
+      if (k.reference) {
+        kkt = dense_kkt(*k.reference);
+        ASSERT_TRUE(kkt.has_value());
+      }
+      if (k.line.empty()) {
+        EXPECT_EQ(r.info, 1);
+        for (i64 i = 0; i < 3; ++i) EXPECT_NEAR(r.x[sz(i)], kkt->x[sz(i)], 1e-8) << i + 1;
+      } else {
+        EXPECT_EQ(r.info, kInfoSingularBasis);
+        if (kkt) {
+          EXPECT_GT(std::fabs(r.x[2] - kkt->x[2]), 1.0);
+        }
+        for (const Lines& lines : {out_lines(), std_lines()}) {
+          const auto has = [&](std::string_view text) {
+            return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+              return l.find(text) != std::string::npos;
+            });
+          };
+          EXPECT_TRUE(has("  because the basis of the QP subproblem is SINGULAR."));
+          EXPECT_TRUE(has(k.line));
+        }
+      }
+      units_.reset();
+      units_ = std::make_unique<vuk::testing::CapturedUnits>(
+          std::initializer_list<vuk::fortran::Unit>{vuk::testing::kQpStd, vuk::testing::kQpOut});
     }
-    units_.reset();
-    units_ = std::make_unique<vuk::testing::CapturedUnits>(
-        std::initializer_list<vuk::fortran::Unit>{vuk::testing::kQpStd, vuk::testing::kQpOut});
   }
+  VUKPRT.singularity_level = 0;
   VUKPRT.singular = vuk::kFalse;
   QpHarness sound(hs061_past_start({1, 2}));
   const QpResult r = sound.solve();
