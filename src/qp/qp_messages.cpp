@@ -8,6 +8,7 @@
 
 #include "linalg/dependency_summary.h"
 #include "platform/fortran/format.h"
+#include "platform/sparse/vukprt.h"
 #include "runtime/message_box.h"
 #include "runtime/message_router.h"
 
@@ -88,9 +89,15 @@ void send_singular_basis_box(const std::vector<std::string>& outcome) {
       body.push_back("  ... and " + std::to_string(dep.dropped.size() - kShown) +
                      " more in the solver report");
   }
-  body.insert(body.end(), {"", "  Action : Check the dependent groups in the solver report;",
-                           "           change the specifications they name, or set a",
-                           "           positive singularity handling level."});
+  // At a positive singularity level the QP already had the singular pivots to work with.
+  if (VUKPRT.singularity_level > 0) {
+    body.insert(body.end(), {"", "  Action : Check the dependent groups in the solver report;",
+                             "           change the specifications they name."});
+  } else {
+    body.insert(body.end(), {"", "  Action : Check the dependent groups in the solver report;",
+                             "           change the specifications they name, or set a",
+                             "           positive singularity handling level."});
+  }
   runtime::send_box("STD,OUT", runtime::kErrorBox, body);
 }
 

@@ -681,7 +681,8 @@ QpProblem one_of_the_parallel_rows(QpProblem p) {
 }
 
 // A solution that a singular basis got wrong is not reported as one, at any singularity level:
-// the QP ends with the SINGULAR BASIS box, which says what is wrong with it. The dense KKT
+// the QP ends with the SINGULAR BASIS box, which says what is wrong with it and advises a
+// positive level only at level 0. The dense KKT
 // solution shows that each refused answer (x3 = 0) is wrong. An answer that is right on the same
 // singular basis (x3 without gradient) is still given. With x3 independent the HS061 QP has a
 // sound basis and reaches its dense KKT optimum.
@@ -730,6 +731,8 @@ TEST_F(QpSolverTest, ASolutionASingularBasisGotWrongIsNotReportedAsOne) {
           };
           EXPECT_TRUE(has("  because the basis of the QP subproblem is SINGULAR."));
           EXPECT_TRUE(has(k.line));
+          // A positive level is advised only where the QP had no singular pivots.
+          EXPECT_EQ(has("           positive singularity handling level."), level == 0);
         }
       }
       units_.reset();
