@@ -215,23 +215,71 @@ TEST_F(BuildDriverTest, PlantsTogetherMustFitTheModelList) {
   EXPECT_FALSE(exists("vukres.f"));
 }
 
-TEST_F(BuildDriverTest, AnOptimisationBuildReadsThePlantsOptions) {
-  write_file("PLANT1.ZEZ", text({"SQP HESS UPDA (REC) = 10", "SQP HESS UPDA (OPT) = 20",
-                                 "SQP HESS UPDA (PAR) = 5", "SQP HESS UPDA (SIM) = 15"}));
-  for (const char* mode : {"opt", "OPTIMIZE"}) {
-    SCOPED_TRACE(mode);
+// The header of a connection file of one model and NCXN connection equations.
+std::string cxn_header(int ncxn) {
+  std::string s;
+  for (int k = 1; k <= 5; ++k) s += "Title " + std::to_string(k) + "\n";
+  const auto field = [](int v) {
+    const std::string t = std::to_string(v);
+    return std::string(5 - t.size(), ' ') + t;
+  };
+  return s + "\nNumber of models      => " + field(1) + "     Number of plants      => " +
+         field(1) + "\nNumber of cxn eqns    => " + field(ncxn) + "     CXN file version      => " +
+         field(3) + "\n";
+}
+
+TEST_F(BuildDriverTest, OptimisationBuildsSizeTheSolverFromThePlantsFiles) {
+  write_file("vukopt.tmp",
+             text({"      PARAMETER (LRW=%LWVALUE%)", "      PARAMETER (LIW=%LIWVALUE%)",
+                   "      PARAMETER (LCW=%LCWVALUE%)", "%MODELDEF%"}));
+  const std::string zez = text({"SQP HESS UPDA (REC) = 10", "SQP HESS UPDA (OPT) = 20",
+                                "SQP HESS UPDA (PAR) = 5", "SQP HESS UPDA (SIM) = 15"});
+  write_file("BIG.MPD", mpd({"R1, VUKSTD"}, 1000, 900));
+  write_file("CXNP.MPD", mpd({"R1, VUKSTD"}));
+  write_file("CXNP.MSD", "");
+  write_file("cxnp.cxn", cxn_header(4));
+  for (const char* plant : {"PLANT1", "BIG", "CXNP"}) write_file(std::string(plant) + ".ZEZ", zez);
+
+  struct Case {
+    std::vector<std::string> bldpar;
+    std::string plant;
+    i64 n, m, nz, ncxn;
+    i64 nz_read;  // the MPD reader's NZ, from which the ZEZ reader sizes the factor work
+  };
+  const std::vector<Case> cases = {
+      {{"PLANT1", "opt"}, "PLANT1", 3, 2, 5, 0, 5},
+      {{"PLANT1 OPTIMIZE"}, "PLANT1", 3, 2, 5, 0, 5},
+      // No sparsity file: a dense Jacobian, N*M without the reader's cap of 500000.
+      {{"BIG OPT"}, "BIG", 1000, 900, 900000, 0, 500000},
+      // The connection equations counted in the connection file's header.
+      {{"CXNP OPT"}, "CXNP", 3, 2, 5, 4, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bldpar.front());
     std::filesystem::remove(dir() / "vukopt.f");
-    write_file("bldpar.txt", text({"PLANT1", mode}));
+    write_file("bldpar.txt", text(c.bldpar));
     build();
     EXPECT_FALSE(exists("bldpar.txt"));
+    EXPECT_FALSE(exists("vukspd.f"));
+    // The Hessian memories of the four cases leave their largest.
     EXPECT_EQ(VUKPM3.sqp_updates, 20);
     EXPECT_EQ(VUKPM3.max_sqp_updates, 20);
-    EXPECT_EQ(std::string(frtrim(fview(OPTFIL.path, 80))), "PLANT1");
-    EXPECT_EQ(i64{OPTFIL.length}, 7);  // a copy: the packed word is misaligned
+    EXPECT_EQ(std::string(frtrim(fview(OPTFIL.path, 80))), c.plant);
+    EXPECT_EQ(i64{OPTFIL.length}, static_cast<i64>(c.plant.size()) + 1);  // a copy: misaligned
+
+    // The main program holds the lengths of a plant of these sizes.
+    const i64 licn = (5 * c.n + c.nz_read) * VUKHSL.lu_work_factor;
+    const i64 lun1 = 81, lun2 = 82, nzcap = 500000;
+    const std::string tname = fpad("vukopt.tmp", 80), oname = fpad("expected.f", 80);
+    const std::string plant = fpad(c.plant, 32);
+    i64 status = 0;
+    VUK_GENTMP(&lun1, tname.data(), &lun2, oname.data(), &c.n, &c.m, &c.n, &c.n, &c.nz, &licn,
+               &c.ncxn, "O", plant.data(), &nzcap, &status, 80, 80, 1, 32);
+    ASSERT_EQ(status, 0);
     const std::vector<std::string> main_program = file_lines("vukopt.f");
-    ASSERT_EQ(main_program.size(), 3u);
-    EXPECT_EQ(main_program[1], "       MDLDEF = 'PLANT1                          '");
-    EXPECT_FALSE(exists("vukspd.f"));
+    ASSERT_EQ(main_program.size(), 5u);
+    EXPECT_EQ(main_program, file_lines("expected.f"));
+    EXPECT_EQ(main_program[3], "       MDLDEF = '" + plant + "'");
   }
 }
 
