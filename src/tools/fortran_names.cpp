@@ -3,9 +3,11 @@
 // The arguments are the same: gfortran passes every argument by reference and the lengths of
 // character arguments last, as size_t values, as the library does; a character function takes
 // its result buffer and length first. None of these routines returns a logical.
+#include "datafiles/vuk_datafiles.h"
 #include "dmd/vuk_dmd.h"
 #include "host/vuk_host.h"
 #include "linalg/vuk_linalg.h"
+#include "lookup/vuk_lookup.h"
 #include "options/vuk_options.h"
 #include "runtime/vuk_runtime.h"
 #include "sqp/vuk_sqp.h"
@@ -124,6 +126,9 @@ void vuk_write_(const char* channels, char* lines, const int64_t* nlines, size_t
 int64_t vuk_int_(const char* key, size_t key_len) {
   return VUK_INT(key, key_len);
 }
+double vuk_dble_(const char* key, size_t key_len) {
+  return VUK_DBLE(key, key_len);
+}
 void vuk_char_(char* result, size_t result_len, const char* key, size_t key_len) {
   VUK_CHAR(result, result_len, key, key_len);
 }
@@ -133,10 +138,83 @@ void vuk_group_(const int64_t* m, const int64_t* n, const int64_t* npairs, int64
   VUK_GROUP(m, n, npairs, indrow, indcol, ngrp, maxgrp, mingrp, info, ipntr, jpntr, iwa, liwa);
 }
 
-// What a generated main program calls: the initialisation, the current model and the direct
-// evaluation layer.
+// What a generated main program calls: the initialisation, the problem's records, the plant's
+// data files, the run entry, the current model and the direct evaluation layer.
 void vuk_init_() {
   VUK_INIT();
+}
+void vuk_setoptfil_(const int64_t* length, const char* path, size_t path_len) {
+  VUK_SETOPTFIL(length, path, path_len);
+}
+void vuk_getoptpm6_(int64_t* solution_case, int64_t* save_ruv, int64_t* save_jdf) {
+  VUK_GETOPTPM6(solution_case, save_ruv, save_jdf);
+}
+void vuk_mpdfil_(const char* dir, const char* name, char* title, const int64_t* iflag, int64_t* n,
+                 int64_t* m, int64_t* nlb, int64_t* nub, int64_t* nz, int64_t* minrow,
+                 int64_t* maxrow, int64_t* ngroup, double* densty, char* models, int64_t* nmodel,
+                 const int64_t* maxmdl, int64_t* nclass, int64_t* x1, int64_t* x2, int64_t* x3,
+                 const int64_t* mode, int64_t* istat, size_t dir_len, size_t name_len,
+                 size_t title_len, size_t models_len) {
+  VUK_MPDFIL(dir, name, title, iflag, n, m, nlb, nub, nz, minrow, maxrow, ngroup, densty, models,
+             nmodel, maxmdl, nclass, x1, x2, x3, mode, istat, dir_len, name_len, title_len,
+             models_len);
+}
+void vuk_msdfil_(const char* dir, const char* name, const char* title, const int64_t* n,
+                 const int64_t* m, const int64_t* nz, int64_t* icol, int64_t* iptr, int64_t* igrp,
+                 const int64_t* mode, int64_t* istat, size_t dir_len, size_t name_len,
+                 size_t title_len) {
+  VUK_MSDFIL(dir, name, title, n, m, nz, icol, iptr, igrp, mode, istat, dir_len, name_len,
+             title_len);
+}
+void vuk_mvdfil_(const char* dir, const char* name, char* title, const int64_t* iflag,
+                 const int64_t* n, const int64_t* m, int64_t* nlb, int64_t* nub, double* x,
+                 double* xlb, double* xub, double* xsb, int64_t* ilb, int64_t* iub, int64_t* idum,
+                 char* desc, char* tag, char* eqdesc, char* bnd, char* prb, char* pob, char* oob,
+                 char* prt, int8_t* str, char* spc, const int64_t* mode, int64_t* istat,
+                 size_t dir_len, size_t name_len, size_t title_len, size_t /*desc_len*/,
+                 size_t /*tag_len*/, size_t /*eqdesc_len*/, size_t /*bnd_len*/, size_t /*prb_len*/,
+                 size_t /*pob_len*/, size_t /*oob_len*/, size_t /*prt_len*/, size_t /*spc_len*/) {
+  VUK_MVDFIL(dir, name, title, iflag, n, m, nlb, nub, x, xlb, xub, xsb, ilb, iub, idum, desc, tag,
+             eqdesc, bnd, prb, pob, oob, prt, str, spc, mode, istat, dir_len, name_len, title_len);
+}
+void ppdfil_(const int64_t* n, const int64_t* nz, const int64_t* mode, int64_t* istat) {
+  PPDFIL(n, nz, mode, istat);
+}
+void vuk_cxnfil2_(int64_t* nmodel, int64_t* ncxn, int64_t* ima, int64_t* imb, int64_t* imc,
+                  int64_t* imd, int64_t* ime, int64_t* icxa, int64_t* imf, const char* name,
+                  const int64_t* ipos, char* mtext, int64_t* mtxpos, char* mname, int64_t* icxb,
+                  char* pname, const int64_t* mindex, int64_t* pindex, char* ptext, int64_t* pint,
+                  int64_t* nplant, const int64_t* lplant, int64_t* unused1, int64_t* unused2,
+                  const int64_t* mode, int64_t* istat, size_t name_len, size_t mtext_len,
+                  size_t mname_len, size_t pname_len, size_t ptext_len) {
+  VUK_CXNFIL2(nmodel, ncxn, ima, imb, imc, imd, ime, icxa, imf, name, ipos, mtext, mtxpos, mname,
+              icxb, pname, mindex, pindex, ptext, pint, nplant, lplant, unused1, unused2, mode,
+              istat, name_len, mtext_len, mname_len, pname_len, ptext_len);
+}
+void vuk_hekint_(const int64_t* n, const int64_t* m, const int64_t* nz, const int64_t* nobj,
+                 const int64_t* solution_case, int64_t* start_flag, double* x, double* xl,
+                 double* xu, int64_t* objective_vars, double* objective, double* gradient,
+                 double* hessian, int64_t* jcol, int64_t* iptr, double* residuals, double* jacobian,
+                 char* problem_letters, char* spec_letters, int64_t* variable_map,
+                 int64_t* equation_map, char* descriptions, char* texts, char* variable_names,
+                 const char* path, const int64_t* nu, const int64_t* unit_variables,
+                 const int64_t* unit_equations, const int64_t* unit_first_variable,
+                 const int64_t* unit_first_equation, const int64_t* unit_first_nonzero,
+                 const char* unit_names, const int64_t* liw, const int64_t* lrw, const int64_t* lcw,
+                 int64_t* iw, double* rw, char* cw, const int64_t* iparam, const double* rparam,
+                 double* display_scale, int64_t* display_code, int64_t* request, int64_t* substep,
+                 int64_t* status, int64_t* source_unit, const char* output_dir,
+                 size_t problem_letters_len, size_t spec_letters_len, size_t descriptions_len,
+                 size_t texts_len, size_t variable_names_len, size_t path_len,
+                 size_t unit_names_len, size_t cw_len, size_t output_dir_len) {
+  VUK_HEKINT(n, m, nz, nobj, solution_case, start_flag, x, xl, xu, objective_vars, objective,
+             gradient, hessian, jcol, iptr, residuals, jacobian, problem_letters, spec_letters,
+             variable_map, equation_map, descriptions, texts, variable_names, path, nu,
+             unit_variables, unit_equations, unit_first_variable, unit_first_equation,
+             unit_first_nonzero, unit_names, liw, lrw, lcw, iw, rw, cw, iparam, rparam,
+             display_scale, display_code, request, substep, status, source_unit, output_dir,
+             problem_letters_len, spec_letters_len, descriptions_len, texts_len, variable_names_len,
+             path_len, unit_names_len, cw_len, output_dir_len);
 }
 void vuk_setvukmod_(const int64_t* index, const char* file, const char* name, const char* type,
                     size_t file_len, size_t name_len, size_t type_len) {

@@ -1,12 +1,15 @@
-// Generated plant solvers compiled by gfortran and linked with the shared library: the
-// dispatcher of a plant of an algebraic and a collocation model solves it, the main programs
-// compile, link and run, and the library answers under the Fortran names of its routines.
+// Generated plant solvers compiled by gfortran and linked with the shared library: the solver
+// that the build program generates for a plant of an algebraic and a collocation model solves
+// it, a sparsity build's main program compiles, links and runs, and the library answers under
+// the Fortran names of its routines.
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datafiles/vuk_datafiles.h"
@@ -30,7 +33,8 @@ class FortranPlantTest : public ToolsTest {
       GTEST_SKIP() << "gfortran is not installed";
     for (const char* file : {"vukres.tmp", "vukopt.tmp", "vukspd.tmp"})
       fs::copy_file(kData / "templates" / file, dir() / file);
-    for (const char* file : {"r1.f", "c1.f", "driver.f", "C1.MCD", "bridge.f"})
+    for (const char* file : {"r1.f", "c1.f", "C1.MCD", "bridge.f", "PLANT1.MPD", "PLANT1.MSD",
+                             "PLANT1.RUV", "PLANT1.ZEZ", "plant1.cxn"})
       fs::copy_file(kData / "plant" / file, dir() / file);
   }
 
@@ -56,61 +60,66 @@ class FortranPlantTest : public ToolsTest {
   }
 };
 
-TEST_F(FortranPlantTest, GeneratedDispatcherSolvesThePlant) {
-  // The dispatcher of R1 (VUKSTD) and C1 (DMDSTD) and the main program of an optimisation
-  // build of the plant: N = M = 4 (R1 and the three points of C1), NZ = 10, no bounds.
-  std::string models = fpad("R1, VUKSTD", 80) + fpad("C1, DMDSTD", 80);
-  std::string mtype(160, ' '), dmdlst(5 * 8, ' ');
-  std::vector<i64> iclass(2);
-  const std::string tres = fpad("vukres.tmp", 80), ores = fpad("vukres.f", 80);
-  const std::string topt = fpad("vukopt.tmp", 80), oopt = fpad("vukopt.f", 80);
-  const std::string plant = fpad("PLANT1", 32);
-  const i64 tunit = 81, ounit = 82, namlen = 8, nmodel = 2, maxdmd = 5, nsi = 4, ntm = 6, nymax = 2,
-            ndmdw = 0, ndmdx = 0;
-  i64 status = 99;
-  VUK_RESTMP(&tunit, tres.data(), &ounit, ores.data(), plant.data(), models.data(), mtype.data(),
-             dmdlst.data(), iclass.data(), &namlen, &nmodel, &maxdmd, &nsi, &ntm, &nymax, &ndmdw,
-             &ndmdx, &status, 80, 80, 32, 80, 80, 8);
-  ASSERT_EQ(status, 0);
-  const i64 n = 4, m = 4, nlb = 0, nub = 0, nz = 10, licn = 60, ncxn = 0, nzcap = 0;
-  VUK_GENTMP(&tunit, topt.data(), &ounit, oopt.data(), &n, &m, &nlb, &nub, &nz, &licn, &ncxn, "O",
-             plant.data(), &nzcap, &status, 80, 80, 1, 32);
-  ASSERT_EQ(status, 0);
+TEST_F(FortranPlantTest, GeneratedSolverSolvesThePlant) {
+  // The plant of R1 (VUKSTD, x**2 = 2, x >= 0) and C1 (DMDSTD, y' = -y, y(0) = 1, NT = 3 and
+  // METHOD 2 on one spline): N = M = 4, NZ = 10, its two units laid out by its connection
+  // file, the OPTIMIZE case from its ZEZ file.
+  write_file("bldpar.txt", "PLANT1 OPT\n");
+  ASSERT_EQ(run(std::string(VUK_VUKBLD) + " > vukbld.txt"), 0);
+  EXPECT_FALSE(exists("bldpar.txt"));
   expect_golden("vukres.f");
   expect_golden("vukopt.f");
 
-  ASSERT_EQ(run(compile("vukres.f vukopt.f r1.f c1.f driver.f")), 0);
-  ASSERT_EQ(run(link("driver.o vukres.o r1.o c1.o", "driver")), 0);
-  ASSERT_EQ(run("./driver > driver.txt"), 0);
-  std::istringstream out(slurp(dir() / "driver.txt"));
-  std::string tag;
-  double x[4] = {};
-  double residual = 1.0;
-  out >> tag >> x[0] >> x[1] >> x[2] >> x[3] >> tag >> residual;
+  ASSERT_EQ(run(compile("vukres.f vukopt.f r1.f c1.f")), 0);
+  ASSERT_EQ(run(link("vukopt.o vukres.o r1.o c1.o", "vukopt")), 0);
+  ASSERT_EQ(run("./vukopt < /dev/null > vukopt.txt"), 0);
+  std::istringstream out(slurp(dir() / "vukopt.txt"));
+  i64 status = 99;
+  std::vector<double> x;
+  for (std::string line; std::getline(out, line);) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (word == "STATUS") words >> status;
+    if (word == "X") {
+      i64 j = 0;
+      double value = 0.0;
+      words >> j >> value;
+      EXPECT_EQ(j, static_cast<i64>(x.size()) + 1);
+      x.push_back(value);
+    }
+  }
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(x.size(), 4u);
   EXPECT_NEAR(x[0], std::sqrt(2.0), 1e-10);
   // y(1) of y' = -y, y(0) = 1 by Radau collocation with NT = 3 on one spline.
   EXPECT_NEAR(x[3], 4.0 / 11.0, 1e-10);
-  EXPECT_LT(residual, 1e-10);
+  EXPECT_TRUE(exists("plant1.out"));
 
-  // The main program links and runs; its arrays are at least what the run entry asks for.
-  ASSERT_EQ(run(link("vukopt.o vukres.o r1.o c1.o", "vukopt")), 0);
-  ASSERT_EQ(run("./vukopt > vukopt.txt"), 0);
-  std::istringstream opt(slurp(dir() / "vukopt.txt"));
-  std::string word, name;
+  // The main program's arrays are at least what the run entry asks for; the factor work is
+  // the one the ZEZ reader sizes for N = 4 and NZ = 10.
   i64 lrw = 0, liw = 0, lcw = 0;
-  opt >> word >> name >> word >> lrw >> liw >> lcw;
-  EXPECT_EQ(name, "PLANT1");
+  for (const std::string& line : file_lines("vukopt.f")) {
+    for (auto [name, length] : {std::pair{"LRW", &lrw}, {"LIW", &liw}, {"LCW", &lcw}}) {
+      const std::string key = std::string("PARAMETER (") + name + " =";
+      if (line.find(key) != std::string::npos)
+        *length = std::stoll(line.substr(line.find(key) + key.size()));
+    }
+  }
+  const i64 n = 4, m = 4, nz = 10;
   VUK_SETDEF();
   VUKPM3.max_sqp_updates = VUKPM3.sqp_updates;
   VUKPM3.max_qp_updates = VUKPM3.qp_updates;
-  OPTPT2.lu_factor_work = licn;
+  OPTPT2.lu_factor_work = (5 * n + nz) * VUKHSL.lu_work_factor;
   i64 hliw = 0, hlrw = 0, hlcw = 0;
   const i64 unused = 0;
   std::array<i64, 42> iparam{};
-  VUK_HEKSIZ(&n, &m, &nz, &unused, plant.data(), iparam.data(), &hliw, &hlrw, &hlcw, 6);
+  const std::string plant = fpad("PLANT1", 32);
+  VUK_HEKSIZ(&n, &m, &nz, &unused, plant.data(), iparam.data(), &hliw, &hlrw, &hlcw, 32);
   EXPECT_GE(lrw, hlrw);
   EXPECT_GE(liw, hliw);
   EXPECT_GE(lcw, hlcw);
+  EXPECT_GT(hlrw, 0);
 }
 
 TEST_F(FortranPlantTest, SparsityBuildOfTheBuildProgram) {

@@ -16,11 +16,11 @@ C     The solver calls it for every unit (model) of the plant.
       INTEGER AGROUPS, AGROUP1, AGROUP2, NCALL, ICALL, INFO2                    
       INTEGER ISEED, LSEED, LDG_SEED, IGRAD, LGRAD, LDG_GRAD                    
            INTEGER NTM, NSI, NYMAX, MDL, LW                                     
-      PARAMETER (NTM =  6        )
-      PARAMETER (NSI =   4       )
-      PARAMETER (NYMAX =     2     )
+      PARAMETER (NTM = 10        )
+      PARAMETER (NSI =  50       )
+      PARAMETER (NYMAX =   200     )
       PARAMETER (MDL =     1     )
-      PARAMETER (LW =     475   )
+      PARAMETER (LW =  132701   )
            INTEGER NY(MDL), NU(MDL), NUV(MDL), NZERO(MDL), NEQ(MDL)             
            INTEGER NS(MDL), NM(MDL), NYI(MDL), NTDMD(NSI,MDL)                   
            INTEGER IUSM(NYMAX,MDL), IUSMX(NYMAX,MDL), IUSEQ(NYMAX,MDL)          

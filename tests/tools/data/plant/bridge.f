@@ -20,8 +20,9 @@ C     option lookups answer, and every other name must link.
       IMPLICIT NONE
       INTEGER I(100), K, VUK_GETATTR, VUK_XINDEX, VUK_XNDX
       INTEGER VUK_MDLINQ
-      DOUBLE PRECISION D(100), NEW_DMDINT, V
+      DOUBLE PRECISION D(100), NEW_DMDINT, V, VUK_DBLE
       CHARACTER*80 T
+      INTEGER(KIND=1) B(100)
       EXTERNAL C1
       CALL DMDIDX(T, K, K, K)
       CALL VUK_DMDPAR(K, K, K, K)
@@ -53,4 +54,18 @@ C     option lookups answer, and every other name must link.
       CALL CALCFG2(K, I, K, D, D, V, D, K, K)
       CALL CALCG(K, K, K, I, I, I, K, D, I, D, D, D, D, D, D, D, D, V,
      &           V, K, K)
+      V = VUK_DBLE(T)
+      CALL VUK_SETOPTFIL(K, T)
+      CALL VUK_GETOPTPM6(K, K, K)
+      CALL VUK_MPDFIL(T, T, T, K, K, K, K, K, K, K, K, K, V, T, K, K, K,
+     &                K, K, K, K, K)
+      CALL VUK_MSDFIL(T, T, T, K, K, K, I, I, I, K, K)
+      CALL VUK_MVDFIL(T, T, T, K, K, K, K, K, D, D, D, D, I, I, I, T, T,
+     &                T, T, T, T, T, T, B, T, K, K)
+      CALL PPDFIL(K, K, K, K)
+      CALL VUK_CXNFIL2(K, K, I, I, I, I, I, I, I, T, K, T, I, T, I, T,
+     &                 I, I, T, I, K, K, K, K, K, K)
+      CALL VUK_HEKINT(K, K, K, K, K, K, D, D, D, I, V, D, D, I, I, D,
+     &                D, T, T, I, I, T, T, T, T, K, I, I, I, I, I, T,
+     &                K, K, K, I, D, T, I, D, D, I, K, K, K, I, T)
       END
