@@ -51,6 +51,7 @@ C     The command line's program and plant names.
       CHARACTER*30, ALLOCATABLE :: DESC(:)                                      
       CHARACTER*65, ALLOCATABLE :: TAG(:), EQDESC(:)                            
       CHARACTER*32, ALLOCATABLE :: UNAMES(:), MTEXT(:), MNAME(:)                
+      SAVE                                                                      
        MDLDEF = 'PLANT1                          '
                                                                                 
       CALL VUK_INIT                                                             
