@@ -1,6 +1,9 @@
 // Unformatted sequential records (length-framed) and direct-access records (fixed length).
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -48,6 +51,19 @@ bool put(std::FILE* fp, std::span<const std::byte> b) {
 }
 bool get(std::FILE* fp, std::span<std::byte> b) {
   return b.empty() || std::fread(b.data(), 1, b.size(), fp) == b.size();
+}
+
+// Reads all of b at offset without moving the file's position; false when the file ends
+// first or the read fails.
+bool read_at(int fd, std::span<std::byte> b, off_t offset) {
+  for (std::size_t done = 0; done < b.size();) {
+    const ssize_t got =
+        ::pread(fd, b.data() + done, b.size() - done, offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
 }
 
 }  // namespace
@@ -128,12 +144,25 @@ int read_direct(Unit unit, std::int64_t record, std::span<std::byte> payload) {
   const off_t length = static_cast<off_t>(c->recl) * 4;
   const off_t offset = record_offset(*c, record);
   if (offset < 0 || static_cast<off_t>(payload.size()) > length) return kError;
-  const off_t size = detail::file_size(*c);
-  if (size < 0 || offset + length > size) return kError;
   std::FILE* fp = c->file.get();
-  if (::fseeko(fp, offset, SEEK_SET) != 0) return kError;
+  // The record is read at its offset from the file itself, past the stream's buffer and
+  // without moving the stream (every direct write seeks first). Written records still in the
+  // buffer go out first. A regular file's end is met by the read itself: the whole record
+  // must be there, the bytes beyond a short payload included. Other files (a device, a pipe)
+  // are held to the size the system gives them.
+  if (c->last == LastOp::Write && std::fflush(fp) != 0) return kError;
   c->last = LastOp::Read;
-  return get(fp, payload) ? kOk : kError;
+  const int fd = ::fileno(fp);
+  if (!c->regular) {
+    const off_t size = detail::file_size(*c);
+    if (size < 0 || offset + length > size) return kError;
+  }
+  if (!read_at(fd, payload, offset)) return kError;
+  std::byte last{};
+  if (static_cast<off_t>(payload.size()) < length &&
+      !read_at(fd, std::span(&last, 1), offset + length - 1))
+    return kError;
+  return kOk;
 }
 
 }  // namespace vuk::fortran

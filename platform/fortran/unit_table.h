@@ -33,6 +33,7 @@ struct Connection {
   bool can_write = true;
   dev_t device = 0;  // identity of the file, to find it again under another name
   ino_t inode = 0;
+  bool regular = false;  // a regular file, whose reads meet its end exactly
   LastOp last = LastOp::None;
   bool at_end = false;  // a sequential read met the end of file
 };

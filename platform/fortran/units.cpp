@@ -198,6 +198,7 @@ int open(Unit unit, const OpenSpec& spec) {
   if (::fstat(::fileno(c.file.get()), &st) == 0) {
     c.device = st.st_dev;
     c.inode = st.st_ino;
+    c.regular = S_ISREG(st.st_mode);
   }
   if (spec.access == Access::Append) {
     ::fseeko(c.file.get(), 0, SEEK_END);

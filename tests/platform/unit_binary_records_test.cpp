@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -159,6 +160,55 @@ TEST_F(UnitTest, BadDirectAccessRequestsAreErrors) {
   EXPECT_EQ(text(buf), "12345678");
   ASSERT_EQ(close(10), kOk);
   EXPECT_EQ(dir.read("d.bin").size(), 8u);
+}
+
+// A record exists only when the file holds all of it, also the bytes beyond a short payload,
+// whatever changed the file's length since the unit was connected: this unit's own writes
+// still buffered, or another writer that cut or grew it.
+TEST_F(UnitTest, DirectReadsFollowTheFileAsItStandsNow) {
+  ASSERT_EQ(open(10, spec("d.bin", Status::New, Form::Unformatted, Access::Direct, 4)), kOk);
+  ASSERT_EQ(write_direct(10, 1, bytes("first")), kOk);
+  ASSERT_EQ(write_direct(10, 3, bytes("third")), kOk);  // record 2 a hole of zeros
+  std::vector<std::byte> whole(16), head(5);
+  ASSERT_EQ(read_direct(10, 3, head), kOk);  // not yet flushed
+  EXPECT_EQ(text(head), "third");
+  ASSERT_EQ(read_direct(10, 2, whole), kOk);
+  EXPECT_EQ(text(whole), std::string(16, '\0'));
+
+  struct Case {
+    const char* label;
+    std::uintmax_t size;  // the file's length, set from outside the unit
+    std::int64_t record;
+    std::size_t payload;
+    int status;
+  };
+  const Case cases[] = {
+      {"cut inside the payload", 40, 3, 16, kError},
+      {"cut after a short payload", 40, 3, 5, kError},
+      {"cut one byte short", 47, 3, 5, kError},
+      {"cut at the record's end", 48, 3, 5, kOk},
+      {"cut at the record's start", 32, 3, 0, kError},
+      {"grown by a whole record", 64, 4, 16, kOk},
+      {"grown into a record", 56, 4, 1, kError},
+      {"shrunk back", 32, 2, 16, kOk},
+      {"shrunk back, the next record", 32, 3, 1, kError},
+  };
+  std::vector<std::byte> buf(16);
+  for (const Case& c : cases) {
+    std::filesystem::resize_file(dir.path("d.bin"), c.size);
+    EXPECT_EQ(read_direct(10, c.record, std::span(buf).first(c.payload)), c.status) << c.label;
+  }
+  ASSERT_EQ(read_direct(10, 1, head), kOk);
+  EXPECT_EQ(text(head), "first");
+
+  // A write after the reads extends the file again; the next read sees it.
+  ASSERT_EQ(write_direct(10, 5, bytes("fifth")), kOk);
+  ASSERT_EQ(read_direct(10, 5, head), kOk);
+  EXPECT_EQ(text(head), "fifth");
+  ASSERT_EQ(read_direct(10, 4, whole), kOk);
+  EXPECT_EQ(text(whole), std::string(16, '\0'));
+  ASSERT_EQ(close(10), kOk);
+  EXPECT_EQ(dir.read("d.bin").size(), 80u);
 }
 
 }  // namespace
