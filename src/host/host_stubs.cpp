@@ -41,8 +41,13 @@ VUK_WEAK void VUK_WINFO(double*, const i64*, const i64*) {
 VUK_WEAK void VUK_IWINFO(i64*, const i64*, const i64*) {
   missing("VUK_IWINFO");
 }
-VUK_WEAK void VUK_CWINFO(char*, const i64*, const i64*, flen) {
-  missing("VUK_CWINFO");
+// A plant solver written in Fortran supplies the reader of its character work array as
+// vuk_cwinfo_, under gfortran's name, with the same arguments.
+VUK_WEAK void vuk_cwinfo_(char*, const i64*, const i64*, flen);
+
+VUK_WEAK void VUK_CWINFO(char* text, const i64* first, const i64* last, flen text_len) {
+  if (vuk_cwinfo_ == nullptr) missing("VUK_CWINFO");
+  vuk_cwinfo_(text, first, last, text_len);
 }
 VUK_WEAK void VUK_WSET(const i64*, const double*) {
   missing("VUK_WSET");

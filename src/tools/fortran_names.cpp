@@ -146,6 +146,17 @@ void vuk_init_() {
 void vuk_setoptfil_(const int64_t* length, const char* path, size_t path_len) {
   VUK_SETOPTFIL(length, path, path_len);
 }
+void vuk_getvukob1_(int64_t* sense, int64_t* source, int64_t* objective_var, int64_t* label_var,
+                    int64_t* sense_reconcile, int64_t* sense_optimize, int64_t* bounded_listing) {
+  VUK_GETVUKOB1(sense, source, objective_var, label_var, sense_reconcile, sense_optimize,
+                bounded_listing);
+}
+void vuk_setvukob1_(const int64_t* sense, const int64_t* source, const int64_t* objective_var,
+                    const int64_t* label_var, const int64_t* sense_reconcile,
+                    const int64_t* sense_optimize, const int64_t* bounded_listing) {
+  VUK_SETVUKOB1(sense, source, objective_var, label_var, sense_reconcile, sense_optimize,
+                bounded_listing);
+}
 void vuk_getoptpm6_(int64_t* solution_case, int64_t* save_ruv, int64_t* save_jdf) {
   VUK_GETOPTPM6(solution_case, save_ruv, save_jdf);
 }

@@ -33,8 +33,9 @@ class FortranPlantTest : public ToolsTest {
       GTEST_SKIP() << "gfortran is not installed";
     for (const char* file : {"vukres.tmp", "vukopt.tmp", "vukspd.tmp"})
       fs::copy_file(kData / "templates" / file, dir() / file);
-    for (const char* file : {"r1.f", "c1.f", "C1.MCD", "bridge.f", "PLANT1.MPD", "PLANT1.MSD",
-                             "PLANT1.RUV", "PLANT1.ZEZ", "plant1.cxn"})
+    for (const char* file :
+         {"r1.f", "c1.f", "r2.f", "C1.MCD", "bridge.f", "PLANT1.MPD", "PLANT1.MSD", "PLANT1.RUV",
+          "PLANT1.ZEZ", "plant1.cxn", "PLANT2.MPD", "PLANT2.MSD", "PLANT2.RUV", "PLANT2.ZEZ"})
       fs::copy_file(kData / "plant" / file, dir() / file);
   }
 
@@ -58,37 +59,53 @@ class FortranPlantTest : public ToolsTest {
   void expect_golden(const std::string& file) const {
     EXPECT_EQ(slurp(dir() / file), slurp(kData / "golden" / file)) << file;
   }
+
+  // What a solver printed at its end: the run's status and the variables.
+  struct Solution {
+    i64 status = 99;
+    std::vector<double> x;
+  };
+  // Builds the optimisation solver of PLANT with vukbld, compiles it with the plant's model
+  // SOURCES, runs it and reads its solution.
+  Solution build_and_solve(const std::string& plant, const std::string& sources) {
+    write_file("bldpar.txt", plant + " OPT\n");
+    EXPECT_EQ(run(std::string(VUK_VUKBLD) + " > vukbld.txt"), 0);
+    EXPECT_FALSE(exists("bldpar.txt"));
+    std::string objects = "vukopt.o vukres.o";
+    std::istringstream words(sources);
+    for (std::string source; words >> source;)
+      objects += " " + source.substr(0, source.size() - 2) + ".o";
+    EXPECT_EQ(run(compile("vukres.f vukopt.f " + sources)), 0);
+    EXPECT_EQ(run(link(objects, "vukopt")), 0);
+    EXPECT_EQ(run("./vukopt < /dev/null > vukopt.txt"), 0);
+    Solution solution;
+    std::istringstream out(slurp(dir() / "vukopt.txt"));
+    for (std::string line; std::getline(out, line);) {
+      std::istringstream words(line);
+      std::string word;
+      words >> word;
+      if (word == "STATUS") words >> solution.status;
+      if (word == "X") {
+        i64 j = 0;
+        double value = 0.0;
+        words >> j >> value;
+        EXPECT_EQ(j, static_cast<i64>(solution.x.size()) + 1);
+        solution.x.push_back(value);
+      }
+    }
+    return solution;
+  }
 };
 
 TEST_F(FortranPlantTest, GeneratedSolverSolvesThePlant) {
   // The plant of R1 (VUKSTD, x**2 = 2, x >= 0) and C1 (DMDSTD, y' = -y, y(0) = 1, NT = 3 and
   // METHOD 2 on one spline): N = M = 4, NZ = 10, its two units laid out by its connection
   // file, the OPTIMIZE case from its ZEZ file.
-  write_file("bldpar.txt", "PLANT1 OPT\n");
-  ASSERT_EQ(run(std::string(VUK_VUKBLD) + " > vukbld.txt"), 0);
-  EXPECT_FALSE(exists("bldpar.txt"));
+  const Solution solution = build_and_solve("PLANT1", "r1.f c1.f");
   expect_golden("vukres.f");
   expect_golden("vukopt.f");
-
-  ASSERT_EQ(run(compile("vukres.f vukopt.f r1.f c1.f")), 0);
-  ASSERT_EQ(run(link("vukopt.o vukres.o r1.o c1.o", "vukopt")), 0);
-  ASSERT_EQ(run("./vukopt < /dev/null > vukopt.txt"), 0);
-  std::istringstream out(slurp(dir() / "vukopt.txt"));
-  i64 status = 99;
-  std::vector<double> x;
-  for (std::string line; std::getline(out, line);) {
-    std::istringstream words(line);
-    std::string word;
-    words >> word;
-    if (word == "STATUS") words >> status;
-    if (word == "X") {
-      i64 j = 0;
-      double value = 0.0;
-      words >> j >> value;
-      EXPECT_EQ(j, static_cast<i64>(x.size()) + 1);
-      x.push_back(value);
-    }
-  }
+  const i64 status = solution.status;
+  const std::vector<double>& x = solution.x;
   EXPECT_EQ(status, 0);
   ASSERT_EQ(x.size(), 4u);
   EXPECT_NEAR(x[0], std::sqrt(2.0), 1e-10);
@@ -120,6 +137,19 @@ TEST_F(FortranPlantTest, GeneratedSolverSolvesThePlant) {
   EXPECT_GE(liw, hliw);
   EXPECT_GE(lcw, hlcw);
   EXPECT_GT(hlrw, 0);
+}
+
+TEST_F(FortranPlantTest, GeneratedSolverFindsAMinimum) {
+  // One model of one degree of freedom: minimise y, the variable marked as the objective,
+  // subject to y = (x - 1)**2 + 1, from x = 3; the minimum is x = y = 1. The final report
+  // names the objective by its description, which the solver hands back through VUK_CWINFO.
+  const Solution solution = build_and_solve("PLANT2", "r2.f");
+  EXPECT_EQ(solution.status, 0);
+  ASSERT_EQ(solution.x.size(), 2u);
+  EXPECT_NEAR(solution.x[0], 1.0, 1e-5);
+  EXPECT_NEAR(solution.x[1], 1.0, 1e-6);
+  const std::string report = slurp(dir() / "vukopt.txt");
+  EXPECT_NE(report.find("Minimized R2 y, the objective =         0.100000E+01"), std::string::npos);
 }
 
 TEST_F(FortranPlantTest, SparsityBuildOfTheBuildProgram) {

@@ -3,7 +3,14 @@ C     It reads the plant's data files (MPD, MSD, RUV, ZEZ and, for a
 C     plant of several models, its connection file), runs the solver            
 C     and answers its requests through the direct evaluation layer,             
 C     which calls the plant's models through VUKRES.                            
+C     The variables' descriptions, which the library also reads back            
+C     through VUK_CWINFO.                                                       
+      MODULE VUKOPD                                                             
+      CHARACTER*30, ALLOCATABLE :: DESC(:)                                      
+      END MODULE                                                                
+                                                                                
       PROGRAM VUKOPT                                                            
+      USE VUKOPD                                                                
       IMPLICIT NONE                                                             
       INTEGER LRW, LIW, LCW                                                     
       PARAMETER (LRW =        790)                                              
@@ -24,13 +31,18 @@ C     The command line's program and plant names.
       CHARACTER ARGPRG(60), ARGPLT(40)                                          
       COMMON /VUK_ARGC/ ARGPRG, ARGPLT                                          
       BIND(C, NAME='VUK_ARGC') :: /VUK_ARGC/                                    
+C     The library's work-array pointers: word 29 places the variables'          
+C     descriptions for VUK_CWINFO.                                              
+      INTEGER IVKPTR(44)                                                        
+      COMMON /VUKPTR/ IVKPTR                                                    
+      BIND(C, NAME='VUKPTR') :: /VUKPTR/                                        
       CHARACTER*80 TITLE(5), MODELS(MAXMDL), CXNNAM, TEXT                       
       CHARACTER*255 PATH                                                        
       INTEGER N, M, NLB, NUB, NZ, MINROW, MAXROW, NGROUP, NMODEL                
       INTEGER NCLASS, IX(3), ISTAT, LNAME, LPATH, NU, NCXN, NOBJ                
       INTEGER ICASE, ISVRUV, ISVJDF, I, J, K, L, NPLANT, IDUM(1)                
       INTEGER START, REQ, SUBST, STATUS, INFO, IAPPR                            
-      INTEGER IPARAM(42), PINDEX(1), PINT(2), IUNUSE(2)                         
+      INTEGER IPARAM(42), PINDEX(1), PINT(2), IUNUSE(2), IOB1(7)                
       DOUBLE PRECISION DENSTY, OBJ, REL, RPARAM(22), VUK_DBLE                   
       LOGICAL HAVMSD, FIRST                                                     
       CHARACTER*32 PNAME(1), PTEXT(1)                                           
@@ -48,7 +60,6 @@ C     The command line's program and plant names.
       INTEGER(KIND=1), ALLOCATABLE :: STR(:)                                    
       CHARACTER, ALLOCATABLE :: PRB(:), SPC(:), BND(:), POB(:)                  
       CHARACTER, ALLOCATABLE :: OOB(:), PRT(:)                                  
-      CHARACTER*30, ALLOCATABLE :: DESC(:)                                      
       CHARACTER*65, ALLOCATABLE :: TAG(:), EQDESC(:)                            
       CHARACTER*32, ALLOCATABLE :: UNAMES(:), MTEXT(:), MNAME(:)                
       SAVE                                                                      
@@ -160,6 +171,14 @@ C     The objective's variables: those marked in the solution case.
           IOBJ(NOBJ) = J                                                        
         END IF                                                                  
       END DO                                                                    
+C     A variable marked as the objective is named by its description            
+C     in the final report.                                                      
+      CALL VUK_GETVUKOB1(IOB1(1), IOB1(2), IOB1(3), IOB1(4), IOB1(5),           
+     &                   IOB1(6), IOB1(7))                                      
+      IOB1(4) = IOB1(3)                                                         
+      CALL VUK_SETVUKOB1(IOB1(1), IOB1(2), IOB1(3), IOB1(4), IOB1(5),           
+     &                   IOB1(6), IOB1(7))                                      
+      IVKPTR(29) = 1                                                            
 C     The slack of the QP is the last entry of the variable lists.              
       PRB(N + 1) = 'B'                                                          
       SPC(N + 1) = ' '                                                          
@@ -240,4 +259,20 @@ C       the units whose Jacobian is updated rather than computed.
       WRITE(6, '(A, I4)') ' STATUS ', STATUS                                    
       WRITE(6, '(A, I6, ES24.15)') (' X', J, X(J), J = 1, N)                    
       IF (STATUS .NE. 0) STOP 1                                                 
+      END                                                                       
+                                                                                
+C     Characters I1 to I2 of the variables' descriptions, 30 to each            
+C     variable, counted from 1.                                                 
+      SUBROUTINE VUK_CWINFO(TEXT, I1, I2)                                       
+      USE VUKOPD                                                                
+      IMPLICIT NONE                                                             
+      CHARACTER*(*) TEXT                                                        
+      INTEGER I1, I2, I, J, K                                                   
+      TEXT = ' '                                                                
+      DO I = I1, MIN(I2, I1 + LEN(TEXT) - 1)                                    
+        J = (I - 1) / 30 + 1                                                    
+        K = I - (J - 1) * 30                                                    
+        IF (I .GE. 1 .AND. J .LE. SIZE(DESC))                                   
+     &    TEXT(I - I1 + 1:I - I1 + 1) = DESC(J)(K:K)                            
+      END DO                                                                    
       END                                                                       
