@@ -6,6 +6,7 @@
 #include "platform/sparse/lu_markowitz.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -15,20 +16,21 @@
 namespace vuk::sparse {
 namespace {
 
-// An entry of a column of the active submatrix: its row and value side by side, so that a
-// column scan reads one stream.
-struct ColumnEntry {
-  i64 row;
-  double value;
-};
+// Segments of variable length in one pool: the entries of column (or row) j are at
+// pool positions start[j] .. start[j] + len[j], with room up to cap[j]. Each entry has an
+// index (the row of a column entry, the column of a row entry) and, in a pool of columns, a
+// value; the two lie in separate arrays, so that a search for a row reads only indices, four
+// bytes each. A segment that outgrows its room moves to the top of the pool; a full pool is
+// compressed.
+template <bool kValues>
+class Segments {
+ public:
+  using Index = std::uint32_t;
+  static_assert(kMaxOrder - 1 <= std::numeric_limits<Index>::max());
 
-// Segments of variable length in one pool: the entries of column (or row) j are
-// pool[start[j] .. start[j] + len[j]), with room up to cap[j]. A segment that outgrows its
-// room moves to the top of the pool; a full pool is compressed into a fresh one.
-template <class Entry>
-struct Segments {
   std::vector<i64> start, len, cap;
-  std::vector<Entry> pool;
+  std::vector<Index> idx;
+  std::vector<double> val;  // kValues only
   i64 top = 0;
   i64 compressions = 0;
 
@@ -40,7 +42,7 @@ struct Segments {
   }
   void reset(i64 size) {
     top = 0;
-    if (static_cast<i64>(pool.size()) < size) pool.resize(size);
+    if (static_cast<i64>(idx.size()) < size) resize_pool(size);
   }
   // Opens segment j with room for `room` entries at the top.
   void open(i64 j, i64 room) {
@@ -50,28 +52,45 @@ struct Segments {
     cap[j] = room;
     top += room;
   }
-  void push(i64 j, const Entry& e, i64 b0, i64 b1) {
+  void push(i64 j, i64 i, double v, i64 b0, i64 b1) {
     if (len[j] == cap[j]) grow(j, b0, b1);
-    pool[start[j] + len[j]++] = e;
+    const i64 t = start[j] + len[j]++;
+    idx[t] = static_cast<Index>(i);
+    if constexpr (kValues) val[t] = v;
   }
-  void remove_at(i64 j, i64 t) { pool[t] = pool[start[j] + --len[j]]; }
+  void push(i64 j, i64 i, i64 b0, i64 b1) { push(j, i, 0.0, b0, b1); }
+  void remove_at(i64 j, i64 t) {
+    const i64 last = start[j] + --len[j];
+    idx[t] = idx[last];
+    if constexpr (kValues) val[t] = val[last];
+  }
   void close(i64 j) {
     len[j] = 0;
     cap[j] = 0;
   }
 
  private:
+  void resize_pool(i64 size) {
+    idx.resize(size);
+    if constexpr (kValues) val.resize(size);
+  }
   void ensure_pool(i64 room) {
-    if (top + room > static_cast<i64>(pool.size())) {
-      pool.resize(std::max<i64>(2 * static_cast<i64>(pool.size()), top + room));
+    if (top + room > static_cast<i64>(idx.size())) {
+      resize_pool(std::max<i64>(2 * static_cast<i64>(idx.size()), top + room));
     }
+  }
+  // Copies count entries from position from down to position to (to <= from) or to free
+  // room above every segment.
+  void move_entries(i64 from, i64 to, i64 count) {
+    std::copy(idx.begin() + from, idx.begin() + from + count, idx.begin() + to);
+    if constexpr (kValues)
+      std::copy(val.begin() + from, val.begin() + from + count, val.begin() + to);
   }
   void grow(i64 j, i64 b0, i64 b1) {
     const i64 room = 2 * len[j] + 4;
-    if (top + room > static_cast<i64>(pool.size())) compress(b0, b1, room);
+    if (top + room > static_cast<i64>(idx.size())) compress(b0, b1, room);
     ensure_pool(room);
-    const i64 from = start[j];
-    std::copy(pool.begin() + from, pool.begin() + from + len[j], pool.begin() + top);
+    move_entries(start[j], top, len[j]);
     start[j] = top;
     cap[j] = room;
     top += room;
@@ -88,15 +107,14 @@ struct Segments {
     std::sort(order_.begin(), order_.end(), [&](i64 a, i64 b) { return start[a] < start[b]; });
     i64 pos = 0;
     for (i64 j : order_) {
-      const i64 from = start[j];
-      std::copy(pool.begin() + from, pool.begin() + from + len[j], pool.begin() + pos);
+      move_entries(start[j], pos, len[j]);
       start[j] = pos;
       cap[j] = len[j];
       pos += len[j];
     }
     top = pos;
     // Keep the pool at least twice what is live, so that compressions stay rare.
-    if (2 * (top + wanted) > static_cast<i64>(pool.size())) pool.resize(2 * (top + wanted));
+    if (2 * (top + wanted) > static_cast<i64>(idx.size())) resize_pool(2 * (top + wanted));
   }
 
   std::vector<i64> order_;
@@ -246,7 +264,7 @@ class ActiveMatrix {
       done_col_[j] = 0;
       colmax_[j] = -1.0;
       for (i64 t = pm.dp[j]; t < pm.dp[j + 1]; ++t) {
-        cols_.push(j, {pm.di[t], pm.dx[t]}, b0_, b1_);
+        cols_.push(j, pm.di[t], pm.dx[t], b0_, b1_);
         rows_.push(pm.di[t], j, b0_, b1_);
       }
       active_ += len;
@@ -271,7 +289,7 @@ class ActiveMatrix {
       const i64 s = rows_.start[i];
       i64 keep = s;
       for (i64 t = s; t < s + rows_.len[i]; ++t) {
-        if (!done_col_[rows_.pool[t]]) rows_.pool[keep++] = rows_.pool[t];
+        if (!done_col_[rows_.idx[t]]) rows_.idx[keep++] = rows_.idx[t];
       }
       rows_.len[i] = keep - s;
     }
@@ -290,7 +308,7 @@ class ActiveMatrix {
       double m = 0.0;
       const i64 s = cols_.start[j];
       for (i64 t = s; t < s + cols_.len[j]; ++t) {
-        const double a = std::fabs(cols_.pool[t].value);
+        const double a = std::fabs(cols_.val[t]);
         if (a > m) m = a;
       }
       colmax_[j] = m;
@@ -330,9 +348,9 @@ class ActiveMatrix {
         }
         const i64 s = cols_.start[j];
         for (i64 t = s; t < s + cols_.len[j]; ++t) {
-          const double a = std::fabs(cols_.pool[t].value);
+          const double a = std::fabs(cols_.val[t]);
           if (acceptable(a, cmax)) {
-            consider(cols_.pool[t].row, j, (rcount_[cols_.pool[t].row] - 1) * (cnt - 1), a);
+            consider(cols_.idx[t], j, (rcount_[cols_.idx[t]] - 1) * (cnt - 1), a);
           }
         }
         ++searched;
@@ -347,7 +365,7 @@ class ActiveMatrix {
         const i64 s = rows_.start[i];
         bool any = false;
         for (i64 t = s; t < s + rows_.len[i]; ++t) {
-          const i64 j = rows_.pool[t];
+          const i64 j = rows_.idx[t];
           if (done_col_[j]) continue;
           const i64 cost = (cnt - 1) * (cols_.len[j] - 1);
           if (cost >= best) {
@@ -372,12 +390,27 @@ class ActiveMatrix {
     const i64 s = cols_.start[j];
     if (const auto it = row_offsets_.find(j); it != row_offsets_.end()) {
       const auto at = it->second.find(i);
-      return at == it->second.end() ? 0.0 : cols_.pool[s + at->second].value;
+      return at == it->second.end() ? 0.0 : cols_.val[s + at->second];
     }
-    for (i64 t = s; t < s + cols_.len[j]; ++t) {
-      if (cols_.pool[t].row == i) return cols_.pool[t].value;
+    const i64 t = find_row(s, s + cols_.len[j], i);
+    return t >= 0 ? cols_.val[t] : 0.0;
+  }
+
+  // Position of row i in the column entries [s, e), or -1. Blocks of eight rows are compared
+  // at once, without a branch per entry.
+  i64 find_row(i64 s, i64 e, i64 i) const {
+    const auto row = static_cast<Segments<true>::Index>(i);
+    const Segments<true>::Index* idx = cols_.idx.data();
+    i64 t = s;
+    for (; t + 8 <= e; t += 8) {
+      unsigned hit = 0;
+      for (unsigned k = 0; k < 8; ++k) hit |= static_cast<unsigned>(idx[t + k] == row) << k;
+      if (hit != 0) return t + std::countr_zero(hit);
     }
-    return 0.0;
+    for (; t < e; ++t) {
+      if (idx[t] == row) return t;
+    }
+    return -1;
   }
 
   // The row offsets of column j when it is long enough for an index to pay: built on the
@@ -389,7 +422,7 @@ class ActiveMatrix {
     RowOffsets& offsets = row_offsets_[j];
     offsets.reserve(static_cast<std::size_t>(2 * len));
     const i64 s = cols_.start[j];
-    for (i64 t = s; t < s + len; ++t) offsets.emplace(cols_.pool[t].row, t - s);
+    for (i64 t = s; t < s + len; ++t) offsets.emplace(cols_.idx[t], t - s);
     return &offsets;
   }
 
@@ -406,9 +439,9 @@ class ActiveMatrix {
     {
       const i64 s = cols_.start[pc];
       for (i64 t = s; t < s + cols_.len[pc]; ++t) {
-        const i64 i = cols_.pool[t].row;
+        const i64 i = cols_.idx[t];
         if (i == pr) continue;
-        const double m = cols_.pool[t].value / pivot;
+        const double m = cols_.val[t] / pivot;
         mult_[i] = m;
         mark_[i] = kInPivotColumn;
         pivot_rows_.push_back(i);
@@ -427,10 +460,11 @@ class ActiveMatrix {
     {
       const i64 s = rows_.start[pr];
       for (i64 t = s; t < s + rows_.len[pr]; ++t) {
-        const i64 j = rows_.pool[t];
+        const i64 j = rows_.idx[t];
         if (!done_col_[j]) pivot_cols_.push_back(j);
       }
     }
+    const i64 nrows = static_cast<i64>(pivot_rows_.size());
     for (i64 j : pivot_cols_) {
       clist_.remove(j);
       // One pass finds the pivot row's entry and the entries of the multipliers' rows.
@@ -439,47 +473,61 @@ class ActiveMatrix {
       const i64 s = cols_.start[j];
       const i64 len = cols_.len[j];
       if (static_cast<i64>(hits_.size()) < len) hits_.resize(len);
+      i64* hits = hits_.data();
+      const Segments<true>::Index* idx = cols_.idx.data();
+      double* val = cols_.val.data();
       i64 nhits = 0;
       RowOffsets* offsets = long_column_offsets(j);
       if (offsets != nullptr) {
         // A long column: its entries in the pivot rows are looked up, not scanned for.
         for (i64 i : pivot_rows_) {
           if (const auto at = offsets->find(i); at != offsets->end())
-            hits_[nhits++] = s + at->second;
+            hits[nhits++] = s + at->second;
         }
         if (const auto at = offsets->find(pr); at != offsets->end()) at_pr = s + at->second;
       } else {
         // Branch-free collection: whether a row is marked is unpredictable.
+        const unsigned char* mark = mark_.data();
         for (i64 u = s; u < s + len; ++u) {
-          const i64 i = cols_.pool[u].row;
-          hits_[nhits] = u;
-          nhits += mark_[i] != 0 ? 1 : 0;
+          const i64 i = idx[u];
+          hits[nhits] = u;
+          nhits += mark[i] != 0 ? 1 : 0;
           if (i == pr) at_pr = u;
         }
       }
-      if (at_pr >= 0) apj = cols_.pool[at_pr].value;
+      if (at_pr >= 0) apj = val[at_pr];
       steps.uj.push_back(j);
       steps.ux.push_back(apj);
-      for (i64 h = 0; h < nhits; ++h) {
-        ColumnEntry& e = cols_.pool[hits_[h]];
-        e.value -= mult_[e.row] * apj;
-        mark_[e.row] = kAlreadyInColumn;
+      const bool fills = nhits < nrows;
+      if (fills) {
+        for (i64 h = 0; h < nhits; ++h) {
+          const i64 u = hits[h];
+          const i64 i = idx[u];
+          val[u] -= mult_[i] * apj;
+          mark_[i] = kAlreadyInColumn;
+        }
+      } else {
+        const double* mult = mult_.data();
+        for (i64 h = 0; h < nhits; ++h) {
+          const i64 u = hits[h];
+          val[u] -= mult[idx[u]] * apj;
+        }
       }
       if (at_pr >= 0) {
         if (offsets != nullptr) {
           // The last entry moves into the pivot row's place.
-          const i64 last_row = cols_.pool[s + len - 1].row;
+          const i64 last_row = cols_.idx[s + len - 1];
           (*offsets)[last_row] = at_pr - s;
           offsets->erase(pr);
         }
         cols_.remove_at(j, at_pr);
       }
-      for (i64 i : pivot_rows_) {
+      for (i64 i : fills ? pivot_rows_ : no_rows_) {
         if (mark_[i] == kAlreadyInColumn) {
           mark_[i] = kInPivotColumn;
           continue;
         }
-        cols_.push(j, {i, -mult_[i] * apj}, b0_, b1_);
+        cols_.push(j, i, -mult_[i] * apj, b0_, b1_);
         // Offsets are kept from the segment's start, which a move of the segment keeps.
         if (offsets != nullptr) (*offsets)[i] = cols_.len[j] - 1;
         push_row(i, j);
@@ -534,7 +582,7 @@ class ActiveMatrix {
       const i64 j = cols[c];
       const i64 s = cols_.start[j];
       for (i64 t = s; t < s + cols_.len[j]; ++t) {
-        d[static_cast<std::size_t>(c * m + local[cols_.pool[t].row - b0_])] = cols_.pool[t].value;
+        d[static_cast<std::size_t>(c * m + local[cols_.idx[t] - b0_])] = cols_.val[t];
       }
     }
     // perm[r] is the dense row in place r; order[k] the dense column in place k.
@@ -609,12 +657,13 @@ class ActiveMatrix {
 
   const MarkowitzControls* c_ = nullptr;
   MarkowitzStats* s_ = nullptr;
-  Segments<ColumnEntry> cols_;
-  Segments<i64> rows_;
+  Segments<true> cols_;
+  Segments<false> rows_;
   CountLists clist_, rlist_;
   std::vector<char> done_row_, done_col_;
   std::vector<double> colmax_, mult_;
   std::vector<i64> pivot_rows_, pivot_cols_, hits_, rcount_;
+  const std::vector<i64> no_rows_;
   // Rows of the pivot column, and of those the ones the column being updated already holds:
   // one byte per row keeps these marks in cache.
   static constexpr unsigned char kInPivotColumn = 1;
@@ -641,7 +690,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   for (std::size_t b = 0; b + 1 < blocks.size(); ++b) {
     active.run_block(pm, blocks[b], blocks[b + 1], row_of, col_of);
   }
-  const auto& st = active.steps;
+  auto& st = active.steps;
   if (factors == nullptr || !st.complete) return false;
 
   // Renumber the eliminations into the positions of the order found; U goes by columns,
@@ -654,10 +703,12 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   Factors& f = *factors;
   f.clear();
   f.n = n;
-  f.lp = st.lp;
+  // The steps' arrays that the factors take as they are change places with the factors'
+  // storage, which the next analysis then fills as its steps.
+  f.lp.swap(st.lp);
   f.li.resize(st.li.size());
   for (std::size_t t = 0; t < st.li.size(); ++t) f.li[t] = rpos[st.li[t]];
-  f.lx = st.lx;
+  f.lx.swap(st.lx);
   f.up.assign(n + 1, 0);
   for (i64 j : st.uj) ++f.up[cpos[j] + 1];
   for (i64 k = 0; k < n; ++k) f.up[k + 1] += f.up[k];
@@ -671,7 +722,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
       f.ux[next[q]++] = st.ux[t];
     }
   }
-  f.diag = st.diag;
+  f.diag.swap(st.diag);
   f.zero.assign(n, 0);
   f.rank = n;
   f.flops = stats.flops;

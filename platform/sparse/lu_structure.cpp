@@ -117,6 +117,47 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
   return true;
 }
 
+void reorder_positions(const PositionMatrix& from, const std::vector<i64>& row_of,
+                       const std::vector<i64>& col_of, PositionMatrix& to) {
+  const i64 n = from.n;
+  RenumberWork& w = work();
+  std::vector<i64>& rpos = w.rpos;
+  rpos.resize(n);
+  for (i64 k = 0; k < n; ++k) rpos[row_of[k]] = k;
+  to.n = n;
+  to.block_of = from.block_of;
+  // Each column keeps its entries in their order, with the rows renumbered; moved[t] is the
+  // new place of the entry at t.
+  auto columns = [&](const std::vector<i64>& fp, const std::vector<i64>& fi, std::vector<i64>& tp,
+                     std::vector<i64>& ti, std::vector<i64>& moved) {
+    tp.resize(n + 1);
+    ti.resize(fi.size());
+    moved.resize(fi.size());
+    tp[0] = 0;
+    for (i64 q = 0; q < n; ++q) {
+      const i64 c = col_of[q];
+      i64 t = tp[q];
+      for (i64 u = fp[c]; u < fp[c + 1]; ++u, ++t) {
+        ti[t] = rpos[fi[u]];
+        moved[u] = t;
+      }
+      tp[q + 1] = t;
+    }
+  };
+  std::vector<i64>& dmoved = w.dnext;
+  std::vector<i64>& omoved = w.onext;
+  columns(from.dp, from.di, to.dp, to.di, dmoved);
+  columns(from.op, from.oi, to.op, to.oi, omoved);
+  const i64 ne = static_cast<i64>(from.slot.size());
+  to.slot.resize(ne);
+  for (i64 e = 0; e < ne; ++e) {
+    const i64 s = from.slot[e];
+    to.slot[e] = s >= 0 ? dmoved[s] : s == PositionMatrix::kIgnored ? s : -1 - omoved[-1 - s];
+  }
+  to.dx.assign(to.di.size(), 0.0);
+  to.ox.assign(to.oi.size(), 0.0);
+}
+
 void load_values(PositionMatrix& pm, std::span<const double> a) {
   std::fill(pm.dx.begin(), pm.dx.end(), 0.0);
   std::fill(pm.ox.begin(), pm.ox.end(), 0.0);

@@ -59,6 +59,13 @@ struct PositionMatrix {
 // the block diagonal (the order does not fit the matrix).
 bool build_position_matrix(const Entries& entries, const PivotOrder& order, PositionMatrix& pm);
 
+// The position matrix of the same entries after a reordering within the blocks: position k of
+// `to` takes the row in position row_of[k] and the column in position col_of[k] of `from`.
+// The result is the one build_position_matrix gives for the new order (the values zero), at
+// a fraction of the cost.
+void reorder_positions(const PositionMatrix& from, const std::vector<i64>& row_of,
+                       const std::vector<i64>& col_of, PositionMatrix& to);
+
 // Adds the values of the input entries into their slots (repeated entries summed).
 void load_values(PositionMatrix& pm, std::span<const double> a);
 

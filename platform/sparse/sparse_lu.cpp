@@ -286,7 +286,7 @@ MarkowitzStats choose_order(LuState& s, const double* a, const double* cntl, con
   const bool factors = markowitz_order(pm, btf.blocks, mc, row_of, col_of, stats, &s.f);
   reorder(btf, row_of, col_of);
   s.order = btf;
-  build_position_matrix(s.entries, s.order, s.pm);
+  reorder_positions(pm, row_of, col_of, s.pm);
   s.analysis_factors = false;
   s.reference_words = 0;
   s.reference_flops = 0.0;
@@ -338,21 +338,10 @@ void analyse(i64 n, i64 ne, const double* a, i64* irn, const i64* jcn, i64* keep
     s.entries.row[e] = i - 1;
     s.entries.col[e] = j - 1;
   }
-  // Repeated entries: a second (row, column) pair within a row.
-  i64 repeated = 0;
-  {
-    const RowPattern& rp = row_pattern(s.entries);
-    std::vector<i64> last(n, -1);
-    for (i64 i = 0; i < n; ++i) {
-      for (i64 t = rp.ip[i] - 1; t < rp.ip[i] - 1 + rp.lenr[i]; ++t) {
-        const i64 j = rp.icn[t] - 1;
-        if (last[j] == i) ++repeated;
-        last[j] = i;
-      }
-    }
-  }
   const MarkowitzStats stats = choose_order(s, a, cntl, icntl);
   const i64 structural = s.structural_rank;
+  // Repeated entries share their first occurrence's place in the position matrix.
+  const i64 repeated = ne - out_of_range - static_cast<i64>(s.pm.di.size() + s.pm.oi.size());
 
   for (i64 e = 0; e < ne; ++e) {
     irn[e] = s.entries.row[e] < 0 ? 0 : pack_entry(n, s.entries.row[e] + 1, s.entries.col[e] + 1);

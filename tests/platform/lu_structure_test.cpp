@@ -1,0 +1,120 @@
+// The position matrix after a reordering within the blocks, derived from the one before it,
+// is the one a fresh renumbering of the entries gives for the new order.
+#include "platform/sparse/lu_structure.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace vuk::sparse {
+namespace {
+
+struct Case {
+  const char* name;
+  std::vector<i64> blocks;
+  unsigned seed;
+};
+
+// Entries of a block lower triangular matrix under a shuffled order: every diagonal block
+// full enough to be nonsingular in pattern, some entries below it, a few repeated entries and
+// a few ignored ones.
+Entries block_lower_entries(const std::vector<i64>& blocks, std::mt19937& rng, PivotOrder& order) {
+  const i64 n = blocks.back();
+  order.rows.resize(n);
+  order.cols.resize(n);
+  for (i64 k = 0; k < n; ++k) order.rows[k] = order.cols[k] = k;
+  std::shuffle(order.rows.begin(), order.rows.end(), rng);
+  std::shuffle(order.cols.begin(), order.cols.end(), rng);
+  order.blocks = blocks;
+  std::vector<i64> block_of(n);
+  for (std::size_t b = 0; b + 1 < blocks.size(); ++b) {
+    for (i64 k = blocks[b]; k < blocks[b + 1]; ++k) block_of[k] = static_cast<i64>(b);
+  }
+  Entries en;
+  en.n = n;
+  auto add = [&](i64 p, i64 q) {
+    en.row.push_back(order.rows[p]);
+    en.col.push_back(order.cols[q]);
+  };
+  for (i64 p = 0; p < n; ++p) {
+    for (i64 q = 0; q < n; ++q) {
+      if (block_of[p] < block_of[q]) continue;
+      const bool diagonal_block = block_of[p] == block_of[q];
+      if (p == q || rng() % (diagonal_block ? 2 : 4) == 0) add(p, q);
+    }
+  }
+  // Repeated entries, and ignored ones between them.
+  const std::size_t first = en.row.size();
+  for (std::size_t e = 0; e < first; e += 5) {
+    en.row.push_back(en.row[e]);
+    en.col.push_back(en.col[e]);
+    en.row.push_back(-1);
+    en.col.push_back(-1);
+  }
+  // The order of the entries is arbitrary.
+  std::vector<std::size_t> perm(en.row.size());
+  for (std::size_t e = 0; e < perm.size(); ++e) perm[e] = e;
+  std::shuffle(perm.begin(), perm.end(), rng);
+  Entries shuffled = en;
+  for (std::size_t e = 0; e < perm.size(); ++e) {
+    shuffled.row[e] = en.row[perm[e]];
+    shuffled.col[e] = en.col[perm[e]];
+  }
+  return shuffled;
+}
+
+// A permutation of the positions that keeps each within its block.
+std::vector<i64> within_blocks(const std::vector<i64>& blocks, std::mt19937& rng) {
+  std::vector<i64> p(static_cast<std::size_t>(blocks.back()));
+  for (std::size_t k = 0; k < p.size(); ++k) p[k] = static_cast<i64>(k);
+  for (std::size_t b = 0; b + 1 < blocks.size(); ++b) {
+    std::shuffle(p.begin() + blocks[b], p.begin() + blocks[b + 1], rng);
+  }
+  return p;
+}
+
+TEST(ReorderPositions, GivesTheFreshRenumberingOfTheNewOrder) {
+  const Case cases[] = {
+      {"one block", {0, 12}, 1},
+      {"singletons", {0, 1, 2, 3, 4, 5}, 2},
+      {"mixed blocks", {0, 1, 5, 6, 13, 20}, 3},
+      {"large blocks", {0, 40, 41, 90}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 rng(c.seed);
+    PivotOrder order;
+    const Entries en = block_lower_entries(c.blocks, rng, order);
+    PositionMatrix before;
+    ASSERT_TRUE(build_position_matrix(en, order, before));
+    const std::vector<i64> row_of = within_blocks(c.blocks, rng);
+    const std::vector<i64> col_of = within_blocks(c.blocks, rng);
+
+    PivotOrder after_order = order;
+    for (std::size_t k = 0; k < row_of.size(); ++k) {
+      after_order.rows[k] = order.rows[row_of[k]];
+      after_order.cols[k] = order.cols[col_of[k]];
+    }
+    PositionMatrix fresh;
+    ASSERT_TRUE(build_position_matrix(en, after_order, fresh));
+    PositionMatrix derived;
+    derived.dx.assign(3, 7.0);  // storage of an earlier matrix is overwritten
+    reorder_positions(before, row_of, col_of, derived);
+
+    EXPECT_EQ(derived.n, fresh.n);
+    EXPECT_EQ(derived.block_of, fresh.block_of);
+    EXPECT_EQ(derived.dp, fresh.dp);
+    EXPECT_EQ(derived.di, fresh.di);
+    EXPECT_EQ(derived.op, fresh.op);
+    EXPECT_EQ(derived.oi, fresh.oi);
+    EXPECT_EQ(derived.slot, fresh.slot);
+    EXPECT_EQ(derived.dx, fresh.dx);
+    EXPECT_EQ(derived.ox, fresh.ox);
+    EXPECT_FALSE(fresh.oi.empty() && c.blocks.size() > 2);
+  }
+}
+
+}  // namespace
+}  // namespace vuk::sparse
