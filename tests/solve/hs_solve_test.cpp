@@ -71,7 +71,9 @@ void configure(HostRun& run, Acceptance how) {
 //   is full the Hessian restarts from the host's diagonal (the test model's floor, 1e-2) and
 //   the QP steps grow until the QP reports an unbounded solution. The penalty steps and the
 //   filter get through HS029 before that happens.
-// - HS033: every configuration converges to the other Karush-Kuhn-Tucker point, f = -4.
+// - HS033: every configuration converges to the other Karush-Kuhn-Tucker point, f = -4: x2
+//   starts on its bound 0, where its Jacobian column vanishes and nothing moves it, and the
+//   Lagrangian curves down along x2 there. From x2 = 0.1 the solve reaches the optimum.
 // - HS061: the Jacobian at the start has zero columns (x2 = x3 = 0) and its linearised
 //   equations contradict each other; the solution the QP finds on the singular basis misses
 //   them, and the solve ends with the singular status.
