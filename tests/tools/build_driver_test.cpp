@@ -234,6 +234,7 @@ TEST_F(BuildDriverTest, OptimisationBuildsSizeTheSolverFromThePlantsFiles) {
                    "      PARAMETER (LCW=%LCWVALUE%)", "%MODELDEF%"}));
   const std::string zez = text({"SQP HESS UPDA (REC) = 10", "SQP HESS UPDA (OPT) = 20",
                                 "SQP HESS UPDA (PAR) = 5", "SQP HESS UPDA (SIM) = 15"});
+  write_file("A.MPD", mpd({"RA, VUKSTD"}, 7, 7));
   write_file("BIG.MPD", mpd({"R1, VUKSTD"}, 1000, 900));
   write_file("CXNP.MPD", mpd({"R1, VUKSTD"}));
   write_file("CXNP.MSD", "");
@@ -249,6 +250,8 @@ TEST_F(BuildDriverTest, OptimisationBuildsSizeTheSolverFromThePlantsFiles) {
   const std::vector<Case> cases = {
       {{"PLANT1", "opt"}, "PLANT1", 3, 2, 5, 0, 5},
       {{"PLANT1 OPTIMIZE"}, "PLANT1", 3, 2, 5, 0, 5},
+      // Two plants: the last one is built, from its own files.
+      {{"A PLANT1 OPT X"}, "PLANT1", 3, 2, 5, 0, 5},
       // No sparsity file: a dense Jacobian, N*M without the reader's cap of 500000.
       {{"BIG OPT"}, "BIG", 1000, 900, 900000, 0, 500000},
       // The connection equations counted in the connection file's header.

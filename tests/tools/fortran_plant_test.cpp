@@ -33,10 +33,9 @@ class FortranPlantTest : public ToolsTest {
       GTEST_SKIP() << "gfortran is not installed";
     for (const char* file : {"vukres.tmp", "vukopt.tmp", "vukspd.tmp"})
       fs::copy_file(kData / "templates" / file, dir() / file);
-    for (const char* file :
-         {"r1.f", "c1.f", "r2.f", "C1.MCD", "bridge.f", "PLANT1.MPD", "PLANT1.MSD", "PLANT1.RUV",
-          "PLANT1.ZEZ", "plant1.cxn", "PLANT2.MPD", "PLANT2.MSD", "PLANT2.RUV", "PLANT2.ZEZ"})
-      fs::copy_file(kData / "plant" / file, dir() / file);
+    // The plants' data files and model routines.
+    for (const fs::directory_entry& file : fs::directory_iterator(kData / "plant"))
+      fs::copy_file(file.path(), dir() / file.path().filename());
   }
 
   // Runs a shell command in the working directory; its exit status.
@@ -139,17 +138,36 @@ TEST_F(FortranPlantTest, GeneratedSolverSolvesThePlant) {
   EXPECT_GT(hlrw, 0);
 }
 
-TEST_F(FortranPlantTest, GeneratedSolverFindsAMinimum) {
-  // One model of one degree of freedom: minimise y, the variable marked as the objective,
-  // subject to y = (x - 1)**2 + 1, from x = 3; the minimum is x = y = 1. The final report
-  // names the objective by its description, which the solver hands back through VUK_CWINFO.
-  const Solution solution = build_and_solve("PLANT2", "r2.f");
-  EXPECT_EQ(solution.status, 0);
-  ASSERT_EQ(solution.x.size(), 2u);
-  EXPECT_NEAR(solution.x[0], 1.0, 1e-5);
-  EXPECT_NEAR(solution.x[1], 1.0, 1e-6);
-  const std::string report = slurp(dir() / "vukopt.txt");
-  EXPECT_NE(report.find("Minimized R2 y, the objective =         0.100000E+01"), std::string::npos);
+TEST_F(FortranPlantTest, GeneratedSolversOfOtherPlants) {
+  struct Case {
+    std::string plant, sources;
+    std::vector<double> x;
+    double tolerance;
+    std::string line;  // a line of the solver's output
+  };
+  const double root2 = std::sqrt(2.0);
+  const std::vector<Case> cases = {
+      // One model of one degree of freedom, the OPTIMIZE case: minimise y, the variable marked
+      // as the objective, subject to y = (x - 1)**2 + 1, from x = 3; the minimum is x = y = 1.
+      // The final report names the objective by its description, which the solver hands back
+      // through VUK_CWINFO.
+      {"PLANT2",
+       "r2.f",
+       {1.0, 1.0},
+       1e-5,
+       "          Minimized R2 y, the objective =         0.100000E+01"},
+      // R1 (x**2 = 2) and R3 (v = u + 1) joined by the connection equation x - u = 0 of the
+      // plant's connection file, the SIMULATE case.
+      {"PLANT3", "r1.f r3.f", {root2, root2, root2 + 1.0}, 1e-6, " Successful solution."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plant);
+    const Solution solution = build_and_solve(c.plant, c.sources);
+    EXPECT_EQ(solution.status, 0);
+    ASSERT_EQ(solution.x.size(), c.x.size());
+    for (std::size_t j = 0; j < c.x.size(); ++j) EXPECT_NEAR(solution.x[j], c.x[j], c.tolerance);
+    EXPECT_NE(slurp(dir() / "vukopt.txt").find(c.line), std::string::npos);
+  }
 }
 
 TEST_F(FortranPlantTest, SparsityBuildOfTheBuildProgram) {
