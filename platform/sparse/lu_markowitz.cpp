@@ -123,34 +123,38 @@ class Segments {
 // Doubly linked lists of rows or columns by count; a row or column may also be out of
 // every list.
 struct CountLists {
-  std::vector<i64> head, next, prev, count;
-  std::vector<char> listed;
-  void init(i64 n) {
-    next.assign(n, -1);
-    prev.assign(n, -1);
-    count.assign(n, 0);
-    listed.assign(n, 0);
-  }
+  // The links and count of one row or column side by side: an insertion or removal touches
+  // one place per neighbour.
+  struct Node {
+    i64 next = -1, prev = -1, count = 0;
+    bool listed = false;
+  };
+  std::vector<i64> head;
+  std::vector<Node> node;
+  void init(i64 n) { node.assign(n, Node{}); }
   void reset(i64 nb) { head.assign(nb + 2, -1); }
+  i64 next(i64 j) const { return node[j].next; }
   void insert(i64 j, i64 c) {
-    if (listed[j]) remove(j);
+    if (node[j].listed) remove(j);
     c = std::min<i64>(c, static_cast<i64>(head.size()) - 1);
-    count[j] = c;
-    prev[j] = -1;
-    next[j] = head[c];
-    if (head[c] >= 0) prev[head[c]] = j;
+    Node& x = node[j];
+    x.count = c;
+    x.prev = -1;
+    x.next = head[c];
+    if (head[c] >= 0) node[head[c]].prev = j;
     head[c] = j;
-    listed[j] = 1;
+    x.listed = true;
   }
   void remove(i64 j) {
-    if (!listed[j]) return;
-    listed[j] = 0;
-    if (prev[j] >= 0) {
-      next[prev[j]] = next[j];
+    Node& x = node[j];
+    if (!x.listed) return;
+    x.listed = false;
+    if (x.prev >= 0) {
+      node[x.prev].next = x.next;
     } else {
-      head[count[j]] = next[j];
+      head[x.count] = x.next;
     }
-    if (next[j] >= 0) prev[next[j]] = prev[j];
+    if (x.next >= 0) node[x.next].prev = x.prev;
   }
 };
 
@@ -177,11 +181,14 @@ class ActiveMatrix {
     rcount_.assign(n, 0);
   }
 
-  // The eliminations as they were made, by step, in the positions of pm.
+  // The eliminations as they were made, by step, in the positions of pm (32-bit, as in the
+  // active matrix).
   struct Steps {
-    std::vector<i64> lp{0}, li;
+    std::vector<i64> lp{0};
+    std::vector<std::uint32_t> li;
     std::vector<double> lx;
-    std::vector<i64> up{0}, uj;
+    std::vector<i64> up{0};
+    std::vector<std::uint32_t> uj;
     std::vector<double> ux;
     std::vector<double> diag;
     bool complete = true;  // every pivot non-zero
@@ -339,7 +346,7 @@ class ActiveMatrix {
     const i64 top = std::min<i64>(max_count_, static_cast<i64>(clist_.head.size()) - 1);
     for (i64 cnt = 1; cnt <= top; ++cnt) {
       for (i64 j = clist_.head[cnt], next = 0; j >= 0; j = next) {
-        next = clist_.next[j];
+        next = clist_.next(j);
         const double cmax = column_max(j);
         if (cmax <= c_->zero_tol) {
           // No pivot here until the column changes, which lists it again.
@@ -361,7 +368,7 @@ class ActiveMatrix {
       // leaves the lists until its count changes (its entries stay within reach of the
       // column search).
       for (i64 i = rlist_.head[cnt], next = 0; i >= 0; i = next) {
-        next = rlist_.next[i];
+        next = rlist_.next(i);
         const i64 s = rows_.start[i];
         bool any = false;
         for (i64 t = s; t < s + rows_.len[i]; ++t) {
@@ -445,7 +452,7 @@ class ActiveMatrix {
         mult_[i] = m;
         mark_[i] = kInPivotColumn;
         pivot_rows_.push_back(i);
-        steps.li.push_back(i);
+        steps.li.push_back(static_cast<std::uint32_t>(i));
         steps.lx.push_back(m);
       }
     }
@@ -496,7 +503,7 @@ class ActiveMatrix {
         }
       }
       if (at_pr >= 0) apj = val[at_pr];
-      steps.uj.push_back(j);
+      steps.uj.push_back(static_cast<std::uint32_t>(j));
       steps.ux.push_back(apj);
       const bool fills = nhits < nrows;
       if (fills) {
@@ -635,11 +642,11 @@ class ActiveMatrix {
         continue;
       }
       for (i64 r = l + 1; r < m; ++r) {
-        steps.li.push_back(rows[perm[r]]);
+        steps.li.push_back(static_cast<std::uint32_t>(rows[perm[r]]));
         steps.lx.push_back(at(perm[r], order[l]));
       }
       for (i64 c = l + 1; c < m; ++c) {
-        steps.uj.push_back(cols[order[c]]);
+        steps.uj.push_back(static_cast<std::uint32_t>(cols[order[c]]));
         steps.ux.push_back(at(perm[l], order[c]));
       }
       end_step(at(perm[l], order[l]));
@@ -710,7 +717,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   for (std::size_t t = 0; t < st.li.size(); ++t) f.li[t] = rpos[st.li[t]];
   f.lx.swap(st.lx);
   f.up.assign(n + 1, 0);
-  for (i64 j : st.uj) ++f.up[cpos[j] + 1];
+  for (const std::uint32_t j : st.uj) ++f.up[cpos[j] + 1];
   for (i64 k = 0; k < n; ++k) f.up[k + 1] += f.up[k];
   f.ui.resize(st.uj.size());
   f.ux.resize(st.uj.size());
