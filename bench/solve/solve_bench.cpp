@@ -107,6 +107,10 @@ std::vector<std::string> split(const std::string& s) {
 // One run in a child process; a crash, the CPU limit or a hang gives a result line as well.
 RunResult isolated_run(const std::string& name, const std::string& solver, const Settings& s) {
   const fs::path dir = s.out / "runs" / (name + "." + solver);
+  // A fresh directory: the report's bytes are what the run adds to it, and files of an earlier
+  // run, rewritten in place, would add nothing.
+  std::error_code gone;
+  fs::remove_all(dir, gone);
   fs::create_directories(dir);
   if ((solver == kLibrary || solver == kLibraryQuiet) && !s.vuk_ini.empty()) {
     std::error_code ec;
@@ -387,11 +391,13 @@ void print_summary(const Table& t, const std::vector<std::string>& order, const 
                  machine.memory_gbs, machine.file_mbs);
 
   // The report's cost: the same solve with and without it (print frequency 1 and 0). Its rate
-  // is its bytes over the time it adds; the two runs must agree on the iterations.
+  // is its bytes over the time it adds; the two runs must agree on the iterations. The ratio of
+  // processor times stands beside the wall clock's: other work on a shared machine moves it far
+  // less.
   std::fprintf(out, "\n== The solver report (%s at print frequency 1 against %s) ==\n", kLibrary,
                kLibraryQuiet);
-  std::fprintf(out, "  %-18s %12s %10s %10s %7s %7s %10s\n", "problem", "report MB", "pf1 s",
-               "pf0 s", "ratio", "share", "MB/s");
+  std::fprintf(out, "  %-18s %12s %10s %10s %7s %7s %10s %9s %9s\n", "problem", "report MB",
+               "pf1 s", "pf0 s", "ratio", "share", "MB/s", "cpu ratio", "cpu MB/s");
   for (const std::string& problem : order) {
     if (!t.count(problem)) continue;
     const auto& by = t.at(problem);
@@ -401,10 +407,17 @@ void print_summary(const Table& t, const std::vector<std::string>& order, const 
     const double extra = on.wall - off.wall, mb = static_cast<double>(on.report_bytes) / 1.0e6;
     std::fprintf(out, "  %-18s %12.1f %10.4f %10.4f %7.3f %6.1f%% ", problem.c_str(), mb, on.wall,
                  off.wall, time_of(on) / time_of(off), 100.0 * std::max(extra, 0.0) / time_of(on));
-    if (extra > 0.0)
-      std::fprintf(out, "%10.0f", mb / extra);
-    else
-      std::fprintf(out, "%10s", "-");
+    const auto rate = [&](double seconds) {
+      if (seconds > 0.0)
+        std::fprintf(out, "%10.0f", mb / seconds);
+      else
+        std::fprintf(out, "%10s", "-");
+    };
+    rate(extra);
+    if (on.cpu > 0.0 && off.cpu > 0.0) {
+      std::fprintf(out, " %9.3f", on.cpu / off.cpu);
+      rate(on.cpu - off.cpu);
+    }
     if (on.iterations != off.iterations || on.objective != off.objective)
       std::fprintf(out, "  (runs differ: %lld and %lld iterations)",
                    static_cast<long long>(on.iterations), static_cast<long long>(off.iterations));

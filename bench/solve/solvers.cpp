@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -25,6 +26,14 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor seconds of this process (user and system), which other work on a shared machine
+// disturbs far less than the wall clock.
+double cpu_seconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
 }
 
 // The problem's model with every evaluation counted and timed, as the host sees them.
@@ -100,15 +109,17 @@ RunResult solve_library(const BenchProblem& p, const std::string& output_dir, bo
   run.output_dir = output_dir;
   // The residual test on the equations themselves, as the bench measures them.
   OPTPM5.convergence_scaling = 2;
-  run.iparam[0] = 3000;    // maximum SQP iterations
-  run.iparam[5] = 3;       // merit line search
-  run.rparam[0] = 1.0e-8;  // residual tolerance
-  run.rparam[1] = 1.0e-8;  // objective tolerance
-  if (quiet) run.iparam[16] = 0;  // print frequency: no report
+  run.iparam[0] = 3000;                   // maximum SQP iterations
+  run.iparam[5] = 3;                      // merit line search
+  run.rparam[0] = 1.0e-8;                 // residual tolerance
+  run.rparam[1] = 1.0e-8;                 // objective tolerance
+  if (quiet) run.iparam[16] = 0;          // print frequency: no report
   const i64 before = bytes_written(".");  // the run's own directory
   const auto start = Clock::now();
+  const double cpu_start = cpu_seconds();
   const i64 status = run.solve(10000000);
   r.wall = seconds_since(start);
+  r.cpu = cpu_seconds() - cpu_start;
   r.report_bytes = bytes_written(".") - before;
   r.qp = VUK_OPTIME.qp_time;
   r.iterations = OPTPT1.iteration;
@@ -243,8 +254,10 @@ RunResult solve_ipopt(const BenchProblem& p, bool limited_memory, RunResult r) {
   std::vector<double> g(static_cast<std::size_t>(m)), mult(static_cast<std::size_t>(m));
   double f = 0.0;
   const auto start = Clock::now();
+  const double cpu_start = cpu_seconds();
   const int status = IpoptSolve(nlp, x.data(), g.data(), &f, mult.data(), nullptr, nullptr, &d);
   r.wall = seconds_since(start);
+  r.cpu = cpu_seconds() - cpu_start;
   FreeIpoptProblem(nlp);
   r.success = status == Solve_Succeeded || status == Solved_To_Acceptable_Level;
   r.status = std::to_string(status) + ":" + ipopt_status(status);
@@ -267,13 +280,14 @@ std::string RunResult::line() const {
       buf, sizeof buf,
       "solver=%s problem=%s family=%s n=%lld m=%lld status=%s success=%d solved=%d f=%.10g "
       "eq_viol=%.3e bound_viol=%.3e iters=%lld res=%lld jac=%lld obj=%lld grad=%lld "
-      "hess=%lld wall=%.6f eval=%.6f qp=%.6f report_bytes=%lld",
+      "hess=%lld wall=%.6f cpu=%.6f eval=%.6f qp=%.6f report_bytes=%lld",
       solver.c_str(), problem.c_str(), family.c_str(), static_cast<long long>(n),
       static_cast<long long>(m), st.c_str(), success ? 1 : 0, solved() ? 1 : 0, objective,
       equation_violation, bound_violation, static_cast<long long>(iterations),
       static_cast<long long>(residuals), static_cast<long long>(jacobians),
       static_cast<long long>(objectives), static_cast<long long>(gradients),
-      static_cast<long long>(hessians), wall, evaluation, qp, static_cast<long long>(report_bytes));
+      static_cast<long long>(hessians), wall, cpu, evaluation, qp,
+      static_cast<long long>(report_bytes));
   return buf;
 }
 
@@ -322,6 +336,8 @@ bool RunResult::parse(const std::string& line, RunResult& r) {
       r.hessians = count;
     else if (key == "wall")
       r.wall = num;
+    else if (key == "cpu")
+      r.cpu = num;
     else if (key == "eval")
       r.evaluation = num;
     else if (key == "qp")

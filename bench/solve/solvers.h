@@ -25,6 +25,7 @@ struct RunResult {
   i64 iterations = 0;
   i64 residuals = 0, jacobians = 0, objectives = 0, gradients = 0, hessians = 0;
   double wall = 0.0;        // seconds of the whole solve
+  double cpu = 0.0;         // processor seconds of the whole solve (user and system)
   double evaluation = 0.0;  // seconds in the host's evaluations
   double qp = 0.0;          // seconds in the library's QP steps (its own timer), vuk only
   i64 report_bytes = 0;     // bytes the library wrote to its console and report files
