@@ -23,6 +23,9 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 enum class LastOp { None, Read, Write, Position };
 
 struct Connection {
+  // The stream's own buffer where the run-time gives it one (see open()); declared before the
+  // stream, so that the stream is closed, and its last bytes written, before it goes.
+  std::unique_ptr<char[]> buffer;
   FilePtr file;
   std::string path;  // native path as opened; empty for a scratch file
   bool scratch = false;

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 
 #include "platform/fortran/unit_paths.h"
 #include "platform/fortran/unit_table.h"
@@ -72,6 +74,11 @@ using detail::FilePtr;
 
 // Record lengths are counted in 4-byte units; more than this is taken as a corrupt value.
 constexpr std::int64_t kMaxRecl = std::int64_t{1} << 28;
+
+// Formatted sequential files the library writes (its reports above all) get a stream buffer
+// this large: the system's page cache takes large writes several times faster than the
+// blocks of a few kilobytes the default buffer passes on.
+constexpr std::size_t kWriteBuffer = std::size_t{256} << 10;
 
 struct Stream {
   FilePtr file;
@@ -191,6 +198,12 @@ int open(Unit unit, const OpenSpec& spec) {
   }
   if (!stream.file) return kError;
 
+  if (c.form == Form::Formatted && c.access != Access::Direct && stream.can_write) {
+    // Before any transfer on the stream, as setvbuf requires.
+    c.buffer = std::make_unique_for_overwrite<char[]>(kWriteBuffer);
+    if (std::setvbuf(stream.file.get(), c.buffer.get(), _IOFBF, kWriteBuffer) != 0)
+      c.buffer.reset();
+  }
   c.file = std::move(stream.file);
   c.can_read = stream.can_read;
   c.can_write = stream.can_write;

@@ -156,6 +156,35 @@ TEST_F(UnitTest, AWriteAfterBackspaceReplacesThatRecordAndEndsTheFile) {
   EXPECT_EQ(dir.read("r.txt"), "a\nB\n");
 }
 
+// A report many times the stream's buffer, written in blocks as the router writes them: every
+// byte arrives in order, a backspace across the buffered part replaces the right record, and
+// reconnecting the unit to another file writes out what the first one still held.
+TEST_F(UnitTest, LongReportsArriveWholeAcrossTheStreamBuffer) {
+  ASSERT_EQ(open(10, spec("long.txt", Status::New)), kOk);
+  std::string expected;
+  for (int block = 0; block < 300; ++block) {
+    std::string records;
+    for (int line = 0; line < 39; ++line) {
+      std::string record = std::to_string(block) + "." + std::to_string(line);
+      record.resize(131, static_cast<char>('a' + line % 26));
+      records += record + "\n";
+    }
+    ASSERT_EQ(write_records(10, records), kOk);
+    expected += records;
+  }
+  ASSERT_EQ(write_record(10, "last"), kOk);
+  ASSERT_EQ(backspace(10), kOk);
+  ASSERT_EQ(backspace(10), kOk);
+  ASSERT_EQ(write_record(10, "replaced"), kOk);
+  expected.resize(expected.size() - 132);
+  expected += "replaced\n";
+  ASSERT_EQ(open(10, spec("other.txt", Status::New)), kOk);
+  ASSERT_EQ(write_record(10, "other"), kOk);
+  ASSERT_EQ(close(10), kOk);
+  EXPECT_EQ(dir.read("long.txt"), expected);
+  EXPECT_EQ(dir.read("other.txt"), "other\n");
+}
+
 TEST_F(UnitTest, PositioningUnconnectedOrDirectUnits) {
   ASSERT_EQ(open(12, spec("d.dat", Status::New, Form::Unformatted, Access::Direct, 1)), kOk);
   EXPECT_EQ(rewind(81), kOk);
