@@ -79,15 +79,6 @@ void version_box(const MessageUnits& units, const std::string& file) {
            "  Action : Run ziruvi to generate new plant files.   "});
 }
 
-// Text arrays of the caller, element by element.
-struct Texts {
-  char* p;
-  flen len;
-  char* at(i64 i) const { return p + static_cast<flen>(i - 1) * len; }
-  std::string_view get(i64 i) const { return fview(at(i), len); }
-  void set(i64 i, std::string_view text) const { fassign(at(i), len, text); }
-};
-
 // A text field Aw read into an element: a shorter element takes the field's last characters.
 std::string_view a_field(std::string_view field, flen w, flen element_len) {
   return element_len < w ? field.substr(w - element_len) : field;
@@ -102,14 +93,14 @@ struct Cxn {
   i64* nmodel;
   i64* ncxn;
   i64 *ima, *imb, *imc, *imd, *ime, *icxa, *imf;
-  Texts mtext;
+  TextArray mtext;
   i64* mtxpos;
-  Texts mname;
+  TextArray mname;
   i64* icxb;
-  Texts pname;
+  TextArray pname;
   const i64* mindex;
   i64* pindex;
-  Texts ptext;
+  TextArray ptext;
   i64* pint;
   i64* nplant;
   i64 lplant;
@@ -218,7 +209,7 @@ bool write_cxn(RecordWriter& out, const Cxn& c) {
   out.line("");
   const i64 nm = std::max<i64>(*c.nmodel, 0);
   char expanded[kSymbolBuffer];
-  const auto expand = [&](const Texts& t, i64 i) {
+  const auto expand = [&](const TextArray& t, i64 i) {
     i64 nerr = 0;
     VUK_SYMBOL(t.at(i), expanded, &nerr, t.len, sizeof expanded);
     t.set(i, std::string_view(expanded, sizeof expanded));

@@ -80,17 +80,6 @@ void write_error_box(const std::string& file) {
                     "  Action : Please check the space and access rights of its directory."});
 }
 
-// Text arrays of the caller, element by element.
-struct TextArray {
-  char* p;
-  flen len;
-  char* at(i64 i) const { return p + static_cast<flen>(i - 1) * len; }
-  void set(i64 i, std::string_view text) const {
-    if (len > 0) fassign(at(i), len, text);
-  }
-  std::string_view get(i64 i) const { return fview(at(i), len); }
-};
-
 // Titles and sizes (lines 1-15). False on a field that is not a number of its kind.
 bool read_sizes(LineReader& in, TextArray titles, i64* n, i64* m, i64* nlb, i64* nub, i64* nz,
                 i64* minrow, i64* maxrow, i64* ngroup, double* densty) {

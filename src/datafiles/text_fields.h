@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "include/fstring.h"
 #include "include/vuk_types.h"
 
 namespace vuk::datafiles {
@@ -29,5 +30,15 @@ double read_lenient_real(std::string_view field);
 // The field of 1PEw.d: one digit before the point, d after it, a three-digit exponent without
 // its letter beyond 99.
 std::string write_e_field(double value, int width, int decimals);
+
+// A text array of the caller, element by element (1-based); elements of length 0 read empty
+// and take nothing.
+struct TextArray {
+  char* p;
+  flen len;
+  char* at(i64 i) const { return p + static_cast<flen>(i - 1) * len; }
+  std::string_view get(i64 i) const { return fview(at(i), len); }
+  void set(i64 i, std::string_view text) const { fassign(at(i), len, text); }
+};
 
 }  // namespace vuk::datafiles
