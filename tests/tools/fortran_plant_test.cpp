@@ -157,8 +157,14 @@ TEST_F(FortranPlantTest, GeneratedSolversOfOtherPlants) {
        1e-5,
        "          Minimized R2 y, the objective =         0.100000E+01"},
       // R1 (x**2 = 2) and R3 (v = u + 1) joined by the connection equation x - u = 0 of the
-      // plant's connection file, the SIMULATE case.
-      {"PLANT3", "r1.f r3.f", {root2, root2, root2 + 1.0}, 1e-6, " Successful solution."},
+      // plant's connection file, the SIMULATE case. Its ZEZ file lets the solver update the
+      // Jacobians of nearly linear units: the solver's step and residuals since the last
+      // Jacobian carry R1's rank-one updates.
+      {"PLANT3",
+       "r1.f r3.f",
+       {root2, root2, root2 + 1.0},
+       1e-6,
+       "+Jacobian Approximation =>  Model = PLANT3$R1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plant);
