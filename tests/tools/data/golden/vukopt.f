@@ -82,6 +82,12 @@ C     The plant's files are named after it, and so is the problem.
      &                NMODEL, MAXMDL, NCLASS, IX(1), IX(2), IX(3), 1,           
      &                ISTAT)                                                    
       IF (ISTAT .LT. 0) STOP 2                                                  
+C     The options of the plant: its solution case and the LU work,              
+C     sized as the build sized it, from the sizes of the MPD file.              
+      ISTAT = 0                                                                 
+      CALL PPDFIL(N, NZ, 1, ISTAT)                                              
+      IF (ISTAT .LT. 0) STOP 2                                                  
+      CALL VUK_GETOPTPM6(ICASE, ISVRUV, ISVJDF)                                 
 C     Without a sparsity file the Jacobian is dense.                            
       INQUIRE(FILE=MDLDEF(1:LNAME)//'.MSD', EXIST=HAVMSD)                       
       IF (.NOT. HAVMSD) NZ = N * M                                              
@@ -103,11 +109,6 @@ C     Without a sparsity file the Jacobian is dense.
      &                X, XL, XU, XS, ILB, IUB, IDUM, DESC, TAG, EQDESC,         
      &                BND, PRB, POB, OOB, PRT, STR, SPC, 1, ISTAT)              
       IF (ISTAT .LT. 0) STOP 2                                                  
-C     The options of the plant: its solution case and the LU work.              
-      ISTAT = 0                                                                 
-      CALL PPDFIL(N, NZ, 1, ISTAT)                                              
-      IF (ISTAT .LT. 0) STOP 2                                                  
-      CALL VUK_GETOPTPM6(ICASE, ISVRUV, ISVJDF)                                 
                                                                                 
 C     The units: one per model, laid out by the connection file when            
 C     there are several (its five tables in the order of the run                
