@@ -168,8 +168,13 @@ TEST_F(StatisticsTest, SparsityAndTimingOfAKnownJacobian) {
 TEST_F(StatisticsTest, ARunShorterThanTheFloorAndClocksThatOverlap) {
   set_problem();
   OPTDAT.m_plus_nz = OPTDAT.nz;  // no rows: the floor of one row keeps the average finite
-  VUK_OPTIME.start_clock = clock_ago(0.0);
-  MATSTS();
+  // The run is as long as the two clock readings are apart; on a loaded machine the process can
+  // be descheduled between them for more than the floor, so the run is repeated until it is short.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    VUK_OPTIME.start_clock = clock_ago(0.0);
+    MATSTS();
+    if (VUK_OPTIME.start_clock == 1.0e-4) break;
+  }
   EXPECT_DOUBLE_EQ(VUK_OPTIME.start_clock, 1.0e-4);
   auto out = lines(kOut);
   EXPECT_TRUE(has_block(out, {" Average no. nonzeros/row         7.00"}));
