@@ -69,24 +69,8 @@ void VUK_MVDFIL(const char* dir, const char* name, char* title, const i64* iflag
     return;
   }
   const MessageUnits units = MessageUnits::current();
-  const VariableDescription v{std::max<i64>(*n, 0),
-                              std::max<i64>(*m, 0),
-                              x,
-                              xlb,
-                              xub,
-                              xsb,
-                              ilb,
-                              iub,
-                              desc,
-                              tag,
-                              eqdesc,
-                              bnd,
-                              prb,
-                              pob,
-                              oob,
-                              prt,
-                              str,
-                              spc};
+  const VariableDescription v = call_arrays(n, m, x, xlb, xub, xsb, ilb, iub, desc, tag, eqdesc,
+                                            bnd, prb, pob, oob, prt, str, spc);
   const RuvCall call{vuk::fview(dir, dir_len),
                      vuk::fview(name, name_len),
                      shown_file_name(vuk::fview(dir, dir_len), vuk::fview(name, name_len), "RUV"),

@@ -310,17 +310,9 @@ class RuvWriter {
   std::string_view bound_label(i64 i) {
     const char b = v_.BND(i);
     if (version_ == 2) {
-      switch (b) {
-        case 'S':
-          return " Hard:";
-        case 'T':
-          return " Soft:";
-        case 'R':
-          return "Relax:";
-        default:
-          fail(i, "   Undefined BOUND Type");
-          return "      ";
-      }
+      if (const std::string_view label = hard_soft_relax_label(b); !label.empty()) return label;
+      fail(i, "   Undefined BOUND Type");
+      return "      ";
     }
     switch (b) {
       case 'N':

@@ -305,17 +305,10 @@ class Version3Writer {
   }
 
   std::string_view bound_label(i64 i) {
-    switch (v_.BND(i)) {
-      case 'S':
-        return " Hard:";
-      case 'T':
-        return " Soft:";
-      case 'R':
-        return "Relax:";
-      default:
-        fail(i, "   Undefined BOUND Type");
-        return "      ";
-    }
+    if (const std::string_view label = hard_soft_relax_label(v_.BND(i)); !label.empty())
+      return label;
+    fail(i, "   Undefined BOUND Type");
+    return "      ";
   }
 
   char objective_character(i64 i) {
@@ -405,24 +398,8 @@ void VUK_RUV3(const char* dir, const char* name, char* title, const i64* lun, co
   VUK_VUKOB1.source = 1;
   const std::string_view dir_text = vuk::fview(dir, dir_len);
   const std::string_view name_text = vuk::fview(name, name_len);
-  const VariableDescription v{std::max<i64>(*n, 0),
-                              std::max<i64>(*m, 0),
-                              x,
-                              xlb,
-                              xub,
-                              xsb,
-                              nullptr,
-                              nullptr,
-                              desc,
-                              tag,
-                              eqdesc,
-                              bnd,
-                              prb,
-                              pob,
-                              oob,
-                              prt,
-                              str,
-                              spc};
+  const VariableDescription v = call_arrays(n, m, x, xlb, xub, xsb, nullptr, nullptr, desc, tag,
+                                            eqdesc, bnd, prb, pob, oob, prt, str, spc);
   const Version3Call call{shown_file_name(dir_text, name_text, "RUV"), title, title_len, *lun,
                           MessageUnits{*stdlun, *outlun, true},        v,     softw,     *mode};
   bool warning = false;

@@ -3,6 +3,7 @@
 // Missing bounds are held as -B, B and 2B, B the infinite-bound magnitude.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -64,6 +65,48 @@ struct VariableDescription {
   std::int8_t& STR(i64 i) const { return str[i - 1]; }
   char& SPC(i64 i) const { return spc[i - 1]; }
 };
+
+// The description over the arrays an exported routine was handed, N and M by reference as it
+// got them; a negative count describes no entries. ILB and IUB are null where the routine has
+// no bound-index arrays.
+inline VariableDescription call_arrays(const i64* n, const i64* m, double* x, double* xlb,
+                                       double* xub, double* xsb, i64* ilb, i64* iub, char* desc,
+                                       char* tag, char* eqdesc, char* bnd, char* prb, char* pob,
+                                       char* oob, char* prt, std::int8_t* str, char* spc) {
+  return {std::max<i64>(*n, 0),
+          std::max<i64>(*m, 0),
+          x,
+          xlb,
+          xub,
+          xsb,
+          ilb,
+          iub,
+          desc,
+          tag,
+          eqdesc,
+          bnd,
+          prb,
+          pob,
+          oob,
+          prt,
+          str,
+          spc};
+}
+
+// The label a writer puts before a variable's bounds where S, T and R mark hard, soft and relax
+// bounds; empty for any other letter.
+inline std::string_view hard_soft_relax_label(char bnd) {
+  switch (bnd) {
+    case 'S':
+      return " Hard:";
+    case 'T':
+      return " Soft:";
+    case 'R':
+      return "Relax:";
+    default:
+      return {};
+  }
+}
 
 // The infinite-bound magnitude of a call and the presence tests of the writers.
 struct InfiniteBound {
