@@ -697,7 +697,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   for (std::size_t b = 0; b + 1 < blocks.size(); ++b) {
     active.run_block(pm, blocks[b], blocks[b + 1], row_of, col_of);
   }
-  auto& st = active.steps;
+  const auto& st = active.steps;
   if (factors == nullptr || !st.complete) return false;
 
   // Renumber the eliminations into the positions of the order found; U goes by columns,
@@ -710,12 +710,12 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   Factors& f = *factors;
   f.clear();
   f.n = n;
-  // The steps' arrays that the factors take as they are change places with the factors'
-  // storage, which the next analysis then fills as its steps.
-  f.lp.swap(st.lp);
+  // Copies, not swaps: the steps keep their storage, so that the next analysis takes no fresh
+  // pages for them.
+  f.lp = st.lp;
   f.li.resize(st.li.size());
   for (std::size_t t = 0; t < st.li.size(); ++t) f.li[t] = rpos[st.li[t]];
-  f.lx.swap(st.lx);
+  f.lx = st.lx;
   f.up.assign(n + 1, 0);
   for (const std::uint32_t j : st.uj) ++f.up[cpos[j] + 1];
   for (i64 k = 0; k < n; ++k) f.up[k + 1] += f.up[k];
@@ -729,7 +729,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
       f.ux[next[q]++] = st.ux[t];
     }
   }
-  f.diag.swap(st.diag);
+  f.diag = st.diag;
   f.zero.assign(n, 0);
   f.rank = n;
   f.flops = stats.flops;
