@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,7 @@ namespace {
 constexpr std::array<double, 23> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kMaxDigits = 9;  // the digits fit a 32-bit integer; far from a double's precision
+constexpr int kMaxDigits = 9;      // the digits fit a 32-bit integer; far from a double's precision
 constexpr int kMaxFastWidth = 64;  // fields built on the stack
 
 // a > 0 (finite) rounded to n significant digits, 1 <= n <= kMaxDigits: the integer digits with
@@ -66,13 +67,64 @@ bool round_significant(double a, int n, std::uint32_t& digits, int& x) {
   return false;
 }
 
-// The n decimal digits of v (leading zeros kept) into buf[0..n).
+// "00" to "99", two characters each.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+
+// The n decimal digits of v < 10^n (leading zeros kept) into buf[0..n), two at a time; the
+// usual counts without a loop.
+void put_pair(char* at, std::uint32_t& v) {
+  const std::uint32_t q = v / 100;
+  std::memcpy(at, &kDigitPairs[2 * (v - 100 * q)], 2);
+  v = q;
+}
+
 void put_digits(char* buf, std::uint32_t v, int n) {
-  for (int i = n - 1; i >= 0; --i) {
-    buf[i] = static_cast<char>('0' + v % 10);
-    v /= 10;
+  switch (n) {
+    case 9:
+      put_pair(buf + 7, v);
+      [[fallthrough]];
+    case 7:
+      put_pair(buf + 5, v);
+      [[fallthrough]];
+    case 5:
+      put_pair(buf + 3, v);
+      [[fallthrough]];
+    case 3:
+      put_pair(buf + 1, v);
+      [[fallthrough]];
+    case 1:
+      buf[0] = static_cast<char>('0' + v);
+      return;
+    case 8:
+      put_pair(buf + 6, v);
+      [[fallthrough]];
+    case 6:
+      put_pair(buf + 4, v);
+      [[fallthrough]];
+    case 4:
+      put_pair(buf + 2, v);
+      [[fallthrough]];
+    case 2:
+      put_pair(buf, v);
+      return;
+    default:
+      return;
   }
 }
+
+// A field laid out on the stack: blanks to start with, and room past its width for the fixed
+// size copies below.
+struct Field {
+  char text[kMaxFastWidth + 32];
+  Field() { std::memset(text, ' ', sizeof text); }
+};
 
 // 1P,Ew.d (letter E or D) of a finite value with d + 1 significant digits: false when the
 // general route must write it.
@@ -87,28 +139,23 @@ bool append_scaled_e(std::string& out, double v, int w, int d, char letter) {
   if (mag > 999) return false;
   const int need = (negative ? 1 : 0) + 2 + d + 4;  // d.ddd and the four exponent columns
   if (need > w) return false;
-  char field[kMaxFastWidth];
-  char* p = field;
-  for (int i = need; i < w; ++i) *p++ = ' ';
+  Field f;
+  char* p = f.text + (w - need);
   if (negative) *p++ = '-';
-  char buf[kMaxDigits];
-  put_digits(buf, digits, d + 1);
-  *p++ = buf[0];
-  *p++ = '.';
-  for (int i = 1; i <= d; ++i) *p++ = buf[i];
-  const char sign = x < 0 ? '-' : '+';
+  // The digits from the second column on; the first moves before the point.
+  put_digits(p + 1, digits, d + 1);
+  p[0] = p[1];
+  p[1] = '.';
+  p += d + 2;
+  p[0] = mag <= 99 ? letter : (x < 0 ? '-' : '+');
   if (mag <= 99) {
-    *p++ = letter;
-    *p++ = sign;
-    *p++ = static_cast<char>('0' + mag / 10);
-    *p++ = static_cast<char>('0' + mag % 10);
+    p[1] = x < 0 ? '-' : '+';
+    std::memcpy(p + 2, &kDigitPairs[2 * mag], 2);
   } else {
-    *p++ = sign;
-    *p++ = static_cast<char>('0' + mag / 100);
-    *p++ = static_cast<char>('0' + mag / 10 % 10);
-    *p++ = static_cast<char>('0' + mag % 10);
+    p[1] = static_cast<char>('0' + mag / 100);
+    std::memcpy(p + 2, &kDigitPairs[2 * (mag % 100)], 2);
   }
-  out.append(field, static_cast<std::size_t>(w));
+  out.append(f.text, static_cast<std::size_t>(w));
   return true;
 }
 
@@ -132,19 +179,21 @@ bool append_fast_g(std::string& out, double v, int w, int d, int scale) {
   const bool zero = int_digits == 0 && (frac_digits == 0 || need + 1 <= fw);
   if (zero) ++need;
   if (need > fw) return false;
-  char field[kMaxFastWidth];
-  char* p = field;
-  for (int i = need; i < fw; ++i) *p++ = ' ';
-  if (negative) *p++ = '-';
-  if (zero) *p++ = '0';
-  char buf[kMaxDigits];
+  char buf[2 * kMaxDigits] = {};
   put_digits(buf, digits, d);
   const char* from = buf + (d - int_digits - frac_digits);  // zero: d - 1 zeros of d
-  for (int i = 0; i < int_digits; ++i) *p++ = *from++;
+  Field f;
+  char* p = f.text + (fw - need);
+  if (negative) *p++ = '-';
+  if (zero) *p++ = '0';
+  // Copies of a fixed size (past the digits into the field's spare room), then the point and
+  // the trailing blanks over what they brought along.
+  std::memcpy(p, from, kMaxDigits);
+  p += int_digits;
   *p++ = '.';
-  for (int i = 0; i < frac_digits; ++i) *p++ = *from++;
-  for (int i = 0; i < 4; ++i) *p++ = ' ';
-  out.append(field, static_cast<std::size_t>(w));
+  std::memcpy(p, from + int_digits, kMaxDigits);
+  std::memset(p + frac_digits, ' ', 4);
+  out.append(f.text, static_cast<std::size_t>(w));
   return true;
 }
 
@@ -152,12 +201,12 @@ bool append_fast_g(std::string& out, double v, int w, int d, int scale) {
 
 void append_i(std::string& out, std::int64_t v, int w) {
   if (w > 0 && w <= 24) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    const auto len = static_cast<int>(r.ptr - buf);
-    if (len <= w) {
-      out.append(static_cast<std::size_t>(w - len), ' ');
-      out.append(buf, static_cast<std::size_t>(len));
+    // The digits end the buffer's second half; the field is the w characters before their end.
+    char buf[48];
+    std::memset(buf, ' ', 24);
+    const auto r = std::to_chars(buf + 24, buf + sizeof buf, v);
+    if (r.ptr - (buf + 24) <= w) {
+      out.append(r.ptr - w, static_cast<std::size_t>(w));
       return;
     }
   }
