@@ -2,6 +2,7 @@
 // read them by name, and the blocks the report routine writes.
 #pragma once
 
+#include <limits>
 #include <string_view>
 
 #include "host/letter_array.h"
@@ -57,6 +58,34 @@ struct ReportArgs {
   // The display data of position i.
   Display display(i64 i) const;
 };
+
+// The accessors are read once or more per table row: they stay here, where the tables inline
+// them.
+inline i64 ReportArgs::variable(i64 i) const {
+  if (i < 1 || i > n) return 0;
+  const i64 v = variable_map(i);
+  return v >= 1 && v <= n ? v : 0;
+}
+
+inline std::string_view ReportArgs::description(i64 v) const {
+  return element_or_blank(descriptions, v, n);
+}
+
+inline std::string_view ReportArgs::equation_text(i64 e) const {
+  return element_or_blank(equation_texts, e, m).substr(0, 40);
+}
+
+inline char ReportArgs::letter(const host::LetterArray<const char>& a, i64 v) const {
+  return v >= 1 && v <= n ? a(v) : ' ';
+}
+
+inline double ReportArgs::by_variable(const Array1<const double>& a, i64 v) const {
+  return v >= 1 && v <= n ? a(v) : std::numeric_limits<double>::quiet_NaN();
+}
+
+inline Display ReportArgs::display(i64 i) const {
+  return Display{display_scale(i), display_code(i), source_unit(i), embedded};
+}
 
 // A bound further than this from the value counts as absent in the variable table.
 inline constexpr double kAbsentGap = 1.0e15;

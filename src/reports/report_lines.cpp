@@ -93,10 +93,9 @@ void send_with_copy(std::string_view channels, const std::vector<std::string>& l
   if (report_file_on()) send_block("RPT", lines);
 }
 
-std::string_view element_or_blank(const host::LetterArray<const char>& a, i64 i, i64 count) {
+std::string_view blank_element(flen size) {
   static const std::string kBlank(256, ' ');
-  if (i >= 1 && i <= count) return a.element(i);
-  return std::string_view(kBlank).substr(0, a.element(1).size());
+  return std::string_view(kBlank).substr(0, size);
 }
 
 // The one figure of the conversion VUK_XSCQLM would make of (v, v, v, step), computed alone:
@@ -113,13 +112,13 @@ double converted(double v, double scale, i64 code, i64 source) {
 
 }  // namespace
 
-double Display::value(double v) const {
-  return on == 1 ? converted(v, scale, code, source) : v;
+double Display::converted_value(double v) const {
+  return converted(v, scale, code, source);
 }
 
-double Display::difference(double v) const {
+double Display::converted_difference(double v) const {
   // A difference takes the factor alone: the code's negative form.
-  return on == 1 ? converted(v, scale, code < 0 ? code : -code, source) : v;
+  return converted(v, scale, code < 0 ? code : -code, source);
 }
 
 }  // namespace vuk::reports

@@ -60,8 +60,13 @@ class RowWriter {
 void send_with_copy(std::string_view channels, const std::vector<std::string>& lines);
 bool report_file_on();
 
+// Blanks as long as an element of `size` characters (up to 256).
+std::string_view blank_element(flen size);
 // A table entry of a character array: element i, or blanks when i is outside 1..count.
-std::string_view element_or_blank(const host::LetterArray<const char>& a, i64 i, i64 count);
+inline std::string_view element_or_blank(const host::LetterArray<const char>& a, i64 i, i64 count) {
+  if (i >= 1 && i <= count) return a.element(i);
+  return blank_element(a.element(1).size());
+}
 
 // The display data of one position and the switch of the conversion (the embedded flag).
 struct Display {
@@ -70,8 +75,12 @@ struct Display {
   i64 source = 1;
   i64 on = 0;
   // Values (offsets apply) and a difference (factor only).
-  double value(double v) const;
-  double difference(double v) const;
+  double value(double v) const { return on == 1 ? converted_value(v) : v; }
+  double difference(double v) const { return on == 1 ? converted_difference(v) : v; }
+
+ private:
+  double converted_value(double v) const;
+  double converted_difference(double v) const;
 };
 
 }  // namespace vuk::reports

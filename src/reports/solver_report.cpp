@@ -99,15 +99,14 @@ std::vector<std::string> run_header(const ReportArgs& a) {
 }
 
 std::vector<std::string> filter_block() {
-  const std::array<std::pair<std::string_view, double>, 8> words = {
-      {{"GAMMAT", VUKFLTR.gammat},
-       {"GAMMAF", VUKFLTR.gammaf},
-       {"DELTA", VUKFLTR.delta},
-       {"STHETA", VUKFLTR.stheta},
-       {"SPHI", VUKFLTR.sphi},
-       {"ETAPHI", VUKFLTR.etaphi},
-       {"MAXVLN", VUKFLTR.maxvln},
-       {"MINVLN", VUKFLTR.minvln}}};
+  const std::array<std::pair<std::string_view, double>, 8> words = {{{"GAMMAT", VUKFLTR.gammat},
+                                                                     {"GAMMAF", VUKFLTR.gammaf},
+                                                                     {"DELTA", VUKFLTR.delta},
+                                                                     {"STHETA", VUKFLTR.stheta},
+                                                                     {"SPHI", VUKFLTR.sphi},
+                                                                     {"ETAPHI", VUKFLTR.etaphi},
+                                                                     {"MAXVLN", VUKFLTR.maxvln},
+                                                                     {"MINVLN", VUKFLTR.minvln}}};
   std::vector<std::string> lines = {"", "", blanks(15) + "Filter Method Parameters:"};
   for (const auto& [name, value] : words)
     lines.push_back(label(blanks(5) + std::string(name), 40) + d(value, 10, 1));
@@ -117,7 +116,8 @@ std::vector<std::string> filter_block() {
 
 // The models flagged "*": short names packed side by side, long ones a line each.
 void write_inactive_models(const ReportArgs& a) {
-  send_with_copy("OUT", {" ", "", blanks(31) + "Inactive Models", blanks(31) + "===============", ""});
+  send_with_copy("OUT",
+                 {" ", "", blanks(31) + "Inactive Models", blanks(31) + "===============", ""});
   const i64 nu = std::clamp<i64>(VUK_VUKCXN.nu, 0, VUK_MAX_UNITS);
   const auto name = [](i64 k) {
     return std::string_view(VUK_VUKCXN.unit_name[k - 1], VUK_MODEL_NAME_LEN);
@@ -194,32 +194,6 @@ void reset_solver_report() {
   solver_report_state().reset();
 }
 
-i64 ReportArgs::variable(i64 i) const {
-  if (i < 1 || i > n) return 0;
-  const i64 v = variable_map(i);
-  return v >= 1 && v <= n ? v : 0;
-}
-
-std::string_view ReportArgs::description(i64 v) const {
-  return element_or_blank(descriptions, v, n);
-}
-
-std::string_view ReportArgs::equation_text(i64 e) const {
-  return element_or_blank(equation_texts, e, m).substr(0, 40);
-}
-
-char ReportArgs::letter(const host::LetterArray<const char>& a, i64 v) const {
-  return v >= 1 && v <= n ? a(v) : ' ';
-}
-
-double ReportArgs::by_variable(const Array1<const double>& a, i64 v) const {
-  return v >= 1 && v <= n ? a(v) : std::numeric_limits<double>::quiet_NaN();
-}
-
-Display ReportArgs::display(i64 i) const {
-  return Display{display_scale(i), display_code(i), source_unit(i), embedded};
-}
-
 }  // namespace vuk::reports
 
 using vuk::i64;
@@ -227,21 +201,21 @@ using vuk::i64;
 extern "C" void VUKRPT(
     const i64* n, const i64* m, const i64* ncon, const i64* connections, const i64* nbl,
     const i64* nbu, const i64* ibl, const i64* ibu, const double* x, const double* f,
-    const double* r, const i64* connection_data, double* lambda, const i64* nact,
-    const i64* active, const double* objective_conv, const double* residual_conv,
-    const i64* last_best, const i64* iteration, i64* next_report, const i64* function_evals,
-    const i64* jacobian_evals, i64* info, const i64* print_frequency, const double* bl,
-    const double* bu, const i64* max_iterations, const double* residual_tol,
-    const double* objective_tol, const double* perturbation, const char* bound_type,
-    const double* scale, const char* descriptions, const char* equation_texts,
-    const double* lu_time, const double* direction_time, const double* merit,
-    const double* previous_objective, double* base_merit, double* previous_merit,
-    const char* problem_letters, const char* spec_letters, const double* xl, const double* xu,
-    const double* step_bounds, const double* base_values, const double* previous_x,
-    const i64* variable_map, const i64* equation_map, const char* model_flags,
-    const double* display_scale, const i64* display_code, const i64* source_unit,
-    size_t bound_type_len, size_t descriptions_len, size_t equation_texts_len,
-    size_t problem_letters_len, size_t spec_letters_len, size_t model_flags_len) {
+    const double* r, const i64* connection_data, double* lambda, const i64* nact, const i64* active,
+    const double* objective_conv, const double* residual_conv, const i64* last_best,
+    const i64* iteration, i64* next_report, const i64* function_evals, const i64* jacobian_evals,
+    i64* info, const i64* print_frequency, const double* bl, const double* bu,
+    const i64* max_iterations, const double* residual_tol, const double* objective_tol,
+    const double* perturbation, const char* bound_type, const double* scale,
+    const char* descriptions, const char* equation_texts, const double* lu_time,
+    const double* direction_time, const double* merit, const double* previous_objective,
+    double* base_merit, double* previous_merit, const char* problem_letters,
+    const char* spec_letters, const double* xl, const double* xu, const double* step_bounds,
+    const double* base_values, const double* previous_x, const i64* variable_map,
+    const i64* equation_map, const char* model_flags, const double* display_scale,
+    const i64* display_code, const i64* source_unit, size_t bound_type_len, size_t descriptions_len,
+    size_t equation_texts_len, size_t problem_letters_len, size_t spec_letters_len,
+    size_t model_flags_len) {
   using namespace vuk;
   using namespace vuk::reports;
   ReportArgs a;
