@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "include/fstring.h"
 #include "lookup/option_lookup.h"
-#include "runtime/field_parsers.h"
 #include "options/option_records.h"
 #include "platform/fortran/units.h"
 #include "platform/hostutil/hekhis_write.h"
+#include "runtime/field_parsers.h"
 #include "runtime/strings.h"
 
 namespace vuk::runtime {
@@ -88,6 +89,14 @@ class Line {
   // The same columns appended to out.
   void append_cols(std::string& out, i64 first, i64 last) const {
     if (last < first) return;
+    if (first == 1) {
+      // The usual record: the line from its start, blank-padded.
+      const auto want = static_cast<flen>(last);
+      const flen held = std::min(text_.size(), want);
+      out.append(text_.data(), held);
+      if (held < want) out.append(want - held, ' ');
+      return;
+    }
     // The columns the line holds, copied at once; the rest stay blank.
     const i64 from = std::max<i64>(first, 1);
     const i64 to = std::min<i64>(last, static_cast<i64>(text_.size()));
@@ -202,7 +211,17 @@ void write_lines(i64 unit, const std::string_view* lines, i64 count, const Route
   // Kept between calls: a block of records needs no new storage once the first has grown it.
   static std::string records;
   records.clear();
-  for (i64 i = 0; i < count; ++i) append_unit_record(records, Line(lines[i]), unit, o, layout);
+  for (i64 i = 0; i < count; ++i) {
+    const Line line(lines[i]);
+    const char first = line.col(1);
+    if (!layout.field80 && first != '+' && first != '*') {
+      // The plain record (most lines): the columns as they stand.
+      line.append_cols(records, 1, layout.width);
+      records.push_back(kLf);
+    } else {
+      append_unit_record(records, line, unit, o, layout);
+    }
+  }
   if (!records.empty()) fortran::write_records(unit, records);
 }
 
@@ -302,8 +321,12 @@ void write_message(std::string_view channels, char* lines, i64 nlines, flen line
   clear_lines(lines, nlines, line_len);
 }
 
-// True when no line of the shared buffer is in use, as every routing leaves it.
+// True when no line of the shared buffer is in use, as every routing leaves it. One comparison
+// with the image a routing leaves settles the usual case; other contents are judged line by
+// line.
 bool buffer_clear() {
+  static constexpr VukWritecmn kFree = free_buffer();
+  if (std::memcmp(&VUK_WRITECMN, &kFree, sizeof kFree) == 0) return true;
   for (int i = 0; i < kMessageLines; ++i)
     if (Line(std::string_view(VUK_WRITECMN.line[i], kMessageWidth)).in_use()) return false;
   return true;
