@@ -27,7 +27,8 @@ constexpr int kMaxFastWidth = 64;  // fields built on the stack
 // a > 0 (finite) rounded to n significant digits, 1 <= n <= kMaxDigits: the integer digits with
 // 10^(n-1) <= digits < 10^n and the decimal exponent x of the rounded value
 // (a ~ digits * 10^(x - n + 1)). False when this route cannot decide them.
-bool round_significant(double a, int n, std::uint32_t& digits, int& x) {
+[[gnu::always_inline]] inline bool round_significant(double a, int n, std::uint32_t& digits,
+                                                     int& x) {
   const auto bits = std::bit_cast<std::uint64_t>(a);
   const int biased = static_cast<int>(bits >> 52 & 0x7ff);
   if (biased == 0 || biased == 0x7ff) return false;  // subnormal, or not finite
@@ -79,13 +80,13 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 
 // The n decimal digits of v < 10^n (leading zeros kept) into buf[0..n), two at a time; the
 // usual counts without a loop.
-void put_pair(char* at, std::uint32_t& v) {
+[[gnu::always_inline]] inline void put_pair(char* at, std::uint32_t& v) {
   const std::uint32_t q = v / 100;
   std::memcpy(at, &kDigitPairs[2 * (v - 100 * q)], 2);
   v = q;
 }
 
-void put_digits(char* buf, std::uint32_t v, int n) {
+[[gnu::always_inline]] inline void put_digits(char* buf, std::uint32_t v, int n) {
   switch (n) {
     case 9:
       put_pair(buf + 7, v);
@@ -119,16 +120,9 @@ void put_digits(char* buf, std::uint32_t v, int n) {
   }
 }
 
-// A field laid out on the stack: blanks to start with, and room past its width for the fixed
-// size copies below.
-struct Field {
-  char text[kMaxFastWidth + 32];
-  Field() { std::memset(text, ' ', sizeof text); }
-};
-
-// 1P,Ew.d (letter E or D) of a finite value with d + 1 significant digits: false when the
-// general route must write it.
-bool append_scaled_e(std::string& out, double v, int w, int d, char letter) {
+// 1P,Ew.d (letter E or D) of a finite value with d + 1 significant digits, written at `at`
+// (which has kPutRoom characters): false when the general route must write it.
+bool put_scaled_e(char* at, double v, int w, int d, char letter) {
   if (d < 1 || d + 1 > kMaxDigits || w < 1 || w > kMaxFastWidth) return false;
   const double a = std::fabs(v);
   std::uint32_t digits = 0;
@@ -139,8 +133,8 @@ bool append_scaled_e(std::string& out, double v, int w, int d, char letter) {
   if (mag > 999) return false;
   const int need = (negative ? 1 : 0) + 2 + d + 4;  // d.ddd and the four exponent columns
   if (need > w) return false;
-  Field f;
-  char* p = f.text + (w - need);
+  std::memset(at, ' ', kMaxFastWidth);
+  char* p = at + (w - need);
   if (negative) *p++ = '-';
   // The digits from the second column on; the first moves before the point.
   put_digits(p + 1, digits, d + 1);
@@ -155,19 +149,18 @@ bool append_scaled_e(std::string& out, double v, int w, int d, char letter) {
     p[1] = static_cast<char>('0' + mag / 100);
     std::memcpy(p + 2, &kDigitPairs[2 * (mag % 100)], 2);
   }
-  out.append(f.text, static_cast<std::size_t>(w));
   return true;
 }
 
 // Gw.d of a finite value: the F form with its four trailing blanks, or 1P,Ew.d outside it.
-bool append_fast_g(std::string& out, double v, int w, int d, int scale) {
+bool put_fast_g(char* at, double v, int w, int d, int scale) {
   if (d < 1 || d > kMaxDigits || w <= 4 || w > kMaxFastWidth) return false;
   const double a = std::fabs(v);
   std::uint32_t digits = 0;
   int x = 0;
   if (a != 0 && !round_significant(a, d, digits, x)) return false;
   const int s = x + 1;  // zero counts as lying in [0.1, 10^d) with s = 1
-  if (s < 0 || s > d) return scale == 1 && append_scaled_e(out, v, w, d, 'E');
+  if (s < 0 || s > d) return scale == 1 && put_scaled_e(at, v, w, d, 'E');
   // Fw-4.(d-s): the integer digits without leading zeros (none for zero or s = 0), the point,
   // d - s fraction digits, and a zero before the point when there is room for it (or always
   // when it is the only digit).
@@ -182,50 +175,78 @@ bool append_fast_g(std::string& out, double v, int w, int d, int scale) {
   char buf[2 * kMaxDigits] = {};
   put_digits(buf, digits, d);
   const char* from = buf + (d - int_digits - frac_digits);  // zero: d - 1 zeros of d
-  Field f;
-  char* p = f.text + (fw - need);
+  std::memset(at, ' ', kMaxFastWidth);
+  char* p = at + (fw - need);
   if (negative) *p++ = '-';
   if (zero) *p++ = '0';
-  // Copies of a fixed size (past the digits into the field's spare room), then the point and
-  // the trailing blanks over what they brought along.
+  // Copies of a fixed size (past the digits into the spare room), then the point and the
+  // trailing blanks over what they brought along.
   std::memcpy(p, from, kMaxDigits);
   p += int_digits;
   *p++ = '.';
   std::memcpy(p, from + int_digits, kMaxDigits);
   std::memset(p + frac_digits, ' ', 4);
-  out.append(f.text, static_cast<std::size_t>(w));
   return true;
 }
 
 }  // namespace
 
+// The room covers the fixed-size blanking and copies above.
+static_assert(kPutRoom >= kMaxFastWidth + 2 * kMaxDigits);
+
+bool put_i(char* at, std::int64_t v, int w) {
+  if (w <= 0 || w > 24) return false;
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  const auto len = r.ptr - buf;
+  if (len > w) return false;
+  std::memset(at, ' ', 24);
+  std::memcpy(at + (w - len), buf, static_cast<std::size_t>(len));
+  return true;
+}
+
+bool put_d(char* at, double v, int w, int d, int scale) {
+  return scale == 1 && std::isfinite(v) && put_scaled_e(at, v, w, d, 'D');
+}
+
+bool put_e(char* at, double v, int w, int d, int scale) {
+  return scale == 1 && std::isfinite(v) && put_scaled_e(at, v, w, d, 'E');
+}
+
+bool put_g(char* at, double v, int w, int d, int scale) {
+  return std::isfinite(v) && put_fast_g(at, v, w, d, scale);
+}
+
 void append_i(std::string& out, std::int64_t v, int w) {
-  if (w > 0 && w <= 24) {
-    // The digits end the buffer's second half; the field is the w characters before their end.
-    char buf[48];
-    std::memset(buf, ' ', 24);
-    const auto r = std::to_chars(buf + 24, buf + sizeof buf, v);
-    if (r.ptr - (buf + 24) <= w) {
-      out.append(r.ptr - w, static_cast<std::size_t>(w));
-      return;
-    }
-  }
-  out += fmt_i(v, w);
+  char field[kPutRoom];
+  if (put_i(field, v, w))
+    out.append(field, static_cast<std::size_t>(w));
+  else
+    out += fmt_i(v, w);
 }
 
 void append_d(std::string& out, double v, int w, int d, int scale) {
-  if (scale == 1 && std::isfinite(v) && append_scaled_e(out, v, w, d, 'D')) return;
-  out += fmt_d(v, w, d, scale);
+  char field[kPutRoom];
+  if (put_d(field, v, w, d, scale))
+    out.append(field, static_cast<std::size_t>(w));
+  else
+    out += fmt_d(v, w, d, scale);
 }
 
 void append_e(std::string& out, double v, int w, int d, int scale) {
-  if (scale == 1 && std::isfinite(v) && append_scaled_e(out, v, w, d, 'E')) return;
-  out += fmt_e(v, w, d, 0, scale);
+  char field[kPutRoom];
+  if (put_e(field, v, w, d, scale))
+    out.append(field, static_cast<std::size_t>(w));
+  else
+    out += fmt_e(v, w, d, 0, scale);
 }
 
 void append_g(std::string& out, double v, int w, int d, int scale) {
-  if (std::isfinite(v) && append_fast_g(out, v, w, d, scale)) return;
-  out += fmt_g(v, w, d, 0, scale);
+  char field[kPutRoom];
+  if (put_g(field, v, w, d, scale))
+    out.append(field, static_cast<std::size_t>(w));
+  else
+    out += fmt_g(v, w, d, 0, scale);
 }
 
 void append_a(std::string& out, std::string_view s, int w) {

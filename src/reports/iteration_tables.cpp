@@ -117,24 +117,24 @@ void write_variable_table(const ReportArgs& a) {
       has_upper = !far(gap);
     }
     const Display disp = a.display(i);
-    std::string& row = rows.row();
+    Row& row = rows.row();
     const auto bound = [&](bool shown, double b) {
       if (shown)
-        append_g(row, disp.value(b), 12, 5);
+        row.g(disp.value(b), 12, 5);
       else
         row.append(kPlaceholder);
     };
-    fortran::append_i(row, v, 6);
-    row.push_back(' ');
-    fortran::append_a(row, a.description(v), 30);
-    row.append(2, ' ');
+    row.i(v, 6);
+    row.put(' ');
+    row.a(a.description(v), 30);
+    row.blanks(2);
     bound(has_lower, lower);
-    row.push_back(' ');
-    append_g(row, disp.value(x), 12, 5);
-    row.push_back(' ');
+    row.put(' ');
+    row.g(disp.value(x), 12, 5);
+    row.put(' ');
     bound(has_upper, upper);
-    row.push_back(' ');
-    row.push_back(act ? '*' : ' ');
+    row.put(' ');
+    row.put(act ? '*' : ' ');
     rows.add();
   }
 }
@@ -176,14 +176,14 @@ void write_decision_table(const ReportArgs& a) {
       from_last = x - a.previous_x(i);
     }
     const Display disp = a.display(i);
-    std::string& row = rows.row();
-    fortran::append_i(row, v, 6);
-    row.push_back(' ');
-    fortran::append_a(row, a.description(v), 30);
+    Row& row = rows.row();
+    row.i(v, 6);
+    row.put(' ');
+    row.a(a.description(v), 30);
     for (const double value :
          {disp.value(x), disp.difference(from_base), disp.difference(from_last)}) {
-      row.push_back(' ');
-      append_g(row, value, 12, 5);
+      row.put(' ');
+      row.g(value, 12, 5);
     }
     rows.add();
   }

@@ -23,10 +23,6 @@ std::string d(double v, int w, int digits) {
   return fortran::fmt_d(v, w, digits, 1);
 }
 
-void append_g(std::string& out, double v, int w, int d) {
-  fortran::append_g(out, v, w, d, 1);
-}
-
 void append_d(std::string& out, double v, int w, int digits) {
   fortran::append_d(out, v, w, digits, 1);
 }
@@ -45,7 +41,7 @@ void RowWriter::add() {
 }
 
 void RowWriter::add(std::string_view text) {
-  row().assign(text);
+  row().append(text);
   add();
 }
 
@@ -53,7 +49,9 @@ void RowWriter::flush() {
   if (count_ == 0) return;
   const auto count = static_cast<std::size_t>(count_);
   count_ = 0;
-  route_lines(channels_, std::span<const std::string>(rows_.data(), count));
+  std::array<std::string_view, kRows> lines;
+  for (std::size_t k = 0; k < count; ++k) lines[k] = rows_[k].text();
+  route_lines(channels_, std::span<const std::string_view>(lines.data(), count));
 }
 
 namespace {
@@ -77,11 +75,14 @@ std::string residual_row(i64 number, std::string_view text, std::string_view val
   return out;
 }
 
-void residual_row(std::string& out, i64 number, std::string_view text, double value, double price) {
-  residual_row_start(out, number, text);
-  append_d(out, value, 12, 5);
-  out.append(4, ' ');
-  append_d(out, price, 12, 5);
+void residual_row(Row& row, i64 number, std::string_view text, double value, double price) {
+  row.i(number, 6);
+  row.blanks(1);
+  row.a(text, 40);
+  row.blanks(4);
+  row.d(value, 12, 5);
+  row.blanks(4);
+  row.d(price, 12, 5);
 }
 
 bool report_file_on() {

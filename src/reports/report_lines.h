@@ -3,29 +3,81 @@
 // the caller's arrays that the tables index with numbers taken from other arrays.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/letter_array.h"
 #include "include/vuk_types.h"
+#include "platform/fortran/format.h"
 #include "runtime/message_router.h"
 
 namespace vuk::reports {
 
 // nX.
 std::string blanks(int n);
-// 1P,Gw.d and 1P,Dw.d, and their appending forms for rows built in place.
+// 1P,Gw.d and 1P,Dw.d, and the appending form of the latter.
 std::string g(double v, int w, int d);
 std::string d(double v, int w, int digits);
-void append_g(std::string& out, double v, int w, int d);
 void append_d(std::string& out, double v, int w, int digits);
 
 // The residual row: I6, 1X, A40, 4X, the value's text (A12), 4X, the price as 1P,D12.5.
 std::string residual_row(i64 number, std::string_view text, std::string_view value, double price);
-// The same row with the value as 1P,D12.5, built in out.
-void residual_row(std::string& out, i64 number, std::string_view text, double value, double price);
+
+// One table row laid out in place. Only the columns a message line holds are kept: what lies
+// past them never reaches a unit.
+class Row {
+ public:
+  void clear() { size_ = 0; }
+  std::string_view text() const { return {text_.data(), size_}; }
+  void put(char c) {
+    if (size_ < kWidth) text_[size_++] = c;
+  }
+  void blanks(int n) {
+    const std::size_t k =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(n, 0)), kWidth - size_);
+    std::memset(text_.data() + size_, ' ', k);
+    size_ += k;
+  }
+  void append(std::string_view s) {
+    const std::size_t k = std::min(s.size(), kWidth - size_);
+    std::memcpy(text_.data() + size_, s.data(), k);
+    size_ += k;
+  }
+  // Aw, Iw, 1P,Gw.d and 1P,Dw.d.
+  void a(std::string_view s, int w) {
+    if (w < 0 || w > fortran::kMaxFieldWidth) return append(fortran::fmt_a(s, w));
+    const auto width = static_cast<std::size_t>(w);
+    if (s.size() >= width) return append(s.substr(0, width));
+    blanks(static_cast<int>(width - s.size()));
+    append(s);
+  }
+  void i(i64 v, int w) {
+    if (size_ < kWidth && fortran::put_i(at(), v, w)) return taken(w);
+    append(fortran::fmt_i(v, w));
+  }
+  void g(double v, int w, int d) {
+    if (size_ < kWidth && fortran::put_g(at(), v, w, d, 1)) return taken(w);
+    append(fortran::fmt_g(v, w, d, 0, 1));
+  }
+  void d(double v, int w, int d) {
+    if (size_ < kWidth && fortran::put_d(at(), v, w, d, 1)) return taken(w);
+    append(fortran::fmt_d(v, w, d, 1));
+  }
+
+ private:
+  static constexpr std::size_t kWidth = kMessageWidth;
+  char* at() { return text_.data() + size_; }
+  void taken(int w) { size_ = std::min(size_ + static_cast<std::size_t>(w), kWidth); }
+  std::array<char, kWidth + fortran::kPutRoom> text_;  // a field's scratch room past the row
+  std::size_t size_ = 0;
+};
+
+// The same row with the value as 1P,D12.5, built in row.
+void residual_row(Row& row, i64 number, std::string_view text, double value, double price);
 
 // One block: the lines into the shared message buffer from line 1 on, then routed.
 void send_block(std::string_view channels, const std::vector<std::string>& lines);
@@ -38,9 +90,9 @@ class RowWriter {
   RowWriter(const RowWriter&) = delete;
   RowWriter& operator=(const RowWriter&) = delete;
   ~RowWriter() { flush(); }
-  // The next row, empty, in storage kept from earlier rows.
-  std::string& row() {
-    std::string& r = rows_[static_cast<std::size_t>(count_)];
+  // The next row, empty.
+  Row& row() {
+    Row& r = rows_[static_cast<std::size_t>(count_)];
     r.clear();
     return r;
   }
@@ -52,7 +104,7 @@ class RowWriter {
   // A message of every buffer line writes its first line alone, so a block stays one short.
   static constexpr int kRows = kMessageLines - 1;
   std::string channels_;
-  std::array<std::string, kRows> rows_;
+  std::array<Row, kRows> rows_;
   int count_ = 0;
 };
 

@@ -373,7 +373,7 @@ void route_message(std::string_view channels) {
   VUK_WRITE(channels.data(), &VUK_WRITECMN.line[0][0], &nlines, channels.size(), kMessageWidth);
 }
 
-void route_lines(std::string_view channels, std::span<const std::string> lines) {
+void route_lines(std::string_view channels, std::span<const std::string_view> lines) {
   using namespace vuk::runtime;
   const auto count = std::min<std::size_t>(lines.size(), kMessageLines - 1);
   // Lines already waiting in the buffer go out with these, as a message of the buffer would.
@@ -388,8 +388,7 @@ void route_lines(std::string_view channels, std::span<const std::string> lines) 
   static const std::string free_line = kFreeMark + std::string(kMessageWidth - 1, ' ');
   std::array<std::string_view, kMessageLines> views;
   views.fill(free_line);
-  for (std::size_t k = 0; k < count; ++k)
-    views[k] = std::string_view(lines[k]).substr(0, kMessageWidth);
+  for (std::size_t k = 0; k < count; ++k) views[k] = lines[k].substr(0, kMessageWidth);
   route(channels, views.data(), kMessageLines, read_options(), Layout{});
 }
 

@@ -23,7 +23,7 @@ void route_message(std::string_view channels);
 // Routes up to kMessageLines - 1 lines as a message of the buffer holding them from line 1
 // on would be routed, without copying them into the buffer (lines waiting in the buffer go out
 // with them, through it).
-void route_lines(std::string_view channels, std::span<const std::string> lines);
+void route_lines(std::string_view channels, std::span<const std::string_view> lines);
 // Writes the lines from line 1 on and routes them.
 void send_message(std::string_view channels, std::initializer_list<std::string_view> lines);
 
