@@ -79,6 +79,28 @@ struct RuvArrays {
   }
 };
 
+// The model dimensions as VUK_MPDFIL and VUK_MPDBIN take them, with a model list of exactly
+// MAXMDL entries of ENTRY_LEN characters.
+struct ModelDimensions {
+  ModelDimensions(i64 maxmdl_, flen entry_len_)
+      : maxmdl(maxmdl_), entry_len(entry_len_), models(maxmdl_ * entry_len_, ' ') {}
+
+  std::string title = std::string(5 * 80, ' ');
+  i64 n = 0, m = 0, nlb = 0, nub = 0, nz = 0, minrow = 0, maxrow = 0, ngroup = 0;
+  double densty = 0.0;
+  i64 maxmdl;
+  flen entry_len;
+  std::string models;
+  i64 nmodel = 0, nclass = 0;
+
+  std::string title_line(int k) const { return title.substr(80 * (k - 1), 80); }
+  void set_title(int k, std::string_view s) { fassign(&title[80 * (k - 1)], 80, s); }
+  std::string model(i64 i) const {
+    return std::string(frtrim(models.substr((i - 1) * entry_len, entry_len)));
+  }
+  void set_model(i64 i, std::string_view s) { fassign(&models[(i - 1) * entry_len], entry_len, s); }
+};
+
 class DataFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -132,6 +154,26 @@ class DataFileTest : public ::testing::Test {
 inline void patch(std::vector<std::string>& lines, size_t k, size_t col, const std::string& text) {
   lines[k].replace(col - 1, text.size(), text);
 }
+
+// A good text file damaged: TEXT put into line LINE (0-based) from column COL (1-based) when
+// TEXT is not empty, the line widened with blanks as needed, then only the first KEEP_LINES lines
+// kept (all when 0). MESSAGE is what the read must report (empty: none checked).
+struct DamagedFile {
+  const char* label;
+  size_t keep_lines;
+  std::string text;
+  size_t line, col;
+  std::string message;
+
+  void apply(std::vector<std::string>& lines) const {
+    if (!text.empty()) {
+      if (lines[line].size() < col - 1 + text.size())
+        lines[line].resize(col - 1 + text.size(), ' ');
+      patch(lines, line, col, text);
+    }
+    if (keep_lines > 0) lines.resize(keep_lines);
+  }
+};
 
 inline std::string joined(const std::vector<std::string>& lines) {
   std::string s;

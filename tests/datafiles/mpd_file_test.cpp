@@ -9,25 +9,11 @@
 namespace vuk::testing {
 namespace {
 
-// The arguments of one VUK_MPDFIL call, with a model list of exactly MAXMDL entries.
-struct Mpd {
-  explicit Mpd(i64 maxmdl_ = 10, flen entry_len_ = 32)
-      : maxmdl(maxmdl_), entry_len(entry_len_), models(maxmdl_ * entry_len_, ' ') {}
+// The arguments of one VUK_MPDFIL call.
+struct Mpd : ModelDimensions {
+  explicit Mpd(i64 maxmdl_ = 10, flen entry_len_ = 32) : ModelDimensions(maxmdl_, entry_len_) {}
 
-  std::string title = std::string(5 * 80, ' ');
-  i64 n = 0, m = 0, nlb = 0, nub = 0, nz = 0, minrow = 0, maxrow = 0, ngroup = 0;
-  double densty = 0.0;
-  i64 maxmdl;
-  flen entry_len;
-  std::string models;
-  i64 nmodel = 0, nclass = 0;
   i64 x1 = 0, x2 = 0, x3 = 0;
-
-  std::string title_line(int k) const { return title.substr(80 * (k - 1), 80); }
-  std::string model(i64 i) const {
-    return std::string(frtrim(models.substr((i - 1) * entry_len, entry_len)));
-  }
-  void set_model(i64 i, std::string_view s) { fassign(&models[(i - 1) * entry_len], entry_len, s); }
 
   i64 call(const std::string& dir, const std::string& name, i64 mode, i64 iflag = 0) {
     i64 istat = 99;

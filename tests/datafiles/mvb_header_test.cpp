@@ -13,23 +13,10 @@ namespace vuk::testing {
 namespace {
 
 // The arguments of VUK_MPDBIN.
-struct MpdPart {
-  explicit MpdPart(i64 maxmdl_ = 60, flen entry_len_ = 24)
-      : maxmdl(maxmdl_), entry_len(entry_len_), models(maxmdl_ * entry_len_, ' ') {}
+struct MpdPart : ModelDimensions {
+  explicit MpdPart(i64 maxmdl_ = 60, flen entry_len_ = 24) : ModelDimensions(maxmdl_, entry_len_) {}
 
-  std::string title = std::string(5 * 80, ' ');
-  i64 n = 0, m = 0, nlb = 0, nub = 0, nz = 0, minrow = 0, maxrow = 0, ngroup = 0;
-  double densty = 0.0;
-  i64 maxmdl;
-  flen entry_len;
-  std::string models;
-  i64 nmodel = 0, nclass = 0, x = 0;
-
-  std::string model(i64 i) const {
-    return std::string(frtrim(models.substr((i - 1) * entry_len, entry_len)));
-  }
-  void set_model(i64 i, std::string_view s) { fassign(&models[(i - 1) * entry_len], entry_len, s); }
-  void set_title(int k, std::string_view s) { fassign(&title[80 * (k - 1)], 80, s); }
+  i64 x = 0;
 
   // N = 1000, M = 990 and NMODEL models named R1, R2 ...
   static MpdPart sample(i64 nmodel, i64 n = 1000, i64 m = 990) {

@@ -462,14 +462,8 @@ TEST_F(RuvFileTest, ThreeDigitExponentsAndWideIndicesSurviveARoundTrip) {
                 " RUV File Read Error: Index-100000 out of order in EQUATION DEFINITION section"});
 }
 
-struct BadRuv {
-  const char* label;
-  size_t keep_lines;       // lines of a good file kept (all when 0)
-  std::string replace_at;  // text written over line `line` from column `col`
-  size_t line;
-  size_t col;
-  std::string message;  // expected on STD (empty: none checked)
-};
+// The message is checked on STD.
+using BadRuv = DamagedFile;
 
 class RuvBadFiles : public RuvFileTest, public ::testing::WithParamInterface<BadRuv> {};
 
@@ -478,12 +472,7 @@ TEST_P(RuvBadFiles, FailWithAMessageAndTheClosingBox) {
   ASSERT_EQ(t.call(dir(), "bad", -1), 1);
   auto lines = file_lines("bad.RUV");
   const BadRuv& c = GetParam();
-  if (!c.replace_at.empty()) {
-    if (lines[c.line].size() < c.col - 1 + c.replace_at.size())
-      lines[c.line].resize(c.col - 1 + c.replace_at.size(), ' ');
-    patch(lines, c.line, c.col, c.replace_at);
-  }
-  if (c.keep_lines > 0) lines.resize(c.keep_lines);
+  c.apply(lines);
   if (std::string_view(c.label) == "empty") lines.clear();
   write_file("bad.RUV", joined(lines));
   RuvArrays in(3, 2);

@@ -475,13 +475,8 @@ TEST_F(RuvVersion3Test, FailedWritesGiveMinusOne) {
   EXPECT_EQ(t.call(dir(), "good", -1), 1);
 }
 
-struct BadRuv3 {
-  const char* label;
-  size_t keep_lines;  // 0: all
-  std::string text;   // put at LINE, COL when not empty
-  size_t line, col;
-  std::string message;  // expected on STD and OUT (empty: none checked)
-};
+// The message is checked on STD and OUT.
+using BadRuv3 = DamagedFile;
 
 class RuvVersion3BadFiles : public RuvVersion3Test,
                             public ::testing::WithParamInterface<BadRuv3> {};
@@ -491,12 +486,7 @@ TEST_P(RuvVersion3BadFiles, FailWithAMessageAndTheClosingBox) {
   ASSERT_EQ(t.call(dir(), "bad", -1), 1);
   auto lines = file_lines("bad.RUV");
   const BadRuv3& c = GetParam();
-  if (!c.text.empty()) {
-    if (lines[c.line].size() < c.col - 1 + c.text.size())
-      lines[c.line].resize(c.col - 1 + c.text.size(), ' ');
-    patch(lines, c.line, c.col, c.text);
-  }
-  if (c.keep_lines > 0) lines.resize(c.keep_lines);
+  c.apply(lines);
   write_file("bad.RUV", joined(lines));
   RuvArrays in(3, 2);
   in.x = {-1, -2, -3};
