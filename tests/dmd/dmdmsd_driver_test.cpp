@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,16 +21,8 @@ using vuk::testing::MsdCall;
 using vuk::testing::MsdDriver;
 using vuk::testing::MsdRoutine;
 
-class MsdDriverTest : public vuk::testing::DmdModelTest {
+class MsdDriverTest : public vuk::testing::DmdMsdTest {
  protected:
-  void SetUp() override {
-    DmdModelTest::SetUp();
-    vuk::dmd::reset_dmdmsd_driver();
-  }
-  void TearDown() override {
-    vuk::dmd::reset_dmdmsd_driver();
-    DmdModelTest::TearDown();
-  }
   // NY = NEQ = NZERO = 2 on splines [0,1], [1,2], [2,4] of 4, 3 and 3 points, or on [0,1] alone
   // with 4 points.
   void three_splines() {
@@ -63,6 +56,20 @@ class MsdDriverTest : public vuk::testing::DmdModelTest {
     for (i64 i = 0; i < pairs; ++i) ip.push_back(ip.back() + 2);
     return ip;
   }
+  // The three-spline model, set up, its routine answering with numbered rows.
+  struct NumberedModel {
+    DmdModel d{4, 4, 2, 400};
+    MsdDriver drv{d};
+    MsdRoutine m;
+  };
+  void set_up_numbered() {
+    three_splines();
+    numbered_ = std::make_unique<NumberedModel>();
+    ASSERT_EQ(numbered_->drv.setup(numbered_->m), 1);
+    numbered(numbered_->m);
+  }
+  std::unique_ptr<NumberedModel> numbered_;
+
   static std::vector<double> ramp(i64 n) {
     std::vector<double> x(n);
     for (i64 j = 0; j < n; ++j) x[j] = 0.5 + 0.25 * j;
@@ -125,12 +132,8 @@ TEST_F(MsdDriverTest, SetUpFillsSgAndCallsTheModelOnce) {
 }
 
 TEST_F(MsdDriverTest, PassesVisitEveryEvaluatedPointWithTheCurrentPoint) {
-  three_splines();
-  DmdModel d(4, 4, 2, 400);
-  MsdDriver drv{d};
-  MsdRoutine m;
-  ASSERT_EQ(drv.setup(m), 1);
-  numbered(m);
+  ASSERT_NO_FATAL_FAILURE(set_up_numbered());
+  auto& [d, drv, m] = *numbered_;
   const i64 n = d.n(), rows = d.m();
   ASSERT_EQ(n, 20);
   ASSERT_EQ(rows, 20);
@@ -204,12 +207,8 @@ TEST_F(MsdDriverTest, OneSplineHasNoContinuityRowsAndNoNextSpline) {
 
 // INFO 6 unpacks X and leaves everything else; INFO 4, 0 and a negative INFO only unpack.
 TEST_F(MsdDriverTest, OtherRequestsOnlyUnpack) {
-  three_splines();
-  DmdModel d(4, 4, 2, 400);
-  MsdDriver drv{d};
-  MsdRoutine m;
-  ASSERT_EQ(drv.setup(m), 1);
-  numbered(m);
+  ASSERT_NO_FATAL_FAILURE(set_up_numbered());
+  auto& [d, drv, m] = *numbered_;
   const std::vector<i64> ip = numbered_ip(d);
   for (const i64 info : {6, 4, 0, -3}) {
     SCOPED_TRACE(info);
@@ -258,12 +257,8 @@ TEST_F(MsdDriverTest, SetUpCallWithoutSetUpComputesNothing) {
 }
 
 TEST_F(MsdDriverTest, AModelAbortEndsThePassWithoutContinuityRows) {
-  three_splines();
-  DmdModel d(4, 4, 2, 400);
-  MsdDriver drv{d};
-  MsdRoutine m;
-  ASSERT_EQ(drv.setup(m), 1);
-  numbered(m);
+  ASSERT_NO_FATAL_FAILURE(set_up_numbered());
+  auto& [d, drv, m] = *numbered_;
   const auto inner = m.body;
   m.body = [&](const MsdArgs& a) {
     inner(a);
@@ -281,12 +276,8 @@ TEST_F(MsdDriverTest, AModelAbortEndsThePassWithoutContinuityRows) {
 
 // A report after a Jacobian pass sees the last point of that pass throughout.
 TEST_F(MsdDriverTest, AReportSeesTheLastPointOfThePass) {
-  three_splines();
-  DmdModel d(4, 4, 2, 400);
-  MsdDriver drv{d};
-  MsdRoutine m;
-  ASSERT_EQ(drv.setup(m), 1);
-  numbered(m);
+  ASSERT_NO_FATAL_FAILURE(set_up_numbered());
+  auto& [d, drv, m] = *numbered_;
   std::vector<double> x = ramp(d.n()), f(d.m()), dfdx(24);
   const std::vector<i64> ip = numbered_ip(d);
   ASSERT_EQ(drv.call(7, x, f, dfdx, ip, m), 7);
@@ -311,12 +302,8 @@ TEST_F(MsdDriverTest, RefusalsEndWithAStatus) {
     EXPECT_EQ(drv.setup(m), -1);
     EXPECT_TRUE(m.calls.empty());
   }
-  three_splines();
-  DmdModel d(4, 4, 2, 400);
-  MsdDriver drv{d};
-  MsdRoutine m;
-  ASSERT_EQ(drv.setup(m), 1);
-  numbered(m);
+  ASSERT_NO_FATAL_FAILURE(set_up_numbered());
+  auto& [d, drv, m] = *numbered_;
   // N and M that differ from the model's layout.
   std::vector<double> x = ramp(d.n() + 1), f(d.m()), dfdx(24);
   EXPECT_EQ(drv.call(2, x, f, dfdx, numbered_ip(d), m), -1);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dmd/dmd_model_fixture.h"
+#include "dmd/driver_layout.h"
 #include "dmd/vuk_dmd.h"
 
 namespace vuk::testing {
@@ -99,6 +100,19 @@ struct MsdDriver {
   // SG(k, j, e) of the workspace.
   double sg(i64 k, i64 j, i64 e) const {
     return d.w[isg - 1 + (e - 1) * d.nm * d.nm + (j - 1) * d.nm + k - 1];
+  }
+};
+
+// A test of a DMDMSD model: the driver's saved state starts and ends reset.
+class DmdMsdTest : public DmdModelTest {
+ protected:
+  void SetUp() override {
+    DmdModelTest::SetUp();
+    dmd::reset_dmdmsd_driver();
+  }
+  void TearDown() override {
+    dmd::reset_dmdmsd_driver();
+    DmdModelTest::TearDown();
   }
 };
 

@@ -69,17 +69,8 @@ void place_entries(const MsdArgs& a) {
   }
 }
 
-class MsdJacobianTest : public vuk::testing::DmdModelTest {
+class MsdJacobianTest : public vuk::testing::DmdMsdTest {
  protected:
-  void SetUp() override {
-    DmdModelTest::SetUp();
-    vuk::dmd::reset_dmdmsd_driver();
-  }
-  void TearDown() override {
-    vuk::dmd::reset_dmdmsd_driver();
-    DmdModelTest::TearDown();
-  }
-
   // Splines [0, 0.5], [0.5, 1.25], [1.25, 2] of 4, 4 and 5 points.
   void model_file(const std::vector<std::string>& smoothing) {
     std::vector<std::string> lines = {"Number of discretized variables = 2",

@@ -17,13 +17,7 @@ using vuk::testing::MsdCall;
 using vuk::testing::MsdRoutine;
 using vuk::testing::Splines;
 
-class MsdReportTest : public vuk::testing::DmdModelTest {
- protected:
-  void SetUp() override {
-    DmdModelTest::SetUp();
-    vuk::dmd::reset_dmdmsd_driver();
-  }
-};
+class MsdReportTest : public vuk::testing::DmdMsdTest {};
 
 TEST_F(MsdReportTest, ReportStartHandsTheWholeArraysAtTheSavedPosition) {
   Splines sp({0, 1, 3}, 3, [](double z) { return z; });

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dmd/dmd_model_fixture.h"
+#include "dmd/dmdmsd_fixture.h"
 #include "dmd/driver_layout.h"
 #include "dmd/vuk_dmd.h"
 
@@ -15,16 +15,8 @@ namespace {
 
 using vuk::i64;
 
-class EntriesTest : public vuk::testing::DmdModelTest {
+class EntriesTest : public vuk::testing::DmdMsdTest {
  protected:
-  void SetUp() override {
-    DmdModelTest::SetUp();
-    vuk::dmd::reset_dmdmsd_driver();
-  }
-  void TearDown() override {
-    vuk::dmd::reset_dmdmsd_driver();
-    DmdModelTest::TearDown();
-  }
   // Answers for the console pauses of the refusals.
   void script_pauses() {
     const std::string input = dir_ + "stdin.txt";

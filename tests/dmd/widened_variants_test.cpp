@@ -93,11 +93,10 @@ void msd_v3(void* arg0, const i64* ny, const i64* nu, const i64* nzero, const i6
   wide_calls().back().arg0 = arg0;
 }
 
-class WidenedTest : public vuk::testing::DmdModelTest {
+class WidenedTest : public vuk::testing::DmdMsdTest {
  protected:
   void SetUp() override {
-    DmdModelTest::SetUp();
-    vuk::dmd::reset_dmdmsd_driver();
+    DmdMsdTest::SetUp();
     wide_calls().clear();
     // Two splines of 4 Radau points, [0, 0.5] and [0.5, 2], every variable smoothed.
     write_mcd({"Number of discretized variables = 1", "Number of discretized equations = 1",
