@@ -144,8 +144,10 @@ void reorder_positions(const PositionMatrix& from, const std::vector<i64>& row_o
       tp[q + 1] = t;
     }
   };
-  std::vector<i64>& dmoved = w.dnext;
-  std::vector<i64>& omoved = w.onext;
+  // The rows of the last renumbering are no longer needed: their storage, as long as the
+  // entries, takes the new places without fresh pages.
+  std::vector<i64>& dmoved = w.drow;
+  std::vector<i64>& omoved = w.orow;
   columns(from.dp, from.di, to.dp, to.di, dmoved);
   columns(from.op, from.oi, to.op, to.oi, omoved);
   const i64 ne = static_cast<i64>(from.slot.size());
