@@ -193,6 +193,16 @@ class ActiveMatrix {
     std::vector<double> diag;
     bool complete = true;  // every pivot non-zero
 
+    // Room for about twice the entries in L and in U. Growing by doubling would copy the
+    // steps into fresh pages several times over; room that is never written takes no pages.
+    void reserve(i64 entries) {
+      const auto size = static_cast<std::size_t>(entries);
+      li.reserve(size);
+      lx.reserve(size);
+      uj.reserve(size);
+      ux.reserve(size);
+    }
+
     void clear() {
       lp.assign(1, 0);
       li.clear();
@@ -694,6 +704,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   col_of.assign(n, 0);
   static ActiveMatrix active;
   active.begin(n, controls, stats);
+  active.steps.reserve(2 * static_cast<i64>(pm.di.size()) + n);
   for (std::size_t b = 0; b + 1 < blocks.size(); ++b) {
     active.run_block(pm, blocks[b], blocks[b + 1], row_of, col_of);
   }
