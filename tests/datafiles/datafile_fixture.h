@@ -175,6 +175,13 @@ struct DamagedFile {
   }
 };
 
+// Makes PROBLEM the current problem's path as the option file leaves it, its length counted
+// one past the name.
+inline void set_problem_path(const std::string& problem) {
+  fassign(OPTFIL.path, sizeof OPTFIL.path, problem);
+  OPTFIL.length = static_cast<i64>(problem.size()) + 1;
+}
+
 inline std::string joined(const std::vector<std::string>& lines) {
   std::string s;
   for (const auto& l : lines) s += l + "\n";

@@ -243,8 +243,7 @@ TEST_F(MpdFileTest, DenseDefaultsWithoutSparsityFileCappedHereUncappedForTheProb
   EXPECT_DOUBLE_EQ(in.densty, 100.0);
 
   const std::string problem = path("d");
-  fassign(OPTFIL.path, sizeof OPTFIL.path, problem);
-  OPTFIL.length = static_cast<i64>(problem.size()) + 1;
+  set_problem_path(problem);
   i64 n = 0, m = 0, nlb = 0, nub = 0, nz = 0, minrow = 0, maxrow = 0, ngroup = 0, istat = 5;
   double densty = 0.0;
   const i64 mode = 1;

@@ -249,8 +249,7 @@ TEST_F(MsdFileTest, OtherModesDoNothingAndMsdfilKeepsItsStatus) {
   EXPECT_TRUE(std_lines().empty());
 
   const auto msdfil = [&](const std::string& problem, i64 mode, i64 ierr) {
-    fassign(OPTFIL.path, sizeof OPTFIL.path, problem);
-    OPTFIL.length = static_cast<i64>(problem.size()) + 1;
+    set_problem_path(problem);
     MSDFIL(&any.n, &any.m, &any.nz, any.icol.data() + 1, any.iptr.data() + 1, any.igrp.data() + 1,
            &mode, &ierr);
     return ierr;

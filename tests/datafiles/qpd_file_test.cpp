@@ -100,8 +100,7 @@ class QpdFileTest : public DataFileTest {
     DataFileTest::SetUp();
     datafiles::reset_qpd_state();
     const std::string p = dir() + "plant";
-    fassign(OPTFIL.path, sizeof OPTFIL.path, p);
-    OPTFIL.length = static_cast<i64>(p.size()) + 1;
+    set_problem_path(p);
   }
   void TearDown() override {
     OPTFIL = Optfil{};

@@ -576,8 +576,7 @@ namespace {
 
 TEST_F(RuvFileTest, CurrentProblemWrapperUsesTheProblemPathAndLabel) {
   const std::string problem = path("problem");
-  fassign(OPTFIL.path, sizeof OPTFIL.path, problem);
-  OPTFIL.length = static_cast<i64>(problem.size()) + 1;
+  set_problem_path(problem);
   fassign(OPTLBL.line[0], 80, "Problem label");
   RuvArrays t(2, 1);
   i64 istat = 0;

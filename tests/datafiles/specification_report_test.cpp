@@ -38,8 +38,7 @@ class SpecfyTest : public DataFileTest {
   void SetUp() override {
     DataFileTest::SetUp();
     const std::string p = dir() + "plant";
-    fassign(OPTFIL.path, sizeof OPTFIL.path, p);
-    OPTFIL.length = static_cast<i64>(p.size()) + 1;
+    set_problem_path(p);
     write_file("stdin.txt", "\n");
     ASSERT_NE(std::freopen(path("stdin.txt").c_str(), "r", stdin), nullptr);
   }

@@ -302,8 +302,7 @@ TEST_F(ZezFileTest, LicnComesFromTheSizesOrTheLicnLine) {
   EXPECT_EQ(licn_, 12345);
   // The current problem's file leaves LICN in the LU work-space word.
   const std::string problem = path("kw");
-  fassign(OPTFIL.path, sizeof OPTFIL.path, problem);
-  OPTFIL.length = static_cast<i64>(problem.size()) + 1;
+  set_problem_path(problem);
   VUKSEL.zez_version = 2;
   VUKHSL.lu_work_factor = 4;
   const i64 n = 10, nz = 30, mode = 1;

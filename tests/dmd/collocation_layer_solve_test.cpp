@@ -127,14 +127,16 @@ struct DecayCase {
   i64 nt, method;
   double expected;
 };
+// y' = -y, y(0) = 1 on NS equal splines of NT points by METHOD, and the last value the
+// scheme's stability function gives.
+const std::vector<DecayCase> kDecayCases = {
+    {1, 3, 2, 4.0 / 11}, {1, 3, 1, 3.0 / 8},      {1, 3, 4, 3.0 / 8},
+    {1, 3, 3, 5.0 / 13}, {2, 3, 2, 400.0 / 1089}, {1, 4, 2, 39.0 / 106},
+};
 
 // y' = -y, y(0) = 1 written as a DMDSTD model; CALCG differences its residuals.
 TEST_F(LayerSolveTest, DmdstdModelThroughTheDispatcherReproducesTheStabilityFunctions) {
-  const std::vector<DecayCase> cases = {
-      {1, 3, 2, 4.0 / 11}, {1, 3, 1, 3.0 / 8},      {1, 3, 4, 3.0 / 8},
-      {1, 3, 3, 5.0 / 13}, {2, 3, 2, 400.0 / 1089}, {1, 4, 2, 39.0 / 106},
-  };
-  for (const DecayCase& c : cases) {
+  for (const DecayCase& c : kDecayCases) {
     SCOPED_TRACE(::testing::Message() << "NS " << c.ns << " NT " << c.nt << " METHOD " << c.method);
     clear_records();
     single_variable_mcd(equal_splines(c.ns), c.nt, c.method, "NONE");
@@ -175,11 +177,7 @@ TEST_F(LayerSolveTest, DmdstdModelThroughTheDispatcherReproducesTheStabilityFunc
 // The same model written as DMDMSD: its routine places the entries of its rows, the pass adds
 // the value-continuity pairs, and CALCG takes them as they are, with no difference quotients.
 TEST_F(LayerSolveTest, DmdmsdModelSolvesWithItsAnalyticJacobian) {
-  const std::vector<DecayCase> cases = {
-      {1, 3, 2, 4.0 / 11}, {1, 3, 1, 3.0 / 8},      {1, 3, 4, 3.0 / 8},
-      {1, 3, 3, 5.0 / 13}, {2, 3, 2, 400.0 / 1089}, {1, 4, 2, 39.0 / 106},
-  };
-  for (const DecayCase& c : cases) {
+  for (const DecayCase& c : kDecayCases) {
     SCOPED_TRACE(::testing::Message() << "NS " << c.ns << " NT " << c.nt << " METHOD " << c.method);
     clear_records();
     single_variable_mcd(equal_splines(c.ns), c.nt, c.method, "NONE");

@@ -53,8 +53,7 @@ class DmdmvdTest : public DataFileTest {
   void SetUp() override {
     DataFileTest::SetUp();
     const std::string p = dir() + "plant";
-    fassign(OPTFIL.path, sizeof OPTFIL.path, p);
-    OPTFIL.length = static_cast<i64>(p.size()) + 1;
+    set_problem_path(p);
     fassign(OPTLBL.line[0], 80, "Problem title");
   }
   void TearDown() override {

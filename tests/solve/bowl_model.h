@@ -33,4 +33,20 @@ class Bowl : public example::PlantModel {
   }
 };
 
+// The bowl as the host hands it over to be optimised: free variables from (0.5, 0.5, 2), the
+// objective over all three.
+inline example::Problem bowl_problem() {
+  example::Problem p;
+  p.name = "BOWL";
+  p.solution_case = example::kOptimize;
+  p.variables = {{"X1", "First", 0.5, -1.0e20, 1.0e20, 'B', 'O'},
+                 {"X2", "Second", 0.5, -1.0e20, 1.0e20, 'B', ' '},
+                 {"X3", "Third", 2.0, -1.0e20, 1.0e20, 'B', ' '}};
+  p.equations = {"SUM", "PARABOLA"};
+  p.row_start = {1, 4, 7};
+  p.columns = {1, 2, 3, 1, 2, 3};
+  p.objective_variables = {1, 2, 3};
+  return p;
+}
+
 }  // namespace vuk::testing

@@ -29,20 +29,6 @@ using example::Problem;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-Problem bowl_problem() {
-  Problem p;
-  p.name = "BOWL";
-  p.solution_case = example::kOptimize;
-  p.variables = {{"X1", "First", 0.5, -1.0e20, 1.0e20, 'B', 'O'},
-                 {"X2", "Second", 0.5, -1.0e20, 1.0e20, 'B', ' '},
-                 {"X3", "Third", 2.0, -1.0e20, 1.0e20, 'B', ' '}};
-  p.equations = {"SUM", "PARABOLA"};
-  p.row_start = {1, 4, 7};
-  p.columns = {1, 2, 3, 1, 2, 3};
-  p.objective_variables = {1, 2, 3};
-  return p;
-}
-
 // The bowl with values the host cannot compute: NaN residuals away from the start point, a
 // NaN Jacobian entry, or an infinite objective.
 class BrokenBowl : public Bowl {

@@ -14,20 +14,6 @@ namespace {
 using example::HostRun;
 using example::Problem;
 
-Problem bowl_to_optimize() {
-  Problem p;
-  p.name = "BOWL";
-  p.solution_case = example::kOptimize;
-  p.variables = {{"X1", "First", 0.5, -1.0e20, 1.0e20, 'B', 'O'},
-                 {"X2", "Second", 0.5, -1.0e20, 1.0e20, 'B', ' '},
-                 {"X3", "Third", 2.0, -1.0e20, 1.0e20, 'B', ' '}};
-  p.equations = {"SUM", "PARABOLA"};
-  p.row_start = {1, 4, 7};
-  p.columns = {1, 2, 3, 1, 2, 3};
-  p.objective_variables = {1, 2, 3};
-  return p;
-}
-
 class ParameterFileSolve : public SolveTest {
  protected:
   // Reads the keyword parameter file plant.zez of the working directory.
@@ -47,7 +33,7 @@ TEST_F(ParameterFileSolve, TheCaseMadeCurrentGivesTheIterationLimit) {
   const i64 optimize = example::kOptimize;
   VUK_PPDMAP(&optimize);
   ASSERT_EQ(VUKPM3.max_iterations, 1);
-  HostRun run = make_run(bowl_to_optimize(), bowl_);
+  HostRun run = make_run(bowl_problem(), bowl_);
   EXPECT_EQ(run.solve(), -4) << host_text();
   EXPECT_EQ(OPTUSR.iteration, 1);
 }
@@ -57,7 +43,7 @@ TEST_F(ParameterFileSolve, AnotherCaseLeavesTheSolveToConverge) {
   const i64 reconcile = example::kReconcile;
   VUK_PPDMAP(&reconcile);
   ASSERT_EQ(VUKPM3.max_iterations, 50);
-  HostRun run = make_run(bowl_to_optimize(), bowl_);
+  HostRun run = make_run(bowl_problem(), bowl_);
   EXPECT_EQ(run.solve(), 0) << host_text();
 }
 
