@@ -14,8 +14,10 @@
 namespace {
 
 using vuk::i64;
+using vuk::testing::DecayCase;
 using vuk::testing::DmdModel;
 using vuk::testing::equal_splines;
+using vuk::testing::kDecayCases;
 using vuk::testing::ModelCall;
 using vuk::testing::ModelRoutine;
 
@@ -60,16 +62,7 @@ class AccuracyTest : public vuk::testing::DmdModelTest {
 };
 
 TEST_F(AccuracyTest, DecayReproducesTheStabilityFunctions) {
-  struct Case {
-    int ns;
-    i64 nt, method;
-    double expected;
-  };
-  const std::vector<Case> cases = {
-      {1, 3, 2, 4.0 / 11}, {1, 3, 1, 3.0 / 8},      {1, 3, 4, 3.0 / 8},
-      {1, 3, 3, 5.0 / 13}, {2, 3, 2, 400.0 / 1089}, {1, 4, 2, 39.0 / 106},
-  };
-  for (const Case& c : cases) {
+  for (const DecayCase& c : kDecayCases) {
     SCOPED_TRACE(::testing::Message() << "NS " << c.ns << " NT " << c.nt << " METHOD " << c.method);
     EXPECT_NEAR(decay(equal_splines(c.ns), c.nt, c.method), c.expected, 1e-9);
   }

@@ -23,8 +23,10 @@
 namespace {
 
 using vuk::i64;
+using vuk::testing::DecayCase;
 using vuk::testing::DmdModel;
 using vuk::testing::equal_splines;
+using vuk::testing::kDecayCases;
 using vuk::testing::ModelCall;
 using vuk::testing::ModelRoutine;
 using vuk::testing::UnitCall;
@@ -120,18 +122,6 @@ class LayerSolveTest : public vuk::testing::DmdModelTest {
 
   // The modes of the model calls since the last Jacobian began, and those of that Jacobian.
   std::vector<i64> jacobian_modes, last_jacobian_modes;
-};
-
-struct DecayCase {
-  int ns;
-  i64 nt, method;
-  double expected;
-};
-// y' = -y, y(0) = 1 on NS equal splines of NT points by METHOD, and the last value the
-// scheme's stability function gives.
-const std::vector<DecayCase> kDecayCases = {
-    {1, 3, 2, 4.0 / 11}, {1, 3, 1, 3.0 / 8},      {1, 3, 4, 3.0 / 8},
-    {1, 3, 3, 5.0 / 13}, {2, 3, 2, 400.0 / 1089}, {1, 4, 2, 39.0 / 106},
 };
 
 // y' = -y, y(0) = 1 written as a DMDSTD model; CALCG differences its residuals.

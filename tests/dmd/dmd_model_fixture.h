@@ -183,4 +183,16 @@ class DmdModelTest : public ::testing::Test {
   std::string dir_, model_dir_;
 };
 
+// y' = -y, y(0) = 1 on NS equal splines of NT points by METHOD, and the last value the
+// scheme's stability function gives.
+struct DecayCase {
+  int ns;
+  i64 nt, method;
+  double expected;
+};
+inline const std::vector<DecayCase> kDecayCases = {
+    {1, 3, 2, 4.0 / 11}, {1, 3, 1, 3.0 / 8},      {1, 3, 4, 3.0 / 8},
+    {1, 3, 3, 5.0 / 13}, {2, 3, 2, 400.0 / 1089}, {1, 4, 2, 39.0 / 106},
+};
+
 }  // namespace vuk::testing

@@ -118,9 +118,7 @@ TEST_F(AttributeQuery, FailuresGiveTheirStatusAndBox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
-    units_.reset();
-    units_ = std::make_unique<vuk::testing::CapturedUnits>(
-        std::initializer_list<vuk::fortran::Unit>{kOut, kStd});
+    capture({kOut, kStd});
     const Answer a = ask(c.query, 7);
     EXPECT_EQ(a.result, c.result);
     EXPECT_EQ(a.status, c.status);

@@ -82,8 +82,7 @@ class PlantTest : public ::testing::Test {
     h.iw.assign(30, 0);
     h.cw.assign(1060, ' ');
     for (i64 v = 1; v <= kN; ++v) rw(VUKPTR.sqp_real_work + v - 1) = 1.0;  // scale factors
-    units_ = std::make_unique<CapturedUnits>(
-        std::initializer_list<fortran::Unit>{kOut, kStd, kRpt, kHostErr});
+    capture({kOut, kStd, kRpt, kHostErr});
     saved_traz_ = TRAZ_FLES;
     TRAZ_FLES.error_unit = kHostErr;
     route_message("INIT");
@@ -131,6 +130,11 @@ class PlantTest : public ::testing::Test {
     return fake_host().cw.substr(static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(n));
   }
 
+  // Captures UNITS afresh: the earlier capture ends first and its records are dropped.
+  void capture(std::initializer_list<fortran::Unit> units) {
+    units_.reset();
+    units_ = std::make_unique<CapturedUnits>(units);
+  }
   std::vector<std::string> records(fortran::Unit u) const { return units_->records(u); }
   // The records of a unit with their trailing blanks removed.
   std::vector<std::string> trimmed(fortran::Unit u) const {

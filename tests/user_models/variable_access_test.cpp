@@ -126,9 +126,7 @@ TEST_F(VariableAccess, BoundTypesHardAndRelaxed) {
                  "  is invalid.  Valid types are HARD and RELAXED."}));
 
   // The box shows the type as given, leading blanks and all.
-  units_.reset();
-  units_ = std::make_unique<vuk::testing::CapturedUnits>(
-      std::initializer_list<vuk::fortran::Unit>{kOut, kStd});
+  capture({kOut, kStd});
   set_bound_type("FEED_T1", "  fo");
   EXPECT_EQ(trimmed(kStd)[4], "       Bound type   FO for variable  FEED_T1");
 }
@@ -169,9 +167,7 @@ TEST_F(VariableAccess, ChangingRoutinesRefuseToWorkUnderAHost) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    units_.reset();
-    units_ = std::make_unique<vuk::testing::CapturedUnits>(
-        std::initializer_list<vuk::fortran::Unit>{kOut, kStd, kHostErr});
+    capture({kOut, kStd, kHostErr});
     c.call();
     EXPECT_EQ(trimmed(kHostErr), box(6, false, c.text));
   }
@@ -217,9 +213,7 @@ TEST_F(VariableAccess, SettersStoreNothingOutsideTheVariables) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    units_.reset();
-    units_ = std::make_unique<vuk::testing::CapturedUnits>(
-        std::initializer_list<vuk::fortran::Unit>{kOut, kStd});
+    capture({kOut, kStd});
     c.call();
     std::vector<std::string> lines = trimmed(kStd);
     if (c.box.empty()) {
@@ -294,9 +288,7 @@ TEST_F(VariableAccess, FailedLookupsAreReportedOnTheConsoleAndTheReport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
-    units_.reset();
-    units_ = std::make_unique<vuk::testing::CapturedUnits>(
-        std::initializer_list<vuk::fortran::Unit>{kOut, kStd});
+    capture({kOut, kStd});
     EXPECT_EQ(xndx(c.model, c.variable), -1);
     EXPECT_EQ(trimmed(kStd), direct_box(16, false, c.text));
     EXPECT_EQ(trimmed(kOut), direct_box(16, false, c.text));
@@ -317,9 +309,7 @@ TEST_F(VariableAccess, TheReturningLookupsReportLinesKeepTheirTrailingBlanks) {
   const std::string column16(15, ' ');
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
-    units_.reset();
-    units_ = std::make_unique<vuk::testing::CapturedUnits>(
-        std::initializer_list<vuk::fortran::Unit>{kOut, kStd});
+    capture({kOut, kStd});
     EXPECT_EQ(xndx(c.model, c.variable), -1);
     for (const vuk::fortran::Unit u : {kStd, kOut}) {
       const std::vector<std::string> lines = records(u);
@@ -388,9 +378,7 @@ TEST_F(VariableAccess, TheObjectiveIndexTellsWhenItIsCalledAtAnotherStage) {
                                "          AND SAVE THE RESULTS FOR USE AT INFO = 2", ""}));
   EXPECT_TRUE(records(kStd).empty());
 
-  units_.reset();
-  units_ = std::make_unique<vuk::testing::CapturedUnits>(
-      std::initializer_list<vuk::fortran::Unit>{kOut, kStd, kRpt});
+  capture({kOut, kStd, kRpt});
   VUKINF.stage = 4;
   xobjidx("FEED", "F");
   const std::vector<std::string> warning = {
@@ -463,15 +451,11 @@ TEST_F(VariableAccess, VariableMapEntries) {
       {"  Invalid variable index specified in a call to ", "  VUK subroutine VUK_IXMAP."});
   for (const i64 i : {i64{0}, kN + 1}) {
     SCOPED_TRACE(i);
-    units_.reset();
-    units_ = std::make_unique<vuk::testing::CapturedUnits>(
-        std::initializer_list<vuk::fortran::Unit>{kOut, kStd});
+    capture({kOut, kStd});
     EXPECT_EQ(VUK_IXMAP(&i), 0);
     EXPECT_EQ(trimmed(kOut), invalid);
   }
-  units_.reset();
-  units_ = std::make_unique<vuk::testing::CapturedUnits>(
-      std::initializer_list<vuk::fortran::Unit>{kOut, kStd});
+  capture({kOut, kStd});
   VUKPM3.print_frequency = 0;
   const i64 zero = 0;
   EXPECT_EQ(VUK_IXMAP(&zero), 0);
@@ -599,9 +583,7 @@ TEST_F(VariableAccess, StructureCheckFindsEmptyEquationsThenLooseVariables) {
     EXPECT_EQ(trimmed(kStd), line);
     EXPECT_EQ(trimmed(kOut), line);
   }
-  units_.reset();
-  units_ = std::make_unique<vuk::testing::CapturedUnits>(
-      std::initializer_list<vuk::fortran::Unit>{kOut, kStd});
+  capture({kOut, kStd});
   {
     const i64 eq[3] = {1, 3, 5};
     const i64 var[4] = {1, 1, 1, 4};  // variables 1 (B) and 2 (N) are in no equation
