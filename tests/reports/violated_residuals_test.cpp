@@ -2,6 +2,8 @@
 // the sparsity and timing statistics.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <vector>
@@ -126,13 +128,27 @@ class StatisticsTest : public ReportTest {
 TEST_F(StatisticsTest, SparsityAndTimingOfAKnownJacobian) {
   set_problem();
   OPTRPT.open_report = 1;
-  VUK_OPTIME.model_time = 0.5;
-  VUK_OPTIME.jacobian_time = 0.5;
-  VUK_OPTIME.qp_time = 0.5;
-  VUK_OPTIME.start_clock = clock_ago(2.0);
-  MATSTS();
+  // The run lasts two seconds plus the time between the two clock readings; on a loaded machine
+  // the process can be descheduled between them, so the report is made again until that time
+  // stays below the last shown digit, and only the last report's lines are compared.
+  std::size_t out_from = 0, std_from = 0, rpt_from = 0;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    out_from = lines(kOut).size();
+    std_from = lines(kStd).size();
+    rpt_from = lines(kRpt).size();
+    VUK_OPTIME.model_time = 0.5;
+    VUK_OPTIME.jacobian_time = 0.5;
+    VUK_OPTIME.qp_time = 0.5;
+    VUK_OPTIME.start_clock = clock_ago(2.0);
+    MATSTS();
+    if (std::fabs(VUK_OPTIME.start_clock - 2.0) < 0.004) break;
+  }
   EXPECT_NEAR(VUK_OPTIME.start_clock, 2.0, 0.004);
-  EXPECT_EQ(lines(kOut), recs({"",
+  const auto since = [this](fortran::Unit u, std::size_t from) {
+    const std::vector<std::string> all = lines(u);
+    return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
+  };
+  EXPECT_EQ(since(kOut, out_from), recs({"",
                                "",
                                "",
                                " Sparsity and Sizing Statistics",
@@ -159,10 +175,10 @@ TEST_F(StatisticsTest, SparsityAndTimingOfAKnownJacobian) {
                                " --------------------------------     ---------    -------",
                                " Total Optimization Time               2.00 secs   100.00 %",
                                ""}));
-  const std::vector<std::string> out = lines(kOut);
+  const std::vector<std::string> out = since(kOut, out_from);
   const std::vector<std::string> timing(out.begin() + 16, out.end());
-  EXPECT_EQ(lines(kStd), timing);
-  EXPECT_EQ(lines(kRpt), timing);
+  EXPECT_EQ(since(kStd, std_from), timing);
+  EXPECT_EQ(since(kRpt, rpt_from), timing);
 }
 
 TEST_F(StatisticsTest, ARunShorterThanTheFloorAndClocksThatOverlap) {
