@@ -4,6 +4,7 @@
 // the operations.
 #include "platform/sparse/lu_factor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -114,7 +115,9 @@ class LeftLooking {
       commit(q, row, true, col_of);
     }
     // L was built with the rows' positions in pm; renumber to pivot positions.
-    for (i64 t = first_l; t < static_cast<i64>(f_.li.size()); ++t) f_.li[t] = pinv_[f_.li[t]];
+    for (i64 t = first_l; t < static_cast<i64>(f_.li.size()); ++t) {
+      f_.li[t] = static_cast<Factors::Index>(pinv_[f_.li[t]]);
+    }
     for (i64 p = b0; p < b1; ++p) row_of[pinv_[p]] = p;
     return too_full() ? FactorOutcome::kTooMuchFill : FactorOutcome::kDone;
   }
@@ -235,7 +238,7 @@ class LeftLooking {
       if (pinv_[p] >= 0) continue;
       if (zero) {
         // Kept in the pattern (with value 0) so that a refactorisation sees the whole column.
-        f_.li.push_back(p);
+        f_.li.push_back(static_cast<Factors::Index>(p));
         f_.lx.push_back(0.0);
       } else {
         keep(f_.li, f_.lx, p, x_[p] / pivot);
@@ -247,12 +250,12 @@ class LeftLooking {
     clear();
   }
 
-  void keep(std::vector<i64>& idx, std::vector<double>& val, i64 i, double v) {
+  void keep(std::vector<Factors::Index>& idx, std::vector<double>& val, i64 i, double v) {
     if (c_.drop_tol > 0.0 && magnitude(v) <= c_.drop_tol) {
       ++f_.dropped;
       return;
     }
-    idx.push_back(i);
+    idx.push_back(static_cast<Factors::Index>(i));
     val.push_back(v);
   }
 
@@ -282,7 +285,12 @@ FactorOutcome factorise(const PositionMatrix& pm, std::span<const i64> blocks, P
 
 bool refactorise(const PositionMatrix& pm, std::span<const i64> blocks,
                  const FactorControls& controls, Factors& f) {
-  std::vector<double> work(pm.n, 0.0);
+  // The work vector is all zeros between columns and between calls: every column clears
+  // what it touched, which is its own pattern in the factors (that pattern holds the column
+  // of pm, as f.full_pattern promises). It is kept between calls so that a large order does
+  // not take fresh pages for it each time.
+  static std::vector<double> work;
+  if (static_cast<i64>(work.size()) < pm.n) work.assign(static_cast<std::size_t>(pm.n), 0.0);
   // Plain pointers: the stores into the factors' values would otherwise make the compiler
   // reload every vector's data pointer, and the operation count, in the inner loops.
   double* const x = work.data();
@@ -290,24 +298,38 @@ bool refactorise(const PositionMatrix& pm, std::span<const i64> blocks,
   const i64* const di = pm.di.data();
   const double* const dx = pm.dx.data();
   const i64* const lp = f.lp.data();
-  const i64* const li = f.li.data();
+  const Factors::Index* const li = f.li.data();
   double* const lx = f.lx.data();
   const i64* const up = f.up.data();
-  const i64* const ui = f.ui.data();
+  const Factors::Index* const ui = f.ui.data();
   double* const ux = f.ux.data();
   i64 rank = 0, ops = 0;
   bool ok = true;
   for (std::size_t b = 0; b + 1 < blocks.size() && ok; ++b) {
     for (i64 k = blocks[b]; k < blocks[b + 1]; ++k) {
       for (i64 t = dp[k]; t < dp[k + 1]; ++t) x[di[t]] = dx[t];
-      for (i64 t = up[k]; t < up[k + 1]; ++t) {
+      // Column k of U in elimination order; each step subtracts a multiple of a column of L.
+      const i64 u_end = up[k + 1];
+      for (i64 t = up[k]; t < u_end; ++t) {
         const i64 j = ui[t];
         const double xj = x[j];
         ux[t] = xj;
         x[j] = 0.0;
         const i64 end = lp[j + 1];
-        for (i64 s = lp[j]; s < end; ++s) x[li[s]] -= lx[s] * xj;
         ops += end - lp[j];
+        i64 s = lp[j];
+        // Four at a time: the rows of one column are distinct, so the updates are
+        // independent, and each entry of x sees the same operations in the same order.
+        for (; s + 4 <= end; s += 4) {
+          const Factors::Index i0 = li[s], i1 = li[s + 1], i2 = li[s + 2], i3 = li[s + 3];
+          const double v0 = lx[s] * xj, v1 = lx[s + 1] * xj, v2 = lx[s + 2] * xj,
+                       v3 = lx[s + 3] * xj;
+          x[i0] -= v0;
+          x[i1] -= v1;
+          x[i2] -= v2;
+          x[i3] -= v3;
+        }
+        for (; s < end; ++s) x[li[s]] -= lx[s] * xj;
       }
       const double pivot = x[k];
       x[k] = 0.0;
@@ -315,8 +337,9 @@ bool refactorise(const PositionMatrix& pm, std::span<const i64> blocks,
       // One pass over the column of L finds its largest entry and stores it; when the test
       // below fails the factors are unusable anyway.
       double largest = 0.0;
+      const i64 l_begin = lp[k], l_end = lp[k + 1];
       if (f.zero[k]) {
-        for (i64 t = lp[k]; t < lp[k + 1]; ++t) {
+        for (i64 t = l_begin; t < l_end; ++t) {
           const double a = magnitude(x[li[t]]);
           if (a > largest) largest = a;
           x[li[t]] = 0.0;
@@ -325,14 +348,13 @@ bool refactorise(const PositionMatrix& pm, std::span<const i64> blocks,
         ok = own <= controls.zero_tol && largest <= controls.zero_tol;
         f.diag[k] = 0.0;
       } else {
-        for (i64 t = lp[k]; t < lp[k + 1]; ++t) {
+        for (i64 t = l_begin; t < l_end; ++t) {
           const double v = x[li[t]];
-          const double a = magnitude(v);
-          if (a > largest) largest = a;
+          largest = std::max(largest, magnitude(v));
           lx[t] = v / pivot;
           x[li[t]] = 0.0;
         }
-        ops += lp[k + 1] - lp[k];
+        ops += l_end - l_begin;
         // The pivots were chosen on other values: a refactorisation accepts a pivot down to
         // a hundredth of the threshold before it asks for new pivots. NaN fails here.
         ok = own > controls.zero_tol && own >= kRefactorSlack * controls.threshold * largest;

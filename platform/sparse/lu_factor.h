@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -27,11 +28,18 @@ struct FactorControls {
 
 // The factors of the diagonal blocks, in positions: L unit lower by columns, U strictly upper
 // by columns (each column in an order in which its entries can be eliminated), the pivots.
+// Row positions are 32-bit (every order up to kMaxOrder fits): the solves and the
+// refactorisation read one index per operation, so half the index traffic is a real saving.
 struct Factors {
+  using Index = std::uint32_t;
+  static_assert(kMaxOrder - 1 <= std::numeric_limits<Index>::max());
+
   i64 n = 0;
-  std::vector<i64> lp, li;
+  std::vector<i64> lp;
+  std::vector<Index> li;
   std::vector<double> lx;
-  std::vector<i64> up, ui;
+  std::vector<i64> up;
+  std::vector<Index> ui;
   std::vector<double> ux;
   std::vector<double> diag;
   std::vector<char> zero;     // 1 for a zero pivot
@@ -43,7 +51,10 @@ struct Factors {
   // Empties the factors and keeps their storage for the next ones.
   void clear() {
     n = 0;
-    for (std::vector<i64>* v : {&lp, &li, &up, &ui}) v->clear();
+    lp.clear();
+    up.clear();
+    li.clear();
+    ui.clear();
     for (std::vector<double>* v : {&lx, &ux, &diag}) v->clear();
     zero.clear();
     rank = 0;

@@ -725,7 +725,8 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   // pages for them.
   f.lp = st.lp;
   f.li.resize(st.li.size());
-  for (std::size_t t = 0; t < st.li.size(); ++t) f.li[t] = rpos[st.li[t]];
+  for (std::size_t t = 0; t < st.li.size(); ++t)
+    f.li[t] = static_cast<Factors::Index>(rpos[st.li[t]]);
   f.lx = st.lx;
   f.up.assign(n + 1, 0);
   for (const std::uint32_t j : st.uj) ++f.up[cpos[j] + 1];
@@ -736,7 +737,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   for (i64 k = 0; k < n; ++k) {
     for (i64 t = st.up[k]; t < st.up[k + 1]; ++t) {
       const i64 q = cpos[st.uj[t]];
-      f.ui[next[q]] = k;
+      f.ui[next[q]] = static_cast<Factors::Index>(k);
       f.ux[next[q]++] = st.ux[t];
     }
   }
