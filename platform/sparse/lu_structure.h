@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -25,11 +26,16 @@ inline constexpr i64 packed_col(i64 n, i64 packed) {
   return (packed - 1) / n + 1;
 }
 
-// The coordinate entries of a matrix, 0-based; row -1 marks an entry that is ignored.
+// The coordinate entries of a matrix, 0-based, in 32-bit words (every order up to kMaxOrder
+// fits); row kIgnored marks an entry that is ignored.
 struct Entries {
+  using Index = std::uint32_t;
+  static constexpr Index kIgnored = std::numeric_limits<Index>::max();
+  static_assert(kMaxOrder <= kIgnored);
+
   i64 n = 0;
-  std::vector<i64> row;
-  std::vector<i64> col;
+  std::vector<Index> row;
+  std::vector<Index> col;
 };
 
 // The pivot order: position k holds original row rows[k] and original column cols[k] (both
@@ -61,9 +67,11 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
 
 // The position matrix of the same entries after a reordering within the blocks: position k of
 // `to` takes the row in position row_of[k] and the column in position col_of[k] of `from`.
-// The result is the one build_position_matrix gives for the new order (the values zero), at
-// a fraction of the cost.
-void reorder_positions(const PositionMatrix& from, const std::vector<i64>& row_of,
+// The result is the one build_position_matrix gives for the new order, at a fraction of the
+// cost, with the values of `from` moved along with their entries. The entry slots and block
+// numbers of `from` are taken over (from.slot and from.block_of are left with the storage `to`
+// had), so that no second array as long as the entries is needed.
+void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
                        const std::vector<i64>& col_of, PositionMatrix& to);
 
 // Adds the values of the input entries into their slots (repeated entries summed).

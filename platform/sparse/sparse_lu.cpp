@@ -31,16 +31,18 @@ struct LuState {
   bool analysed = false;    // the structure below belongs to keep and irn
   bool factorised = false;  // f holds the factors of pm
   std::vector<i64> keep;    // KEEP(1..2n) as last written
-  std::vector<i64> irn;     // IRN(1..NE) as last written
-  Entries entries;
+  Entries entries;          // the entries IRN(1..NE) as last written holds packed
   PivotOrder order;
   PositionMatrix pm;
   PositionMatrix block_pm;  // the analysis's matrix in the block triangular order
   Factors f;
   i64 structural_rank = -1;  // -1 while unknown
   // The factors the analysis computed on its own values stand for the first factorisation
-  // on the same values and controls.
+  // on the same values and controls. The position matrix holds those values. Where each
+  // entry has a place of its own, they are compared there; otherwise (repeated or ignored
+  // entries) with a copy of the analysed values.
   bool analysis_factors = false;
+  bool analysed_copy = false;
   std::vector<double> analysed_values;
   double analysed_threshold = 0.0;
   double analysed_zero_tol = 0.0;
@@ -121,15 +123,15 @@ const RowPattern& row_pattern(const Entries& en) {
   static RowPattern rp;
   static std::vector<i64> next;
   rp.lenr.assign(n, 0);
-  for (i64 r : en.row) {
-    if (r >= 0) ++rp.lenr[r];
+  for (const Entries::Index r : en.row) {
+    if (r != Entries::kIgnored) ++rp.lenr[r];
   }
   rp.ip.assign(n, 1);
   for (i64 i = 1; i < n; ++i) rp.ip[i] = rp.ip[i - 1] + rp.lenr[i - 1];
   rp.icn.assign(std::max<i64>(1, rp.ip[n - 1] - 1 + rp.lenr[n - 1]), 0);
   next.assign(rp.ip.begin(), rp.ip.end());
   for (std::size_t e = 0; e < en.row.size(); ++e) {
-    if (en.row[e] >= 0) rp.icn[next[en.row[e]]++ - 1] = en.col[e] + 1;
+    if (en.row[e] != Entries::kIgnored) rp.icn[next[en.row[e]]++ - 1] = en.col[e] + 1;
   }
   return rp;
 }
@@ -229,14 +231,17 @@ bool restore(LuState& s, i64 n, i64 ne, const i64* irn, const i64* keep) {
   s.n = n;
   s.ne = ne;
   s.entries.n = n;
-  s.entries.row.assign(ne, -1);
-  s.entries.col.assign(ne, -1);
+  s.entries.row.resize(ne);
+  s.entries.col.resize(ne);
   for (i64 e = 0; e < ne; ++e) {
     const i64 v = irn[e];
-    if (v == 0) continue;
+    if (v == 0) {
+      s.entries.row[e] = s.entries.col[e] = Entries::kIgnored;
+      continue;
+    }
     if (v < 1 || v > n * n) return false;
-    s.entries.row[e] = packed_row(n, v) - 1;
-    s.entries.col[e] = packed_col(n, v) - 1;
+    s.entries.row[e] = static_cast<Entries::Index>(packed_row(n, v) - 1);
+    s.entries.col[e] = static_cast<Entries::Index>(packed_col(n, v) - 1);
   }
   PivotOrder& o = s.order;
   o.rows.assign(n, 0);
@@ -254,15 +259,36 @@ bool restore(LuState& s, i64 n, i64 ne, const i64* irn, const i64* keep) {
   o.blocks.push_back(n);
   if (!build_position_matrix(s.entries, o, s.pm)) return false;
   s.keep.assign(keep, keep + 2 * n);
-  s.irn.assign(irn, irn + ne);
   s.structural_rank = -1;
   s.analysed = true;
   return true;
 }
 
+// IRN(e) as the analysis wrote it for entry e of s.
+i64 packed(const LuState& s, i64 e) {
+  const Entries::Index r = s.entries.row[e];
+  return r == Entries::kIgnored ? 0 : pack_entry(s.n, i64{r} + 1, i64{s.entries.col[e]} + 1);
+}
+
 bool same_structure(const LuState& s, i64 n, i64 ne, const i64* irn, const i64* keep) {
-  return s.analysed && s.n == n && s.ne == ne && std::equal(s.keep.begin(), s.keep.end(), keep) &&
-         std::equal(s.irn.begin(), s.irn.end(), irn);
+  if (!s.analysed || s.n != n || s.ne != ne || !std::equal(s.keep.begin(), s.keep.end(), keep)) {
+    return false;
+  }
+  for (i64 e = 0; e < ne; ++e) {
+    if (irn[e] != packed(s, e)) return false;
+  }
+  return true;
+}
+
+// True when A(1..NE) holds the values of the analysis, whose factors then stand.
+bool values_as_analysed(const LuState& s, const double* a) {
+  if (s.analysed_copy) return std::equal(a, a + s.ne, s.analysed_values.begin());
+  const PositionMatrix& pm = s.pm;
+  for (i64 e = 0; e < s.ne; ++e) {
+    const i64 t = pm.slot[e];
+    if (a[e] != (t >= 0 ? pm.dx[t] : pm.ox[-1 - t])) return false;
+  }
+  return true;
 }
 
 // The pivot order of the entries of s by transversal, block triangular form and Markowitz's
@@ -273,6 +299,10 @@ MarkowitzStats choose_order(LuState& s, const double* a, const double* cntl, con
   const i64 min_block = std::max<i64>(1, icntl[5]);
   PivotOrder btf = block_order(s.entries, min_block, s.structural_rank);
   PositionMatrix& pm = s.block_pm;
+  // The last reordering took this matrix's slots and block numbers over; the matrix of the
+  // order chosen here is renumbered from this one, so its storage serves here meanwhile.
+  pm.slot.swap(s.pm.slot);
+  pm.block_of.swap(s.pm.block_of);
   build_position_matrix(s.entries, btf, pm);
   load_values(pm, std::span<const double>(a, static_cast<std::size_t>(ne)));
 
@@ -295,7 +325,8 @@ MarkowitzStats choose_order(LuState& s, const double* a, const double* cntl, con
     s.reference_flops = s.f.flops;
     if (factor_controls(cntl).drop_tol == 0.0) {
       s.analysis_factors = true;
-      s.analysed_values.assign(a, a + ne);
+      s.analysed_copy = static_cast<i64>(s.pm.di.size() + s.pm.oi.size()) != ne;
+      if (s.analysed_copy) s.analysed_values.assign(a, a + ne);
       s.analysed_threshold = mc.threshold;
       s.analysed_zero_tol = mc.zero_tol;
     }
@@ -314,7 +345,6 @@ void reset_keeping_storage(LuState& s) {
   next.block_pm = std::move(s.block_pm);
   next.f = std::move(s.f);
   next.f.clear();
-  next.irn.swap(s.irn);
   next.analysed_values.swap(s.analysed_values);
   s = std::move(next);
 }
@@ -326,29 +356,27 @@ void analyse(i64 n, i64 ne, const double* a, i64* irn, const i64* jcn, i64* keep
   s.n = n;
   s.ne = ne;
   s.entries.n = n;
-  s.entries.row.assign(ne, -1);
-  s.entries.col.assign(ne, -1);
+  s.entries.row.resize(ne);
+  s.entries.col.resize(ne);
   i64 out_of_range = 0;
   for (i64 e = 0; e < ne; ++e) {
     const i64 i = irn[e], j = jcn[e];
     if (i < 1 || i > n || j < 1 || j > n) {
       ++out_of_range;
+      s.entries.row[e] = s.entries.col[e] = Entries::kIgnored;
       continue;
     }
-    s.entries.row[e] = i - 1;
-    s.entries.col[e] = j - 1;
+    s.entries.row[e] = static_cast<Entries::Index>(i - 1);
+    s.entries.col[e] = static_cast<Entries::Index>(j - 1);
   }
   const MarkowitzStats stats = choose_order(s, a, cntl, icntl);
   const i64 structural = s.structural_rank;
   // Repeated entries share their first occurrence's place in the position matrix.
   const i64 repeated = ne - out_of_range - static_cast<i64>(s.pm.di.size() + s.pm.oi.size());
 
-  for (i64 e = 0; e < ne; ++e) {
-    irn[e] = s.entries.row[e] < 0 ? 0 : pack_entry(n, s.entries.row[e] + 1, s.entries.col[e] + 1);
-  }
+  for (i64 e = 0; e < ne; ++e) irn[e] = packed(s, e);
   write_keep(s.order, keep);
   s.keep.assign(keep, keep + 2 * n);
-  s.irn.assign(irn, irn + ne);
   s.structural_rank = structural;
   s.analysed = true;
 
@@ -454,11 +482,13 @@ void factorise_entry(i64 n, i64 ne, i64* job, const double* a, const i64* irn, i
     error_message(icntl, "MA48BDI", kNoAnalysis, "IRN and KEEP hold no analysis of this matrix");
     return;
   }
-  load_values(s.pm, std::span<const double>(a, static_cast<std::size_t>(ne)));
-  const FactorControls fc = factor_controls(cntl);
-  std::vector<i64> row_of, col_of;
   const bool from_analysis = s.analysis_factors;
   s.analysis_factors = false;
+  // Values unchanged since the analysis are in the position matrix already.
+  const bool unchanged = from_analysis && values_as_analysed(s, a);
+  if (!unchanged) load_values(s.pm, std::span<const double>(a, static_cast<std::size_t>(ne)));
+  const FactorControls fc = factor_controls(cntl);
+  std::vector<i64> row_of, col_of;
   if (*job == 2 && from_analysis) {
     // The analysis left factors of the same order: a first fast job starts from them.
     s.factorised = true;
@@ -483,7 +513,7 @@ void factorise_entry(i64 n, i64 ne, i64* job, const double* a, const i64* irn, i
     }
   }
   if (*job == 1 && from_analysis && fc.drop_tol == 0.0 && fc.threshold == s.analysed_threshold &&
-      fc.zero_tol == s.analysed_zero_tol && std::equal(a, a + ne, s.analysed_values.begin())) {
+      fc.zero_tol == s.analysed_zero_tol && unchanged) {
     s.factorised = true;
   } else if (*job == 1 && !normal_factorisation(s, a, keep, cntl, icntl, info)) {
     return;

@@ -531,6 +531,39 @@ TEST(SparseLu, ReorderingThatCostsTooManyOperationsIsReplaced) {
   EXPECT_LE(lu.rinfo[0], 2.0 * analysed_flops + n);
 }
 
+// The analysis's own factors stand for the first factorisation only while the values are
+// those analysed: a single changed value, wherever it lies, must reach the factors. With
+// repeated entries the values are compared as given, not as summed.
+TEST(SparseLu, TheFirstFactorisationAfterAnAnalysisTakesTheValuesItIsGiven) {
+  Triplets plain = random_matrix(60, Shape::kBlockTriangular, 12);
+  Triplets repeated = plain;
+  for (i64 e = 0; e < plain.ne(); e += 4) repeated.add(plain.row[e], plain.col[e], 0.5);
+  repeated.add(61, 1, 3.0);  // out of range: ignored
+  for (const Triplets* t : {&plain, &repeated}) {
+    const i64 ne = t->ne();
+    for (i64 changed : {i64{-1}, i64{0}, ne / 3, ne / 2, ne - 2, ne - 1}) {
+      SCOPED_TRACE(::testing::Message()
+                   << (t == &plain ? "plain" : "repeated") << ", entry " << changed);
+      Triplets now = *t;
+      if (changed >= 0) now.val[changed] = 1.5 * now.val[changed] + 0.25;
+      Lu lu(*t);
+      ASSERT_GE(lu.analyse(), 0);
+      lu.set_values(now.val);
+      ASSERT_EQ(lu.factorise(), 0);
+      Triplets valid;  // the ignored entry left out, for the dense reference
+      valid.n = now.n;
+      for (i64 e = 0; e < ne; ++e) {
+        if (now.row[e] <= now.n) valid.add(now.row[e], now.col[e], now.val[e]);
+      }
+      const std::vector<double> b(now.n, 1.0);
+      for (bool transpose : {false, true}) {
+        EXPECT_LT(relative_difference(lu.solve(b, transpose), lapack_solve(valid, b, transpose)),
+                  1e-10);
+      }
+    }
+  }
+}
+
 TEST(SparseLu, SolvesReadNothingOfTheCallersValues) {
   const Triplets t = random_matrix(80, Shape::kRandom, 4);
   Lu lu(t);
