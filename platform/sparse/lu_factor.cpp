@@ -18,15 +18,49 @@ inline double magnitude(double v) {
   return std::fabs(v);
 }
 
+// The work arrays of the left-looking factorisation. They are kept between factorisations,
+// so that a large order does not take fresh pages for them at every call.
+struct LeftLookingWork {
+  std::vector<double> x;
+  std::vector<i64> pinv, mark, stack, child, post;
+};
+
+// x[idx[s]] -= val[s] * xj for s in [begin, end). The rows of one column are distinct, so the
+// updates are independent and may go four at a time; each entry of x still sees the same
+// operations in the same order.
+inline void subtract_multiple(double* x, const Factors::Index* idx, const double* val, i64 begin,
+                              i64 end, double xj) {
+  i64 s = begin;
+  for (; s + 4 <= end; s += 4) {
+    const Factors::Index i0 = idx[s], i1 = idx[s + 1], i2 = idx[s + 2], i3 = idx[s + 3];
+    const double v0 = val[s] * xj, v1 = val[s + 1] * xj, v2 = val[s + 2] * xj, v3 = val[s + 3] * xj;
+    x[i0] -= v0;
+    x[i1] -= v1;
+    x[i2] -= v2;
+    x[i3] -= v3;
+  }
+  for (; s < end; ++s) x[idx[s]] -= val[s] * xj;
+}
+
 class LeftLooking {
  public:
-  LeftLooking(const PositionMatrix& pm, const FactorControls& c, Factors& f)
-      : pm_(pm), c_(c), f_(f), n_(pm.n) {
+  LeftLooking(const PositionMatrix& pm, const FactorControls& c, Factors& f, LeftLookingWork& w)
+      : pm_(pm),
+        c_(c),
+        f_(f),
+        n_(pm.n),
+        x_(w.x),
+        pinv_(w.pinv),
+        mark_(w.mark),
+        stack_(w.stack),
+        child_(w.child),
+        post_(w.post) {
     x_.assign(n_, 0.0);
     pinv_.assign(n_, -1);
     mark_.assign(n_, -1);
     stack_.resize(n_);
     child_.resize(n_);
+    post_.clear();
     post_.reserve(n_);
   }
 
@@ -133,39 +167,55 @@ class LeftLooking {
     }
     for (i64 t = pm_.dp[q]; t < pm_.dp[q + 1]; ++t) x_[pm_.di[t]] = pm_.dx[t];
     // Eliminate in topological order.
+    double* const x = x_.data();
+    const i64* const pinv = pinv_.data();
+    const i64* const lp = f_.lp.data();
+    const Factors::Index* const li = f_.li.data();
+    const double* const lx = f_.lx.data();
+    i64 ops = 0;
     for (auto it = post_.rbegin(); it != post_.rend(); ++it) {
-      const i64 j = *it;
-      const i64 k = pinv_[j];
+      const i64 k = pinv[*it];
       if (k < 0) continue;
-      const double xj = x_[j];
-      const i64 end = f_.lp[k + 1];
-      for (i64 t = f_.lp[k]; t < end; ++t) x_[f_.li[t]] -= f_.lx[t] * xj;
-      f_.flops += static_cast<double>(end - f_.lp[k]);
+      subtract_multiple(x, li, lx, lp[k], lp[k + 1], x[*it]);
+      ops += lp[k + 1] - lp[k];
     }
+    // Whole numbers: the sum is exact in any grouping.
+    f_.flops += static_cast<double>(ops);
   }
 
+  // A row without a pivot has no column of L to follow: it goes to the postorder at once,
+  // where a descent into it would have put it.
   void dfs(i64 start, i64 stamp) {
+    mark_[start] = stamp;
+    if (pinv_[start] < 0) {
+      post_.push_back(start);
+      return;
+    }
+    const i64* const pinv = pinv_.data();
+    i64* const mark = mark_.data();
+    const i64* const lp = f_.lp.data();
+    const Factors::Index* const li = f_.li.data();
     i64 top = 0;
     stack_[0] = start;
-    mark_[start] = stamp;
-    child_[0] = pinv_[start] >= 0 ? f_.lp[pinv_[start]] : 0;
+    child_[0] = lp[pinv[start]];
     while (top >= 0) {
       const i64 j = stack_[top];
-      const i64 k = pinv_[j];
+      const i64 end = lp[pinv[j] + 1];
       bool descended = false;
-      if (k >= 0) {
-        const i64 end = f_.lp[k + 1];
-        for (i64 t = child_[top]; t < end; ++t) {
-          const i64 r = f_.li[t];
-          if (mark_[r] == stamp) continue;
-          child_[top] = t + 1;
-          mark_[r] = stamp;
-          ++top;
-          stack_[top] = r;
-          child_[top] = pinv_[r] >= 0 ? f_.lp[pinv_[r]] : 0;
-          descended = true;
-          break;
+      for (i64 t = child_[top]; t < end; ++t) {
+        const i64 r = li[t];
+        if (mark[r] == stamp) continue;
+        mark[r] = stamp;
+        if (pinv[r] < 0) {
+          post_.push_back(r);
+          continue;
         }
+        child_[top] = t + 1;
+        ++top;
+        stack_[top] = r;
+        child_[top] = lp[pinv[r]];
+        descended = true;
+        break;
       }
       if (!descended) {
         post_.push_back(j);
@@ -234,6 +284,7 @@ class LeftLooking {
     f_.zero.push_back(zero ? 1 : 0);
     if (!zero) ++f_.rank;
     pinv_[row] = k;
+    i64 divisions = 0;
     for (i64 p : post_) {
       if (pinv_[p] >= 0) continue;
       if (zero) {
@@ -242,9 +293,10 @@ class LeftLooking {
         f_.lx.push_back(0.0);
       } else {
         keep(f_.li, f_.lx, p, x_[p] / pivot);
-        f_.flops += 1.0;
+        ++divisions;
       }
     }
+    f_.flops += static_cast<double>(divisions);
     f_.lp.push_back(static_cast<i64>(f_.li.size()));
     f_.up.push_back(static_cast<i64>(f_.ui.size()));
     clear();
@@ -267,11 +319,11 @@ class LeftLooking {
   const FactorControls& c_;
   Factors& f_;
   i64 n_;
-  std::vector<double> x_;
-  std::vector<i64> pinv_;  // pivot step of each row, -1 while it has none
-  std::vector<i64> mark_;  // search that last visited the row
+  std::vector<double>& x_;
+  std::vector<i64>& pinv_;  // pivot step of each row, -1 while it has none
+  std::vector<i64>& mark_;  // search that last visited the row
+  std::vector<i64>&stack_, &child_, &post_;
   i64 stamp_ = -1;
-  std::vector<i64> stack_, child_, post_;
 };
 
 }  // namespace
@@ -279,7 +331,8 @@ class LeftLooking {
 FactorOutcome factorise(const PositionMatrix& pm, std::span<const i64> blocks, PivotMode mode,
                         const FactorControls& controls, Factors& f, std::vector<i64>& row_of,
                         std::vector<i64>& col_of) {
-  LeftLooking lu(pm, controls, f);
+  static LeftLookingWork work;
+  LeftLooking lu(pm, controls, f, work);
   return lu.run(blocks, mode, row_of, col_of);
 }
 
@@ -317,19 +370,7 @@ bool refactorise(const PositionMatrix& pm, std::span<const i64> blocks,
         x[j] = 0.0;
         const i64 end = lp[j + 1];
         ops += end - lp[j];
-        i64 s = lp[j];
-        // Four at a time: the rows of one column are distinct, so the updates are
-        // independent, and each entry of x sees the same operations in the same order.
-        for (; s + 4 <= end; s += 4) {
-          const Factors::Index i0 = li[s], i1 = li[s + 1], i2 = li[s + 2], i3 = li[s + 3];
-          const double v0 = lx[s] * xj, v1 = lx[s + 1] * xj, v2 = lx[s + 2] * xj,
-                       v3 = lx[s + 3] * xj;
-          x[i0] -= v0;
-          x[i1] -= v1;
-          x[i2] -= v2;
-          x[i3] -= v3;
-        }
-        for (; s < end; ++s) x[li[s]] -= lx[s] * xj;
+        subtract_multiple(x, li, lx, lp[j], end, xj);
       }
       const double pivot = x[k];
       x[k] = 0.0;
