@@ -703,12 +703,22 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   row_of.assign(n, 0);
   col_of.assign(n, 0);
   static ActiveMatrix active;
+  auto& st = active.steps;
+  if (factors != nullptr) {
+    // The factors are replaced here. Their L and pivots took over the storage of the steps
+    // at the last analysis; it goes back to the steps, so that the steps take no fresh pages.
+    factors->clear();
+    st.lp.swap(factors->lp);
+    st.li.swap(factors->li);
+    st.lx.swap(factors->lx);
+    st.diag.swap(factors->diag);
+    factors->clear();
+  }
   active.begin(n, controls, stats);
-  active.steps.reserve(2 * static_cast<i64>(pm.di.size()) + n);
+  st.reserve(2 * static_cast<i64>(pm.di.size()) + n);
   for (std::size_t b = 0; b + 1 < blocks.size(); ++b) {
     active.run_block(pm, blocks[b], blocks[b + 1], row_of, col_of);
   }
-  const auto& st = active.steps;
   if (factors == nullptr || !st.complete) return false;
 
   // Renumber the eliminations into the positions of the order found; U goes by columns,
@@ -721,13 +731,12 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   Factors& f = *factors;
   f.clear();
   f.n = n;
-  // Copies, not swaps: the steps keep their storage, so that the next analysis takes no fresh
-  // pages for them.
-  f.lp = st.lp;
-  f.li.resize(st.li.size());
-  for (std::size_t t = 0; t < st.li.size(); ++t)
-    f.li[t] = static_cast<Factors::Index>(rpos[st.li[t]]);
-  f.lx = st.lx;
+  // L and the pivots are the steps' own, with the rows renumbered in place; their storage
+  // goes back to the steps at the next analysis.
+  f.lp.swap(st.lp);
+  f.li.swap(st.li);
+  for (Factors::Index& r : f.li) r = static_cast<Factors::Index>(rpos[r]);
+  f.lx.swap(st.lx);
   f.up.assign(n + 1, 0);
   for (const std::uint32_t j : st.uj) ++f.up[cpos[j] + 1];
   for (i64 k = 0; k < n; ++k) f.up[k + 1] += f.up[k];
@@ -741,7 +750,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
       f.ux[next[q]++] = st.ux[t];
     }
   }
-  f.diag = st.diag;
+  f.diag.swap(st.diag);
   f.zero.assign(n, 0);
   f.rank = n;
   f.flops = stats.flops;

@@ -9,7 +9,7 @@ namespace {
 // The work arrays of a renumbering. They are kept between calls: an analysis renumbers twice,
 // and taking fresh pages for arrays as long as the entries costs as much as the counting.
 struct RenumberWork {
-  std::vector<i64> rpos, cpos, dcount, ocount, dnext, onext, dentry, oentry, seen, where;
+  std::vector<i64> rpos, cpos, dcount, ocount, dnext, onext, seen, where, moved;
 };
 
 RenumberWork& work() {
@@ -60,17 +60,13 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
     ocount[q + 1] += ocount[q];
   }
 
-  // Place each entry's row in its column, and remember which entry it was.
+  // Place each entry's row in its column; the entry's slot is that place for now.
   std::vector<i64>& dnext = w.dnext;
   std::vector<i64>& onext = w.onext;
   dnext.assign(dcount.begin(), dcount.end() - 1);
   onext.assign(ocount.begin(), ocount.end() - 1);
-  std::vector<i64>& dentry = w.dentry;
-  std::vector<i64>& oentry = w.oentry;
   pm.di.resize(dcount[n]);
   pm.oi.resize(ocount[n]);
-  dentry.resize(dcount[n]);
-  oentry.resize(ocount[n]);
   pm.slot.resize(ne);
   for (i64 e = 0; e < ne; ++e) {
     if (entries.row[e] == Entries::kIgnored) {
@@ -79,42 +75,60 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
     }
     const i64 p = rpos[entries.row[e]], q = cpos[entries.col[e]];
     if (pm.block_of[p] == pm.block_of[q]) {
-      pm.di[dnext[q]] = p;
-      dentry[dnext[q]++] = e;
+      pm.slot[e] = dnext[q];
+      pm.di[dnext[q]++] = p;
     } else {
-      pm.oi[onext[q]] = p;
-      oentry[onext[q]++] = e;
+      pm.slot[e] = -1 - onext[q];
+      pm.oi[onext[q]++] = p;
     }
   }
 
-  // A repeated (row, column) takes the slot of its first occurrence. The columns close up in
-  // place: an entry never moves past an entry not yet read.
+  // A repeated (row, column) takes the place of its first occurrence. The columns close up
+  // in place (an entry never moves past one not yet read); only then do the places move, and
+  // moved[t] records where the entry placed at t went.
   std::vector<i64>& seen = w.seen;
   std::vector<i64>& where = w.where;
+  std::vector<i64>& moved = w.moved;
   seen.assign(n, -1);
   where.resize(n);
-  auto compress = [&](const std::vector<i64>& count, const std::vector<i64>& entry,
-                      std::vector<i64>& ptr, std::vector<i64>& idx, bool diagonal) {
+  auto compress = [&](const std::vector<i64>& count, std::vector<i64>& ptr, std::vector<i64>& idx,
+                      bool diagonal) {
     ptr.resize(n + 1);
     ptr[0] = 0;
     i64 kept = 0;
+    bool repeats = false;
     for (i64 q = 0; q < n; ++q) {
       for (i64 t = count[q]; t < count[q + 1]; ++t) {
         const i64 p = idx[t];
-        if (seen[p] != q) {
-          seen[p] = q;
-          where[p] = kept;
-          idx[kept++] = p;
+        if (seen[p] == q) {
+          if (!repeats) {
+            repeats = true;
+            moved.resize(idx.size());
+            for (i64 u = 0; u < t; ++u) moved[u] = u;
+          }
+          moved[t] = where[p];
+          continue;
         }
-        pm.slot[entry[t]] = diagonal ? where[p] : -1 - where[p];
+        seen[p] = q;
+        where[p] = kept;
+        if (repeats) moved[t] = kept;
+        idx[kept++] = p;
       }
       ptr[q + 1] = kept;
     }
     idx.resize(kept);
+    if (!repeats) return;
+    for (i64& s : pm.slot) {
+      if (diagonal && s >= 0) {
+        s = moved[s];
+      } else if (!diagonal && s < 0 && s != PositionMatrix::kIgnored) {
+        s = -1 - moved[-1 - s];
+      }
+    }
   };
-  compress(dcount, dentry, pm.dp, pm.di, true);
+  compress(dcount, pm.dp, pm.di, true);
   std::fill(seen.begin(), seen.end(), -1);
-  compress(ocount, oentry, pm.op, pm.oi, false);
+  compress(ocount, pm.op, pm.oi, false);
   pm.dx.assign(pm.di.size(), 0.0);
   pm.ox.assign(pm.oi.size(), 0.0);
   return true;
@@ -132,13 +146,14 @@ void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
   to.block_of.swap(from.block_of);
   // Each column keeps its entries in their order, with the rows renumbered; moved[t] is the
   // new place of the entry at t.
-  auto columns = [&](const std::vector<i64>& fp, const std::vector<i64>& fi,
+  // Each column keeps its entries in their order, with the rows renumbered. The row of the
+  // entry at u in `from`, once read, is replaced by the entry's new place.
+  auto columns = [&](const std::vector<i64>& fp, std::vector<i64>& fi,
                      const std::vector<double>& fx, std::vector<i64>& tp, std::vector<i64>& ti,
-                     std::vector<double>& tx, std::vector<i64>& moved) {
+                     std::vector<double>& tx) {
     tp.resize(n + 1);
     ti.resize(fi.size());
     tx.resize(fx.size());
-    moved.resize(fi.size());
     tp[0] = 0;
     for (i64 q = 0; q < n; ++q) {
       const i64 c = col_of[q];
@@ -146,21 +161,17 @@ void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
       for (i64 u = fp[c]; u < fp[c + 1]; ++u, ++t) {
         ti[t] = rpos[fi[u]];
         tx[t] = fx[u];
-        moved[u] = t;
+        fi[u] = t;
       }
       tp[q + 1] = t;
     }
   };
-  // The entry numbers of the last renumbering are no longer needed: their storage, as long
-  // as the entries, takes the new places without fresh pages.
-  std::vector<i64>& dmoved = w.dentry;
-  std::vector<i64>& omoved = w.oentry;
-  columns(from.dp, from.di, from.dx, to.dp, to.di, to.dx, dmoved);
-  columns(from.op, from.oi, from.ox, to.op, to.oi, to.ox, omoved);
+  columns(from.dp, from.di, from.dx, to.dp, to.di, to.dx);
+  columns(from.op, from.oi, from.ox, to.op, to.oi, to.ox);
   // The slots change entry by entry, so they are renumbered where they are.
   to.slot.swap(from.slot);
   for (i64& s : to.slot) {
-    s = s >= 0 ? dmoved[s] : s == PositionMatrix::kIgnored ? s : -1 - omoved[-1 - s];
+    s = s >= 0 ? from.di[s] : s == PositionMatrix::kIgnored ? s : -1 - from.oi[-1 - s];
   }
 }
 

@@ -68,9 +68,9 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
 // The position matrix of the same entries after a reordering within the blocks: position k of
 // `to` takes the row in position row_of[k] and the column in position col_of[k] of `from`.
 // The result is the one build_position_matrix gives for the new order, at a fraction of the
-// cost, with the values of `from` moved along with their entries. The entry slots and block
-// numbers of `from` are taken over (from.slot and from.block_of are left with the storage `to`
-// had), so that no second array as long as the entries is needed.
+// cost, with the values of `from` moved along with their entries. `from` is used up: its entry
+// slots and block numbers are taken over (it is left with the storage `to` had for them), and
+// its row indices become work space, so that no array as long as the entries is taken afresh.
 void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
                        const std::vector<i64>& col_of, PositionMatrix& to);
 

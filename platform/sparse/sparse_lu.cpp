@@ -116,11 +116,16 @@ struct RowPattern {
   std::vector<i64> ip, lenr, icn;
 };
 
-// The storage is kept between calls, as for the other work arrays of an analysis: the result
-// holds until the next call.
+// The storage is kept between calls, as for the other work arrays of an analysis.
+RowPattern& row_storage() {
+  static RowPattern rp;
+  return rp;
+}
+
+// The result holds until the next call.
 const RowPattern& row_pattern(const Entries& en) {
   const i64 n = en.n;
-  static RowPattern rp;
+  RowPattern& rp = row_storage();
   static std::vector<i64> next;
   rp.lenr.assign(n, 0);
   for (const Entries::Index r : en.row) {
@@ -128,7 +133,7 @@ const RowPattern& row_pattern(const Entries& en) {
   }
   rp.ip.assign(n, 1);
   for (i64 i = 1; i < n; ++i) rp.ip[i] = rp.ip[i - 1] + rp.lenr[i - 1];
-  rp.icn.assign(std::max<i64>(1, rp.ip[n - 1] - 1 + rp.lenr[n - 1]), 0);
+  rp.icn.resize(std::max<i64>(1, rp.ip[n - 1] - 1 + rp.lenr[n - 1]));
   next.assign(rp.ip.begin(), rp.ip.end());
   for (std::size_t e = 0; e < en.row.size(); ++e) {
     if (en.row[e] != Entries::kIgnored) rp.icn[next[en.row[e]]++ - 1] = en.col[e] + 1;
@@ -297,8 +302,12 @@ bool values_as_analysed(const LuState& s, const double* a) {
 MarkowitzStats choose_order(LuState& s, const double* a, const double* cntl, const i64* icntl) {
   const i64 ne = s.ne;
   const i64 min_block = std::max<i64>(1, icntl[5]);
-  PivotOrder btf = block_order(s.entries, min_block, s.structural_rank);
   PositionMatrix& pm = s.block_pm;
+  // The row pattern serves only until the blocks are found, and the rows of the position
+  // matrix of the blocks only from then on: the two take turns with one array.
+  row_storage().icn.swap(pm.di);
+  PivotOrder btf = block_order(s.entries, min_block, s.structural_rank);
+  row_storage().icn.swap(pm.di);
   // The last reordering took this matrix's slots and block numbers over; the matrix of the
   // order chosen here is renumbered from this one, so its storage serves here meanwhile.
   pm.slot.swap(s.pm.slot);
