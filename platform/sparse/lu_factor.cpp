@@ -348,7 +348,7 @@ bool refactorise(const PositionMatrix& pm, std::span<const i64> blocks,
   // reload every vector's data pointer, and the operation count, in the inner loops.
   double* const x = work.data();
   const i64* const dp = pm.dp.data();
-  const i64* const di = pm.di.data();
+  const PositionMatrix::Index* const di = pm.di.data();
   const double* const dx = pm.dx.data();
   const i64* const lp = f.lp.data();
   const Factors::Index* const li = f.li.data();

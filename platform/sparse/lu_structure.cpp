@@ -2,6 +2,7 @@
 #include "platform/sparse/lu_structure.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vuk::sparse {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 // The work arrays of a renumbering. They are kept between calls: an analysis renumbers twice,
 // and taking fresh pages for arrays as long as the entries costs as much as the counting.
 struct RenumberWork {
-  std::vector<i64> rpos, cpos, dcount, ocount, dnext, onext, seen, where, moved;
+  std::vector<i64> rpos, cpos, dcount, ocount, dnext, onext, seen, where, moved, omoved;
 };
 
 RenumberWork& work() {
@@ -76,10 +77,10 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
     const i64 p = rpos[entries.row[e]], q = cpos[entries.col[e]];
     if (pm.block_of[p] == pm.block_of[q]) {
       pm.slot[e] = dnext[q];
-      pm.di[dnext[q]++] = p;
+      pm.di[dnext[q]++] = static_cast<PositionMatrix::Index>(p);
     } else {
       pm.slot[e] = -1 - onext[q];
-      pm.oi[onext[q]++] = p;
+      pm.oi[onext[q]++] = static_cast<PositionMatrix::Index>(p);
     }
   }
 
@@ -91,8 +92,8 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
   std::vector<i64>& moved = w.moved;
   seen.assign(n, -1);
   where.resize(n);
-  auto compress = [&](const std::vector<i64>& count, std::vector<i64>& ptr, std::vector<i64>& idx,
-                      bool diagonal) {
+  auto compress = [&](const std::vector<i64>& count, std::vector<i64>& ptr,
+                      std::vector<PositionMatrix::Index>& idx, bool diagonal) {
     ptr.resize(n + 1);
     ptr[0] = 0;
     i64 kept = 0;
@@ -112,7 +113,7 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
         seen[p] = q;
         where[p] = kept;
         if (repeats) moved[t] = kept;
-        idx[kept++] = p;
+        idx[kept++] = static_cast<PositionMatrix::Index>(p);
       }
       ptr[q + 1] = kept;
     }
@@ -147,10 +148,14 @@ void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
   // Each column keeps its entries in their order, with the rows renumbered; moved[t] is the
   // new place of the entry at t.
   // Each column keeps its entries in their order, with the rows renumbered. The row of the
-  // entry at u in `from`, once read, is replaced by the entry's new place.
-  auto columns = [&](const std::vector<i64>& fp, std::vector<i64>& fi,
-                     const std::vector<double>& fx, std::vector<i64>& tp, std::vector<i64>& ti,
-                     std::vector<double>& tx) {
+  // entry at u in `from`, once read, is replaced by the entry's new place; only more entries
+  // than a row index can number need a work array for the places.
+  using Index = PositionMatrix::Index;
+  auto columns = [&](const std::vector<i64>& fp, std::vector<Index>& fi,
+                     const std::vector<double>& fx, std::vector<i64>& tp, std::vector<Index>& ti,
+                     std::vector<double>& tx, std::vector<i64>& moved) {
+    const bool wide = fi.size() > std::numeric_limits<Index>::max();
+    if (wide) moved.resize(fi.size());
     tp.resize(n + 1);
     ti.resize(fi.size());
     tx.resize(fx.size());
@@ -159,19 +164,28 @@ void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
       const i64 c = col_of[q];
       i64 t = tp[q];
       for (i64 u = fp[c]; u < fp[c + 1]; ++u, ++t) {
-        ti[t] = rpos[fi[u]];
+        ti[t] = static_cast<Index>(rpos[fi[u]]);
         tx[t] = fx[u];
-        fi[u] = t;
+        if (wide) {
+          moved[u] = t;
+        } else {
+          fi[u] = static_cast<Index>(t);
+        }
       }
       tp[q + 1] = t;
     }
+    return wide;
   };
-  columns(from.dp, from.di, from.dx, to.dp, to.di, to.dx);
-  columns(from.op, from.oi, from.ox, to.op, to.oi, to.ox);
+  const bool dwide = columns(from.dp, from.di, from.dx, to.dp, to.di, to.dx, w.moved);
+  const bool owide = columns(from.op, from.oi, from.ox, to.op, to.oi, to.ox, w.omoved);
   // The slots change entry by entry, so they are renumbered where they are.
   to.slot.swap(from.slot);
   for (i64& s : to.slot) {
-    s = s >= 0 ? from.di[s] : s == PositionMatrix::kIgnored ? s : -1 - from.oi[-1 - s];
+    if (s >= 0) {
+      s = dwide ? w.moved[s] : i64{from.di[s]};
+    } else if (s != PositionMatrix::kIgnored) {
+      s = -1 - (owide ? w.omoved[-1 - s] : i64{from.oi[-1 - s]});
+    }
   }
 }
 

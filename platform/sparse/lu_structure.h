@@ -49,11 +49,18 @@ struct PivotOrder {
 // The matrix in positions: entries of the diagonal blocks by columns (rows of the same
 // block), and of the blocks below the diagonal by columns (rows of later blocks).
 struct PositionMatrix {
+  // Row positions are 32-bit (every order up to kMaxOrder fits): the renumbering, the
+  // elimination, the refactorisation and the solves read one per entry.
+  using Index = std::uint32_t;
+  static_assert(kMaxOrder - 1 <= std::numeric_limits<Index>::max());
+
   i64 n = 0;
   std::vector<i64> block_of;  // block of each position
-  std::vector<i64> dp, di;    // diagonal blocks: column starts (n + 1) and row positions
+  std::vector<i64> dp;        // diagonal blocks: column starts (n + 1) and row positions
+  std::vector<Index> di;
   std::vector<double> dx;
-  std::vector<i64> op, oi;  // below the diagonal blocks
+  std::vector<i64> op;  // below the diagonal blocks
+  std::vector<Index> oi;
   std::vector<double> ox;
   // Where the value of input entry e goes: dx[slot] for slot >= 0, ox[-1 - slot] for slot
   // below kIgnored; kIgnored for an ignored entry. Repeated entries share a slot.

@@ -22,16 +22,16 @@ void complete_permutation(i64 n, Array1<i64> iperm, Array1<i64> row_used, Array1
     if (iperm(i) == 0) iperm(i) = free_rows(++k);
 }
 
-}  // namespace
-
 // The positions still to scan in a row are kept as a count from its end (ARP for the
 // look-ahead, OUT for the search), so that a row is never rescanned from its start: a negative
 // count means the row is exhausted.
-void maximum_transversal(i64 n, const i64* icn_, const i64* ip_, const i64* lenr_, i64* iperm_,
-                         i64* numnz, i64* pr_, i64* arp_, i64* cv_, i64* out_) {
+template <class Index>
+void transversal(i64 n, const Index* icn_, const i64* ip_, const i64* lenr_, i64* iperm_,
+                 i64* numnz, i64* pr_, i64* arp_, i64* cv_, i64* out_) {
   *numnz = 0;
   if (n <= 0) return;
-  Array1<const i64> icn(icn_), ip(ip_), lenr(lenr_);
+  Array1<const Index> icn(icn_);
+  Array1<const i64> ip(ip_), lenr(lenr_);
   Array1<i64> iperm(iperm_), pr(pr_), arp(arp_), cv(cv_), out(out_);
 
   for (i64 i = 1; i <= n; ++i) {
@@ -105,11 +105,13 @@ void maximum_transversal(i64 n, const i64* icn_, const i64* ip_, const i64* lenr
 // its edges still to scan, taken from the row's end (negative: all scanned). A node's NUMB is
 // its depth on the stack while it is there, then its final position; LOWL of a node placed in
 // a block is N + 1, so that edges into finished blocks never lower a low-link.
-void block_triangular_order(i64 n, const i64* icn_, const i64* ip_, const i64* lenr_, i64* ior_,
-                            i64* ib_, i64* num, i64* lowl_, i64* numb_, i64* prev_) {
+template <class Index>
+void strong_components(i64 n, const Index* icn_, const i64* ip_, const i64* lenr_, i64* ior_,
+                       i64* ib_, i64* num, i64* lowl_, i64* numb_, i64* prev_) {
   *num = 0;
   if (n <= 0) return;
-  Array1<const i64> icn(icn_), ip(ip_), lenr(lenr_);
+  Array1<const Index> icn(icn_);
+  Array1<const i64> ip(ip_), lenr(lenr_);
   Array1<i64> arp(ior_), ib(ib_), lowl(lowl_), numb(numb_), prev(prev_);
 
   i64 icnt = 0;
@@ -175,25 +177,59 @@ void block_triangular_order(i64 n, const i64* icn_, const i64* ip_, const i64* l
   for (i64 i = 1; i <= n; ++i) arp(numb(i)) = i;
 }
 
-void maximum_transversal(i64 n, const i64* icn, const i64* ip, const i64* lenr, i64* iperm,
-                         i64* numnz, i64* iw) {
+template <class Index>
+void transversal(i64 n, const Index* icn, const i64* ip, const i64* lenr, i64* iperm, i64* numnz,
+                 i64* iw) {
   if (n <= 0) {
     *numnz = 0;
     return;
   }
   Array1<i64> w(iw);
-  maximum_transversal(n, icn, ip, lenr, iperm, numnz, w.at(1), w.at(n + 1), w.at(2 * n + 1),
-                      w.at(3 * n + 1));
+  transversal(n, icn, ip, lenr, iperm, numnz, w.at(1), w.at(n + 1), w.at(2 * n + 1),
+              w.at(3 * n + 1));
 }
 
-void block_triangular_order(i64 n, const i64* icn, const i64* ip, const i64* lenr, i64* ior,
-                            i64* ib, i64* num, i64* iw) {
+template <class Index>
+void strong_components(i64 n, const Index* icn, const i64* ip, const i64* lenr, i64* ior, i64* ib,
+                       i64* num, i64* iw) {
   if (n <= 0) {
     *num = 0;
     return;
   }
   Array1<i64> w(iw);
-  block_triangular_order(n, icn, ip, lenr, ior, ib, num, w.at(1), w.at(n + 1), w.at(2 * n + 1));
+  strong_components(n, icn, ip, lenr, ior, ib, num, w.at(1), w.at(n + 1), w.at(2 * n + 1));
+}
+
+}  // namespace
+
+void maximum_transversal(i64 n, const i64* icn, const i64* ip, const i64* lenr, i64* iperm,
+                         i64* numnz, i64* pr, i64* arp, i64* cv, i64* out) {
+  transversal(n, icn, ip, lenr, iperm, numnz, pr, arp, cv, out);
+}
+
+void maximum_transversal(i64 n, const i64* icn, const i64* ip, const i64* lenr, i64* iperm,
+                         i64* numnz, i64* iw) {
+  transversal(n, icn, ip, lenr, iperm, numnz, iw);
+}
+
+void maximum_transversal(i64 n, const std::uint32_t* icn, const i64* ip, const i64* lenr,
+                         i64* iperm, i64* numnz, i64* iw) {
+  transversal(n, icn, ip, lenr, iperm, numnz, iw);
+}
+
+void block_triangular_order(i64 n, const i64* icn, const i64* ip, const i64* lenr, i64* ior,
+                            i64* ib, i64* num, i64* lowl, i64* numb, i64* prev) {
+  strong_components(n, icn, ip, lenr, ior, ib, num, lowl, numb, prev);
+}
+
+void block_triangular_order(i64 n, const i64* icn, const i64* ip, const i64* lenr, i64* ior,
+                            i64* ib, i64* num, i64* iw) {
+  strong_components(n, icn, ip, lenr, ior, ib, num, iw);
+}
+
+void block_triangular_order(i64 n, const std::uint32_t* icn, const i64* ip, const i64* lenr,
+                            i64* ior, i64* ib, i64* num, i64* iw) {
+  strong_components(n, icn, ip, lenr, ior, ib, num, iw);
 }
 
 }  // namespace vuk::sparse

@@ -2,6 +2,8 @@
 // All arrays are 1-based in their contents and hold N entries unless said otherwise.
 #pragma once
 
+#include <cstdint>
+
 #include "include/vuk_types.h"
 
 namespace vuk::sparse {
@@ -12,9 +14,11 @@ namespace vuk::sparse {
 void maximum_transversal(i64 n, const i64* icn, const i64* ip, const i64* lenr, i64* iperm,
                          i64* numnz, i64* pr, i64* arp, i64* cv, i64* out);
 
-// The same with one work array IW of 4N entries.
+// The same with one work array IW of 4N entries; the column indices may be 32-bit.
 void maximum_transversal(i64 n, const i64* icn, const i64* ip, const i64* lenr, i64* iperm,
                          i64* numnz, i64* iw);
+void maximum_transversal(i64 n, const std::uint32_t* icn, const i64* ip, const i64* lenr,
+                         i64* iperm, i64* numnz, i64* iw);
 
 // Block lower-triangular form by strongly connected components: IOR(k) is the old index of the
 // node in position k; NUM blocks, block k starting at position IB(k). LOWL, NUMB and PREV are
@@ -22,8 +26,10 @@ void maximum_transversal(i64 n, const i64* icn, const i64* ip, const i64* lenr, 
 void block_triangular_order(i64 n, const i64* icn, const i64* ip, const i64* lenr, i64* ior,
                             i64* ib, i64* num, i64* lowl, i64* numb, i64* prev);
 
-// The same with one work array IW of 3N entries.
+// The same with one work array IW of 3N entries; the column indices may be 32-bit.
 void block_triangular_order(i64 n, const i64* icn, const i64* ip, const i64* lenr, i64* ior,
                             i64* ib, i64* num, i64* iw);
+void block_triangular_order(i64 n, const std::uint32_t* icn, const i64* ip, const i64* lenr,
+                            i64* ior, i64* ib, i64* num, i64* iw);
 
 }  // namespace vuk::sparse

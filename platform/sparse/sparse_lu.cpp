@@ -113,7 +113,8 @@ FactorControls factor_controls(const double* cntl) {
 
 // Rows of the valid entries, as the orderings take them (1-based column indices).
 struct RowPattern {
-  std::vector<i64> ip, lenr, icn;
+  std::vector<i64> ip, lenr;
+  std::vector<PositionMatrix::Index> icn;
 };
 
 // The storage is kept between calls, as for the other work arrays of an analysis.
