@@ -179,6 +179,9 @@ class ActiveMatrix {
     mult_.assign(n, 0.0);
     mark_.assign(n, 0);
     rcount_.assign(n, 0);
+    frow_of_.assign(n, -1);
+    fcol_of_.assign(n, -1);
+    front_open_ = false;
   }
 
   // The eliminations as they were made, by step, in the positions of pm (32-bit, as in the
@@ -243,18 +246,37 @@ class ActiveMatrix {
       // density cannot ask for a dense matrix of the whole of a large block.
       if (remaining >= 2 && static_cast<double>(active_) >= c_->dense_density * rem * rem &&
           rem * rem <= 16.0 * static_cast<double>(active_ + nb)) {
+        if (front_open_) close_front();
         dense_finish(row_of, col_of);
         return;
       }
       i64 pr = -1, pc = -1;
+      if (front_open_) {
+        i64 rl = -1, cl = -1;
+        if (front_pivot(rl, cl)) {
+          row_of[next_] = frows_[rl];
+          col_of[next_] = fcols_[cl];
+          ++next_;
+          ++s_->rank;
+          eliminate_in_front(rl, cl);
+          --remaining;
+          continue;
+        }
+        close_front();
+      }
       if (!find_pivot(pr, pc)) break;
       row_of[next_] = pr;
       col_of[next_] = pc;
       ++next_;
       ++s_->rank;
-      eliminate(pr, pc);
+      if (open_front(pr, pc)) {
+        eliminate_in_front(frow_of_[pr], fcol_of_[pc]);
+      } else {
+        eliminate(pr, pc);
+      }
       --remaining;
     }
+    if (front_open_) close_front();
     zero_finish(row_of, col_of);
   }
 
@@ -302,6 +324,10 @@ class ActiveMatrix {
   // Rows keep the columns eliminated since they were last tidied (skipped when read, dropped
   // when the row needs room); rcount_ counts the active ones.
   void push_row(i64 i, i64 j) {
+    add_to_row_pattern(i, j);
+    ++rcount_[i];
+  }
+  void add_to_row_pattern(i64 i, i64 j) {
     if (rows_.len[i] == rows_.cap[i]) {
       const i64 s = rows_.start[i];
       i64 keep = s;
@@ -311,7 +337,6 @@ class ActiveMatrix {
       rows_.len[i] = keep - s;
     }
     rows_.push(i, j, b0_, b1_);
-    ++rcount_[i];
   }
 
   void end_step(double pivot) {
@@ -564,6 +589,426 @@ class ActiveMatrix {
     end_step(pivot);
   }
 
+  // ---- Dense fronts ----
+  //
+  // A front holds the active entries of a set of rows R and columns C as a dense matrix (by
+  // columns, leading dimension ld_), with a byte per slot that says whether the slot is an
+  // entry: kFromStorage for an entry taken out of the column storage (its row pattern holds
+  // it already), kFilled for fill made in the front. Fill is structural: an entry that
+  // cancels to zero stays one, since the factors' pattern must serve other values. Entries of
+  // the rows R outside C and of the columns C outside R stay in the sparse storage; a front
+  // pivot whose column or row has such entries brings their rows or columns into the front
+  // first, so that an elimination in the front updates the front only.
+  static constexpr unsigned char kFromStorage = 1;
+  static constexpr unsigned char kFilled = 2;
+
+  i64 column_count_in_front(i64 c) const { return fccount_[c] + cols_.len[fcols_[c]]; }
+
+  // Largest magnitude in front column c.
+  double front_max(i64 c) {
+    if (fmax_[c] < 0.0) {
+      double m = 0.0;
+      const double* f = &fx_[c * ld_];
+      for (i64 r = 0; r < nfr_; ++r) m = std::max(m, std::fabs(f[r]));
+      fmax_[c] = m;
+    }
+    return fmax_[c];
+  }
+
+  // Largest magnitude in the storage part of front column c (rows outside the front).
+  double storage_max(i64 c) {
+    if (smax_[c] < 0.0) {
+      double m = 0.0;
+      const i64 j = fcols_[c];
+      const i64 s = cols_.start[j];
+      for (i64 t = s; t < s + cols_.len[j]; ++t) m = std::max(m, std::fabs(cols_.val[t]));
+      smax_[c] = m;
+    }
+    return smax_[c];
+  }
+
+  // Opens a front for the pivot (pr, pc) when its rows and columns fit; false leaves the
+  // pivot to the sparse elimination.
+  bool open_front(i64 pr, i64 pc) {
+    const i64 m0 = cols_.len[pc];
+    const i64 k0 = rcount_[pr];
+    const i64 cap = c_->front_entries;
+    if (m0 < kMinFrontSide || k0 < kMinFrontSide || 4 * m0 * k0 > cap) return false;
+    ld_ = std::max<i64>(std::min<i64>(2 * m0 + 8, cap / (2 * k0)), m0);
+    kcap_ = cap / ld_;
+    if (static_cast<i64>(fx_.size()) < cap) {
+      fx_.resize(cap);
+      fm_.resize(cap);
+    }
+    if (static_cast<i64>(frows_.size()) < cap) {
+      for (auto* v : {&frows_, &fcols_, &fccount_, &frcount_, &frc_, &ucols_}) v->resize(cap + 1);
+      rowfill_.resize(cap);
+      for (auto* v : {&l_, &u_, &fmax_, &smax_}) v->resize(cap);
+      lmask_.resize(cap);
+      umask_.resize(cap);
+    }
+    front_open_ = true;
+    // The front goes on while its pivots cost at most a few times its first one.
+    front_cost_limit_ = kFrontCostGrowth * (m0 - 1) * (k0 - 1);
+    nfr_ = 0;
+    nfc_ = 0;
+    add_front_rows(&cols_.idx[cols_.start[pc]], m0);
+    const i64 rs = rows_.start[pr];
+    for (i64 t = rs; t < rs + rows_.len[pr]; ++t) {
+      if (!done_col_[rows_.idx[t]]) add_front_column(rows_.idx[t]);
+    }
+    return true;
+  }
+
+  // Brings the rows rows[0..count) into the front: their entries in the front's columns
+  // leave the storage. Each row's entries are found through its pattern, or, when that is
+  // the longer way (long rows, many rows), by one pass over the storage part of every column
+  // of the front.
+  void add_front_rows(const Segments<true>::Index* rows, i64 count) {
+    const i64 first = nfr_;
+    i64 by_rows = 0;
+    for (i64 k = 0; k < count; ++k) {
+      const i64 i = rows[k];
+      const i64 r = nfr_++;
+      frows_[r] = i;
+      frow_of_[i] = r;
+      frcount_[r] = 0;
+      frc_[r] = rcount_[i];
+      rlist_.remove(i);
+      by_rows += rows_.len[i];
+    }
+    if (nfc_ == 0) return;
+    i64 by_columns = 0;
+    for (i64 c = 0; c < nfc_; ++c) {
+      std::fill(&fx_[c * ld_ + first], &fx_[c * ld_ + nfr_], 0.0);
+      std::fill(&fm_[c * ld_ + first], &fm_[c * ld_ + nfr_], 0);
+      by_columns += cols_.len[fcols_[c]];
+    }
+    if (by_columns <= 4 * by_rows) {
+      for (i64 c = 0; c < nfc_; ++c) {
+        if (cols_.len[fcols_[c]] > 0) take_column_entries(c, first);
+      }
+      return;
+    }
+    for (i64 r = first; r < nfr_; ++r) {
+      const i64 i = frows_[r];
+      const i64 rs = rows_.start[i];
+      for (i64 t = rs; t < rs + rows_.len[i]; ++t) {
+        const i64 j = rows_.idx[t];
+        const i64 c = done_col_[j] ? -1 : fcol_of_[j];
+        if (c < 0) continue;
+        const i64 s = cols_.start[j];
+        const i64 at = find_row(s, s + cols_.len[j], i);
+        const double v = cols_.val[at];
+        cols_.remove_at(j, at);
+        fx_[c * ld_ + r] = v;
+        fm_[c * ld_ + r] = kFromStorage;
+        ++fccount_[c];
+        ++frcount_[r];
+        if (fmax_[c] >= 0.0) fmax_[c] = std::max(fmax_[c], std::fabs(v));
+        smax_[c] = -1.0;
+      }
+    }
+  }
+
+  // Brings column j into the front: its entries in the front's rows leave the storage.
+  void add_front_column(i64 j) {
+    const i64 c = nfc_++;
+    fcols_[c] = j;
+    fcol_of_[j] = c;
+    clist_.remove(j);
+    row_offsets_.erase(j);
+    std::fill(&fx_[c * ld_], &fx_[c * ld_ + nfr_], 0.0);
+    std::fill(&fm_[c * ld_], &fm_[c * ld_ + nfr_], 0);
+    fccount_[c] = 0;
+    fmax_[c] = 0.0;
+    take_column_entries(c, 0);
+  }
+
+  // Moves the entries of front column c in the front's rows from place `first` on out of the
+  // storage into the front; the largest magnitude of what stays is known afterwards.
+  void take_column_entries(i64 c, i64 first) {
+    const i64 j = fcols_[c];
+    double* f = &fx_[c * ld_];
+    unsigned char* mk = &fm_[c * ld_];
+    i64 count = 0;
+    double fmax = 0.0, smax = 0.0;
+    const i64 s = cols_.start[j];
+    i64 keep = s;
+    // Without a branch per entry: whether a row is in the front is unpredictable. An entry
+    // that stays is also written to the front's spare slot, and one that goes also to the
+    // kept entries, where the next one overwrites it.
+    double spare = 0.0;
+    unsigned char spare_mark = 0;
+    const i64 spare_row = static_cast<i64>(frcount_.size()) - 1;
+    Segments<true>::Index* idx = cols_.idx.data();
+    double* val = cols_.val.data();
+    const i64* frow = frow_of_.data();
+    i64* frcount = frcount_.data();
+    for (i64 t = s; t < s + cols_.len[j]; ++t) {
+      const auto i = idx[t];
+      const double v = val[t];
+      const i64 r = frow[i];
+      const bool in = r >= first;
+      *(in ? &f[r] : &spare) = v;
+      *(in ? &mk[r] : &spare_mark) = kFromStorage;
+      ++frcount[in ? r : spare_row];
+      count += in ? 1 : 0;
+      const double a = std::fabs(v);
+      fmax = std::max(fmax, in ? a : 0.0);
+      smax = std::max(smax, in ? 0.0 : a);
+      idx[keep] = i;
+      val[keep] = v;
+      keep += in ? 0 : 1;
+    }
+    cols_.len[j] = keep - s;
+    fccount_[c] += count;
+    if (fmax_[c] >= 0.0) fmax_[c] = std::max(fmax_[c], fmax);
+    smax_[c] = smax;
+  }
+
+  // The best pivot of the front under Markowitz's cost and the threshold on the whole active
+  // column, among the columns of least count; false when none is good enough to keep the
+  // front open.
+  bool front_pivot(i64& rl, i64& cl) {
+    if (nfr_ == 0 || nfc_ == 0) return false;
+    // The columns of least count, a few of them.
+    i64 cand[kFrontColumnsSearched];
+    i64 ccount[kFrontColumnsSearched];
+    i64 ncand = 0;
+    for (i64 c = 0; c < nfc_; ++c) {
+      const i64 cc = column_count_in_front(c);
+      if (cc == 0) continue;
+      if (ncand < kFrontColumnsSearched) {
+        ++ncand;
+      } else if (cc >= ccount[ncand - 1]) {
+        continue;
+      }
+      i64 p = ncand - 1;
+      for (; p > 0 && ccount[p - 1] > cc; --p) {
+        cand[p] = cand[p - 1];
+        ccount[p] = ccount[p - 1];
+      }
+      cand[p] = c;
+      ccount[p] = cc;
+    }
+    i64 best = std::numeric_limits<i64>::max();
+    double best_abs = 0.0;
+    rl = -1;
+    cl = -1;
+    for (i64 q = 0; q < ncand; ++q) {
+      const i64 c = cand[q];
+      const i64 j = fcols_[c];
+      const double cmax = std::max(front_max(c), storage_max(c));
+      if (cmax <= c_->zero_tol) continue;
+      const i64 extra_rows = cols_.len[j];
+      if (nfr_ + extra_rows > ld_) continue;
+      const double* f = &fx_[c * ld_];
+      const unsigned char* mk = &fm_[c * ld_];
+      for (i64 r = 0; r < nfr_; ++r) {
+        if (mk[r] == 0) continue;
+        const double a = std::fabs(f[r]);
+        if (!acceptable(a, cmax)) continue;
+        const i64 rc = frc_[r];
+        const i64 cost = (rc - 1) * (ccount[q] - 1);
+        if (cost > best || (cost == best && a <= best_abs)) continue;
+        if (nfc_ + (rc - frcount_[r]) > kcap_) continue;
+        best = cost;
+        best_abs = a;
+        rl = r;
+        cl = c;
+      }
+    }
+    return rl >= 0 && best <= front_cost_limit_;
+  }
+
+  void eliminate_in_front(i64 rl, i64 cl) {
+    const i64 pr = frows_[rl];
+    const i64 pc = fcols_[cl];
+    // Bring in the rows of the pivot column and the columns of the pivot row that are still
+    // outside the front.
+    if (cols_.len[pc] > 0) {
+      extra_rows_.assign(cols_.idx.begin() + cols_.start[pc],
+                         cols_.idx.begin() + cols_.start[pc] + cols_.len[pc]);
+      add_front_rows(extra_rows_.data(), static_cast<i64>(extra_rows_.size()));
+    }
+    if (frcount_[rl] < frc_[rl]) {
+      extra_.clear();
+      const i64 rs = rows_.start[pr];
+      for (i64 t = rs; t < rs + rows_.len[pr]; ++t) {
+        const i64 j = rows_.idx[t];
+        if (!done_col_[j] && fcol_of_[j] < 0) extra_.push_back(j);
+      }
+      for (const i64 j : extra_) add_front_column(j);
+    }
+
+    done_col_[pc] = 1;
+    done_row_[pr] = 1;
+    active_ -= fccount_[cl] + frc_[rl] - 1;
+    const double pivot = fx_[cl * ld_ + rl];
+
+    // The column of L: multipliers of the rows that hold an entry of the pivot column.
+    double* l = l_.data();
+    unsigned char* lm = lmask_.data();
+    {
+      const double* f = &fx_[cl * ld_];
+      const unsigned char* mk = &fm_[cl * ld_];
+      i64 nl = 0;
+      for (i64 r = 0; r < nfr_; ++r) {
+        if (mk[r] != 0 && r != rl) {
+          l[r] = f[r] / pivot;
+          lm[r] = kFilled;
+          steps.li.push_back(static_cast<std::uint32_t>(frows_[r]));
+          steps.lx.push_back(l[r]);
+          --frc_[r];
+          --frcount_[r];
+          ++nl;
+        } else {
+          l[r] = 0.0;
+          lm[r] = 0;
+        }
+      }
+      nl_ = nl;
+    }
+    s_->flops += static_cast<double>(nl_);
+    // The row of U.
+    for (i64 c = 0; c < nfc_; ++c) {
+      const i64 at = c * ld_ + rl;
+      if (fm_[at] != 0 && c != cl) {
+        u_[c] = fx_[at];
+        umask_[c] = 1;
+        steps.uj.push_back(static_cast<std::uint32_t>(fcols_[c]));
+        steps.ux.push_back(fx_[at]);
+        --fccount_[c];
+      } else {
+        u_[c] = 0.0;
+        umask_[c] = 0;
+      }
+    }
+    // The pivot row and column leave the front: the last row and column take their places.
+    const i64 lr = nfr_ - 1;
+    if (rl != lr) {
+      for (i64 c = 0; c < nfc_; ++c) {
+        fx_[c * ld_ + rl] = fx_[c * ld_ + lr];
+        fm_[c * ld_ + rl] = fm_[c * ld_ + lr];
+      }
+      l[rl] = l[lr];
+      lm[rl] = lm[lr];
+      frows_[rl] = frows_[lr];
+      frcount_[rl] = frcount_[lr];
+      frc_[rl] = frc_[lr];
+      frow_of_[frows_[rl]] = rl;
+    }
+    --nfr_;
+    frow_of_[pr] = -1;
+    const i64 lc = nfc_ - 1;
+    if (cl != lc) {
+      std::copy(&fx_[lc * ld_], &fx_[lc * ld_] + nfr_, &fx_[cl * ld_]);
+      std::copy(&fm_[lc * ld_], &fm_[lc * ld_] + nfr_, &fm_[cl * ld_]);
+      fcols_[cl] = fcols_[lc];
+      fcol_of_[fcols_[cl]] = cl;
+      fccount_[cl] = fccount_[lc];
+      fmax_[cl] = fmax_[lc];
+      smax_[cl] = smax_[lc];
+      u_[cl] = u_[lc];
+      umask_[cl] = umask_[lc];
+    }
+    --nfc_;
+    fcol_of_[pc] = -1;
+    cols_.close(pc);
+    rows_.close(pr);
+
+    // The rank-one update of the front, four columns at a time (the multipliers are read
+    // once for four columns). Fill is counted in units of kFilled: a slot is new fill where
+    // the multiplier's row is marked and the slot is not; a column whose slots are all
+    // entries already cannot fill.
+    const i64 m = nfr_;
+    const double* __restrict lv = l;
+    const unsigned char* __restrict lmv = lm;
+    i64 nu = 0;
+    for (i64 c = 0; c < nfc_; ++c) {
+      if (umask_[c] != 0) ucols_[nu++] = c;
+    }
+    i64 q = 0;
+    for (; q + 4 <= nu; q += 4) {
+      double* __restrict f0 = &fx_[ucols_[q] * ld_];
+      double* __restrict f1 = &fx_[ucols_[q + 1] * ld_];
+      double* __restrict f2 = &fx_[ucols_[q + 2] * ld_];
+      double* __restrict f3 = &fx_[ucols_[q + 3] * ld_];
+      const double u0 = u_[ucols_[q]], u1 = u_[ucols_[q + 1]];
+      const double u2 = u_[ucols_[q + 2]], u3 = u_[ucols_[q + 3]];
+      for (i64 r = 0; r < m; ++r) {
+        const double lr = lv[r];
+        f0[r] -= lr * u0;
+        f1[r] -= lr * u1;
+        f2[r] -= lr * u2;
+        f3[r] -= lr * u3;
+      }
+    }
+    for (; q < nu; ++q) {
+      double* __restrict f = &fx_[ucols_[q] * ld_];
+      const double uc = u_[ucols_[q]];
+      for (i64 r = 0; r < m; ++r) f[r] -= lv[r] * uc;
+    }
+    std::uint16_t* __restrict rowfill = rowfill_.data();
+    bool any_fill = false;
+    i64 fills = 0;
+    for (q = 0; q < nu; ++q) {
+      const i64 c = ucols_[q];
+      fmax_[c] = -1.0;
+      if (fccount_[c] == m) continue;
+      if (!any_fill) std::fill(rowfill, rowfill + m, 0);
+      any_fill = true;
+      unsigned char* __restrict mk = &fm_[c * ld_];
+      unsigned added = 0;
+      for (i64 r = 0; r < m; ++r) {
+        const unsigned char old = mk[r];
+        const unsigned char fresh = old == 0 ? lmv[r] : 0;
+        rowfill[r] = static_cast<std::uint16_t>(rowfill[r] + fresh);
+        added += fresh;
+        mk[r] = static_cast<unsigned char>(old | lmv[r]);
+      }
+      added /= kFilled;
+      fccount_[c] += added;
+      fills += added;
+    }
+    s_->flops += static_cast<double>(nl_ * nu);
+    if (any_fill) {
+      for (i64 r = 0; r < m; ++r) {
+        frc_[r] += rowfill[r] / kFilled;
+        frcount_[r] += rowfill[r] / kFilled;
+      }
+    }
+    active_ += fills;
+    end_step(pivot);
+  }
+
+  // Puts the entries of the front back into the sparse storage and lists its rows and
+  // columns again.
+  void close_front() {
+    for (i64 c = 0; c < nfc_; ++c) {
+      const i64 j = fcols_[c];
+      const double* f = &fx_[c * ld_];
+      const unsigned char* mk = &fm_[c * ld_];
+      for (i64 r = 0; r < nfr_; ++r) {
+        if (mk[r] == 0) continue;
+        cols_.push(j, frows_[r], f[r], b0_, b1_);
+        if ((mk[r] & kFromStorage) == 0) add_to_row_pattern(frows_[r], j);
+      }
+      fcol_of_[j] = -1;
+      colmax_[j] = -1.0;
+      list_col(j);
+    }
+    for (i64 r = 0; r < nfr_; ++r) {
+      frow_of_[frows_[r]] = -1;
+      rcount_[frows_[r]] = frc_[r];
+      list_row(frows_[r]);
+    }
+    nfr_ = 0;
+    nfc_ = 0;
+    front_open_ = false;
+  }
+
   // Pairs the rows and columns still active as zero pivots, in increasing order.
   void zero_finish(std::vector<i64>& row_of, std::vector<i64>& col_of) {
     i64 r = b0_, k = next_;
@@ -691,6 +1136,23 @@ class ActiveMatrix {
   // recycle loop holds) would otherwise be read whole at every elimination step.
   std::unordered_map<i64, RowOffsets> row_offsets_;
   i64 b0_ = 0, b1_ = 0, next_ = 0, max_count_ = 0, active_ = 0;
+
+  // The dense front (see open_front): values and entry marks by columns, the global rows and
+  // columns of its places and back, counts of its entries by place, the largest magnitude
+  // of each column in the front and in the storage (-1: not known), and the step's
+  // multipliers and pivot row.
+  static constexpr i64 kMinFrontSide = 4;
+  static constexpr i64 kFrontColumnsSearched = 4;
+  static constexpr i64 kFrontCostGrowth = 2;
+  bool front_open_ = false;
+  i64 ld_ = 0, kcap_ = 0, nfr_ = 0, nfc_ = 0, nl_ = 0;
+  i64 front_cost_limit_ = std::numeric_limits<i64>::max();
+  std::vector<double> fx_;
+  std::vector<unsigned char> fm_, lmask_, umask_;
+  std::vector<i64> frows_, fcols_, frow_of_, fcol_of_, fccount_, frcount_, frc_, ucols_, extra_;
+  std::vector<std::uint16_t> rowfill_;
+  std::vector<double> l_, u_, fmax_, smax_;
+  std::vector<Segments<true>::Index> extra_rows_;
 };
 
 }  // namespace

@@ -19,6 +19,9 @@ struct MarkowitzControls {
   // Columns at least this long find the entries of the pivot rows through an index of their
   // rows instead of a scan; the order and the factors are the same either way.
   i64 indexed_length = 256;
+  // Largest dense front, in entries: a pivot whose rows and columns fit opens a front, in
+  // which the next pivots are eliminated by dense updates while they stay good. 0: none.
+  i64 front_entries = 1 << 15;
 };
 
 struct MarkowitzStats {

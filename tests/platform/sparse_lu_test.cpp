@@ -375,25 +375,53 @@ TEST(SparseLu, APivotAtOrBelowTheZeroTolerancesCountsAsZero) {
   }
 }
 
+// Dense units of 12 whose off-diagonal entries are p_i q_j (powers of two) and whose
+// diagonal is half of that, chained into a cycle: a pivot off the diagonal of a unit wipes out
+// the entries it updates, so that the analysis meets fill that is exactly zero.
+Triplets cancelling_units(i64 units) {
+  const i64 k = 12;
+  Triplets t;
+  t.n = units * k;
+  auto p = [](i64 i) { return std::ldexp(1.0, static_cast<int>(i % 3)); };
+  auto q = [](i64 j) { return std::ldexp(1.0, -static_cast<int>(j % 4)); };
+  for (i64 u = 0; u < units; ++u) {
+    for (i64 i = 0; i < k; ++i) {
+      for (i64 j = 0; j < k; ++j)
+        t.add(u * k + i + 1, u * k + j + 1, (i == j ? 0.5 : 1.0) * p(i) * q(j));
+    }
+    t.add((u + 1) % units * k + 1, u * k + k, 1.0);
+  }
+  return t;
+}
+
 TEST(SparseLu, FastRefactorisationReusesThePivotSequenceOnNewValues) {
-  Triplets t = random_matrix(300, Shape::kPlantLike, 3);
-  Lu lu(t);
-  ASSERT_EQ(lu.analyse(), 0);
-  ASSERT_EQ(lu.factorise(), 0);
-  const std::vector<i64> keep = lu.keep;
-  const i64 words = lu.info[3];
-  std::mt19937_64 rng(9);
-  std::uniform_real_distribution<double> u(0.9, 1.1);
-  for (double& v : t.val) v *= u(rng);
-  lu.set_values(t.val);
-  i64 job = 2;
-  ASSERT_EQ(lu.factorise(job), 0);
-  EXPECT_EQ(job, 2);
-  EXPECT_EQ(lu.keep, keep);
-  EXPECT_EQ(lu.info[3], words);
-  std::vector<double> b(300, 1.0);
-  for (bool transpose : {false, true}) {
-    EXPECT_LT(backward_error(t, lu.solve(b, transpose), b, transpose), 1e-13);
+  // The second matrix checks that fill which cancelled to zero in the analysis is in the
+  // factors' pattern: with the new values it is not zero. A small change keeps its pivots.
+  struct Case {
+    Triplets t;
+    double change;
+  };
+  for (auto [t, change] :
+       {Case{random_matrix(300, Shape::kPlantLike, 3), 0.1}, Case{cancelling_units(5), 1e-3}}) {
+    SCOPED_TRACE(t.n);
+    Lu lu(t);
+    ASSERT_EQ(lu.analyse(), 0);
+    ASSERT_EQ(lu.factorise(), 0);
+    const std::vector<i64> keep = lu.keep;
+    const i64 words = lu.info[3];
+    std::mt19937_64 rng(9);
+    std::uniform_real_distribution<double> u(1.0 - change, 1.0 + change);
+    for (double& v : t.val) v *= u(rng);
+    lu.set_values(t.val);
+    i64 job = 2;
+    ASSERT_EQ(lu.factorise(job), 0);
+    EXPECT_EQ(job, 2);
+    EXPECT_EQ(lu.keep, keep);
+    EXPECT_EQ(lu.info[3], words);
+    std::vector<double> b(t.n, 1.0);
+    for (bool transpose : {false, true}) {
+      EXPECT_LT(backward_error(t, lu.solve(b, transpose), b, transpose), 1e-13);
+    }
   }
 }
 
