@@ -59,6 +59,10 @@ class Segments {
     if constexpr (kValues) val[t] = v;
   }
   void push(i64 j, i64 i, i64 b0, i64 b1) { push(j, i, 0.0, b0, b1); }
+  // Room for `extra` more entries in segment j, which then go in without a check.
+  void make_room(i64 j, i64 extra, i64 b0, i64 b1) {
+    if (len[j] + extra > cap[j]) grow(j, b0, b1, len[j] + extra);
+  }
   void remove_at(i64 j, i64 t) {
     const i64 last = start[j] + --len[j];
     idx[t] = idx[last];
@@ -86,8 +90,8 @@ class Segments {
     if constexpr (kValues)
       std::copy(val.begin() + from, val.begin() + from + count, val.begin() + to);
   }
-  void grow(i64 j, i64 b0, i64 b1) {
-    const i64 room = 2 * len[j] + 4;
+  void grow(i64 j, i64 b0, i64 b1, i64 wanted = 0) {
+    const i64 room = std::max(2 * len[j] + 4, wanted + wanted / 2 + 4);
     if (top + room > static_cast<i64>(idx.size())) compress(b0, b1, room);
     ensure_pool(room);
     move_entries(start[j], top, len[j]);
@@ -990,10 +994,22 @@ class ActiveMatrix {
       const i64 j = fcols_[c];
       const double* f = &fx_[c * ld_];
       const unsigned char* mk = &fm_[c * ld_];
+      cols_.make_room(j, fccount_[c] + 1, b0_, b1_);  // one more for the last write below
+      Segments<true>::Index* idx = cols_.idx.data() + cols_.start[j] + cols_.len[j];
+      double* val = cols_.val.data() + cols_.start[j] + cols_.len[j];
+      i64 t = 0;
+      bool filled = false;
       for (i64 r = 0; r < nfr_; ++r) {
-        if (mk[r] == 0) continue;
-        cols_.push(j, frows_[r], f[r], b0_, b1_);
-        if ((mk[r] & kFromStorage) == 0) add_to_row_pattern(frows_[r], j);
+        idx[t] = static_cast<Segments<true>::Index>(frows_[r]);
+        val[t] = f[r];
+        t += mk[r] != 0 ? 1 : 0;
+        filled |= (mk[r] & kFilled) != 0;
+      }
+      cols_.len[j] += t;
+      if (filled) {
+        for (i64 r = 0; r < nfr_; ++r) {
+          if ((mk[r] & (kFromStorage | kFilled)) == kFilled) add_to_row_pattern(frows_[r], j);
+        }
       }
       fcol_of_[j] = -1;
       colmax_[j] = -1.0;
