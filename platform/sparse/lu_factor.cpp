@@ -22,7 +22,8 @@ inline double magnitude(double v) {
 // so that a large order does not take fresh pages for them at every call.
 struct LeftLookingWork {
   std::vector<double> x;
-  std::vector<i64> pinv, mark, stack, child, post;
+  std::vector<i64> pinv, stack, child, post;
+  std::vector<std::uint32_t> mark;
 };
 
 // x[idx[s]] -= val[s] * xj for s in [begin, end). The rows of one column are distinct, so the
@@ -57,11 +58,10 @@ class LeftLooking {
         post_(w.post) {
     x_.assign(n_, 0.0);
     pinv_.assign(n_, -1);
-    mark_.assign(n_, -1);
+    mark_.assign(n_, 0);
     stack_.resize(n_);
     child_.resize(n_);
-    post_.clear();
-    post_.reserve(n_);
+    post_.resize(n_);
   }
 
   FactorOutcome run(std::span<const i64> blocks, PivotMode mode, std::vector<i64>& row_of,
@@ -136,7 +136,7 @@ class LeftLooking {
       reach(q);
       i64 row = -1;
       double best = -1.0;
-      for (i64 p : post_) {
+      for (i64 p : reached()) {
         if (pinv_[p] < 0 && magnitude(x_[p]) > best) {
           best = magnitude(x_[p]);
           row = p;
@@ -156,11 +156,18 @@ class LeftLooking {
     return too_full() ? FactorOutcome::kTooMuchFill : FactorOutcome::kDone;
   }
 
+  // The rows the last search reached, in postorder.
+  std::span<const i64> reached() const { return {post_.data(), static_cast<std::size_t>(npost_)}; }
+
   // Depth-first search from the rows of column q through the columns of L: post_ receives
   // the reach in postorder (its reverse is an elimination order); x_ holds column q.
   void reach(i64 q) {
-    post_.clear();
-    ++stamp_;
+    npost_ = 0;
+    if (++stamp_ == 0) {
+      // The stamps went round: no row may keep a stamp that looks current.
+      std::fill(mark_.begin(), mark_.end(), 0);
+      stamp_ = 1;
+    }
     for (i64 t = pm_.dp[q]; t < pm_.dp[q + 1]; ++t) {
       const i64 start = pm_.di[t];
       if (mark_[start] != stamp_) dfs(start, stamp_);
@@ -173,10 +180,11 @@ class LeftLooking {
     const Factors::Index* const li = f_.li.data();
     const double* const lx = f_.lx.data();
     i64 ops = 0;
-    for (auto it = post_.rbegin(); it != post_.rend(); ++it) {
-      const i64 k = pinv[*it];
+    const i64* const post = post_.data();
+    for (i64 t = npost_ - 1; t >= 0; --t) {
+      const i64 k = pinv[post[t]];
       if (k < 0) continue;
-      subtract_multiple(x, li, lx, lp[k], lp[k + 1], x[*it]);
+      subtract_multiple(x, li, lx, lp[k], lp[k + 1], x[post[t]]);
       ops += lp[k + 1] - lp[k];
     }
     // Whole numbers: the sum is exact in any grouping.
@@ -185,43 +193,46 @@ class LeftLooking {
 
   // A row without a pivot has no column of L to follow: it goes to the postorder at once,
   // where a descent into it would have put it.
-  void dfs(i64 start, i64 stamp) {
-    mark_[start] = stamp;
-    if (pinv_[start] < 0) {
-      post_.push_back(start);
+  void dfs(i64 start, std::uint32_t stamp) {
+    std::uint32_t* const mark = mark_.data();
+    const i64* const pinv = pinv_.data();
+    i64* const post = post_.data();
+    mark[start] = stamp;
+    if (pinv[start] < 0) {
+      post[npost_++] = start;
       return;
     }
-    const i64* const pinv = pinv_.data();
-    i64* const mark = mark_.data();
     const i64* const lp = f_.lp.data();
     const Factors::Index* const li = f_.li.data();
+    i64* const stack = stack_.data();
+    i64* const child = child_.data();
+    i64 np = npost_;
     i64 top = 0;
-    stack_[0] = start;
-    child_[0] = lp[pinv[start]];
+    stack[0] = start;
+    child[0] = lp[pinv[start]];
     while (top >= 0) {
-      const i64 j = stack_[top];
+      const i64 j = stack[top];
       const i64 end = lp[pinv[j] + 1];
-      bool descended = false;
-      for (i64 t = child_[top]; t < end; ++t) {
+      i64 t = child[top];
+      for (; t < end; ++t) {
         const i64 r = li[t];
         if (mark[r] == stamp) continue;
         mark[r] = stamp;
-        if (pinv[r] < 0) {
-          post_.push_back(r);
-          continue;
-        }
-        child_[top] = t + 1;
-        ++top;
-        stack_[top] = r;
-        child_[top] = lp[pinv[r]];
-        descended = true;
-        break;
+        if (pinv[r] >= 0) break;
+        post[np++] = r;
       }
-      if (!descended) {
-        post_.push_back(j);
+      if (t < end) {
+        const i64 r = li[t];
+        child[top] = t + 1;
+        ++top;
+        stack[top] = r;
+        child[top] = lp[pinv[r]];
+      } else {
+        post[np++] = j;
         --top;
       }
     }
+    npost_ = np;
   }
 
   struct Choice {
@@ -232,7 +243,7 @@ class LeftLooking {
   Choice choose(i64 q, PivotMode mode) const {
     double largest = 0.0;
     i64 largest_row = -1;
-    for (i64 p : post_) {
+    for (i64 p : reached()) {
       if (pinv_[p] >= 0) continue;
       const double a = magnitude(x_[p]);
       if (a > largest) {
@@ -257,7 +268,7 @@ class LeftLooking {
       // exchange then disturbs the analysed sparsity least.
       ch.row = largest_row;
       i64 nearest = std::numeric_limits<i64>::max();
-      for (i64 p : post_) {
+      for (i64 p : reached()) {
         if (pinv_[p] >= 0) continue;
         const double a = magnitude(x_[p]);
         const i64 distance = p > q ? p - q : q - p;
@@ -274,8 +285,8 @@ class LeftLooking {
   void commit(i64 q, i64 row, bool zero, std::vector<i64>& col_of) {
     const i64 k = static_cast<i64>(f_.diag.size());
     col_of[k] = q;
-    for (auto it = post_.rbegin(); it != post_.rend(); ++it) {
-      const i64 j = *it;
+    for (i64 t = npost_ - 1; t >= 0; --t) {
+      const i64 j = post_[t];
       if (pinv_[j] < 0) continue;
       keep(f_.ui, f_.ux, pinv_[j], x_[j]);
     }
@@ -285,7 +296,7 @@ class LeftLooking {
     if (!zero) ++f_.rank;
     pinv_[row] = k;
     i64 divisions = 0;
-    for (i64 p : post_) {
+    for (i64 p : reached()) {
       if (pinv_[p] >= 0) continue;
       if (zero) {
         // Kept in the pattern (with value 0) so that a refactorisation sees the whole column.
@@ -312,7 +323,7 @@ class LeftLooking {
   }
 
   void clear() {
-    for (i64 p : post_) x_[p] = 0.0;
+    for (i64 p : reached()) x_[p] = 0.0;
   }
 
   const PositionMatrix& pm_;
@@ -320,10 +331,11 @@ class LeftLooking {
   Factors& f_;
   i64 n_;
   std::vector<double>& x_;
-  std::vector<i64>& pinv_;  // pivot step of each row, -1 while it has none
-  std::vector<i64>& mark_;  // search that last visited the row
+  std::vector<i64>& pinv_;            // pivot step of each row, -1 while it has none
+  std::vector<std::uint32_t>& mark_;  // search that last visited the row
   std::vector<i64>&stack_, &child_, &post_;
-  i64 stamp_ = -1;
+  std::uint32_t stamp_ = 0;
+  i64 npost_ = 0;  // length of the postorder in post_
 };
 
 }  // namespace
