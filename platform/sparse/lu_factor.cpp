@@ -43,6 +43,13 @@ inline void subtract_multiple(double* x, const Factors::Index* idx, const double
   for (; s < end; ++s) x[idx[s]] -= val[s] * xj;
 }
 
+bool kept_order(const std::vector<i64>& p) {
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    if (p[k] != static_cast<i64>(k)) return false;
+  }
+  return true;
+}
+
 class LeftLooking {
  public:
   LeftLooking(const PositionMatrix& pm, const FactorControls& c, Factors& f, LeftLookingWork& w)
@@ -83,6 +90,7 @@ class LeftLooking {
       if (outcome != FactorOutcome::kDone) return outcome;
     }
     f_.full_pattern = f_.dropped == 0;
+    f_.search_order = f_.full_pattern && f_.rank == n_ && kept_order(row_of) && kept_order(col_of);
     return FactorOutcome::kDone;
   }
 
@@ -348,8 +356,19 @@ FactorOutcome factorise(const PositionMatrix& pm, std::span<const i64> blocks, P
   return lu.run(blocks, mode, row_of, col_of);
 }
 
-bool refactorise(const PositionMatrix& pm, std::span<const i64> blocks,
-                 const FactorControls& controls, Factors& f) {
+namespace {
+
+// How a refactorisation tests its pivots.
+enum class PivotTest {
+  kRelaxed,    // the analysed pivots, accepted down to a hundredth of the threshold
+  kThreshold,  // the threshold factorisation's own test: the pivot against every candidate
+};
+
+// Recomputes the values of f on its own pattern, column by column in the stored order of U,
+// and tests each pivot; the operation count goes to `ops`. False at the first pivot that
+// fails; f is then unusable.
+bool recompute(const PositionMatrix& pm, std::span<const i64> blocks,
+               const FactorControls& controls, PivotTest test, Factors& f, i64& ops) {
   // The work vector is all zeros between columns and between calls: every column clears
   // what it touched, which is its own pattern in the factors (that pattern holds the column
   // of pm, as f.full_pattern promises). It is kept between calls so that a large order does
@@ -368,7 +387,10 @@ bool refactorise(const PositionMatrix& pm, std::span<const i64> blocks,
   const i64* const up = f.up.data();
   const Factors::Index* const ui = f.ui.data();
   double* const ux = f.ux.data();
-  i64 rank = 0, ops = 0;
+  const double threshold =
+      test == PivotTest::kRelaxed ? kRefactorSlack * controls.threshold : controls.threshold;
+  i64 rank = 0;
+  ops = 0;
   bool ok = true;
   for (std::size_t b = 0; b + 1 < blocks.size() && ok; ++b) {
     for (i64 k = blocks[b]; k < blocks[b + 1]; ++k) {
@@ -398,19 +420,22 @@ bool refactorise(const PositionMatrix& pm, std::span<const i64> blocks,
           x[li[t]] = 0.0;
           lx[t] = 0.0;
         }
-        ok = own <= controls.zero_tol && largest <= controls.zero_tol;
+        ok =
+            test == PivotTest::kRelaxed && own <= controls.zero_tol && largest <= controls.zero_tol;
         f.diag[k] = 0.0;
       } else {
         for (i64 t = l_begin; t < l_end; ++t) {
           const double v = x[li[t]];
-          largest = std::max(largest, magnitude(v));
+          const double a = magnitude(v);
+          if (a > largest) largest = a;
           lx[t] = v / pivot;
           x[li[t]] = 0.0;
         }
         ops += l_end - l_begin;
-        // The pivots were chosen on other values: a refactorisation accepts a pivot down to
-        // a hundredth of the threshold before it asks for new pivots. NaN fails here.
-        ok = own > controls.zero_tol && own >= kRefactorSlack * controls.threshold * largest;
+        // The threshold factorisation measures the pivot against the largest of all its
+        // candidates, itself included. NaN fails here.
+        if (test == PivotTest::kThreshold && own > largest) largest = own;
+        ok = own > controls.zero_tol && own >= threshold * largest;
         f.diag[k] = pivot;
         ++rank;
       }
@@ -420,6 +445,30 @@ bool refactorise(const PositionMatrix& pm, std::span<const i64> blocks,
   f.rank = rank;
   f.flops = static_cast<double>(ops);
   return ok;
+}
+
+}  // namespace
+
+bool refactorise(const PositionMatrix& pm, std::span<const i64> blocks,
+                 const FactorControls& controls, Factors& f) {
+  // The pivots were chosen on other values: a refactorisation accepts a pivot down to a
+  // hundredth of the threshold before it asks for new pivots.
+  i64 ops = 0;
+  return recompute(pm, blocks, controls, PivotTest::kRelaxed, f, ops);
+}
+
+bool refactorise_in_order(const PositionMatrix& pm, std::span<const i64> blocks,
+                          const FactorControls& controls, Factors& f) {
+  // The threshold factorisation would take the same search, and so the same operations in
+  // the same order, as long as every column keeps its own pivot: its factors are these.
+  if (!f.search_order || f.n != pm.n || f.rank != f.n || controls.drop_tol > 0.0) return false;
+  // Its fill and operation counts only grow, so the limits need checking only at the end.
+  const i64 words = static_cast<i64>(f.li.size() + f.ui.size());
+  if (controls.fill_limit > 0 && words > controls.fill_limit) return false;
+  i64 ops = 0;
+  const bool ok = recompute(pm, blocks, controls, PivotTest::kThreshold, f, ops);
+  f.search_order = ok;
+  return ok && !(controls.flop_limit > 0.0 && static_cast<double>(ops) > controls.flop_limit);
 }
 
 void solve_positions(const PositionMatrix& pm, std::span<const i64> blocks, const Factors& f,

@@ -47,6 +47,10 @@ struct Factors {
   i64 dropped = 0;            // entries dropped by the drop tolerance
   double flops = 0.0;         // multiplications and divisions
   bool full_pattern = false;  // nothing dropped: the pattern serves a numeric refactorisation
+  // Left by a factorisation that kept the given order with every pivot non-zero and nothing
+  // dropped: the columns of L and U are in the order that factorisation's search gives, so
+  // that refactorise_in_order can repeat it on new values without the search.
+  bool search_order = false;
 
   // Empties the factors and keeps their storage for the next ones.
   void clear() {
@@ -61,6 +65,7 @@ struct Factors {
     dropped = 0;
     flops = 0.0;
     full_pattern = false;
+    search_order = false;
   }
 
   // Real words held by the factors.
@@ -92,6 +97,14 @@ FactorOutcome factorise(const PositionMatrix& pm, std::span<const i64> blocks, P
 // has become zero; f is then unusable.
 bool refactorise(const PositionMatrix& pm, std::span<const i64> blocks,
                  const FactorControls& controls, Factors& f);
+
+// The threshold factorisation of pm (new values in the same positions) on the pattern of f,
+// for factors that a factorisation of the same position matrix left with f.search_order set.
+// True when every pivot passes the threshold test and the factors stay within the fill and
+// operation limits: f then holds, bit for bit, what factorise in threshold mode gives with
+// row_of and col_of the identity. False leaves f unusable; factorise then decides.
+bool refactorise_in_order(const PositionMatrix& pm, std::span<const i64> blocks,
+                          const FactorControls& controls, Factors& f);
 
 // Solves in positions, in place: M x = b (transpose false) or M' x = b, where M is pm with
 // its diagonal blocks replaced by their factors.

@@ -434,8 +434,12 @@ bool normal_factorisation(LuState& s, const double* a, i64* keep, const double* 
   fc.flop_limit =
       s.reference_flops > 0.0 ? 2.0 * s.reference_flops + static_cast<double>(s.n) : 0.0;
   std::vector<i64> row_of, col_of;
+  // Factors of this position matrix that kept its order give the same factorisation without
+  // its search while every pivot still passes.
   const FactorOutcome outcome =
-      factorise(s.pm, s.order.blocks, PivotMode::kThreshold, fc, s.f, row_of, col_of);
+      s.factorised && refactorise_in_order(s.pm, s.order.blocks, fc, s.f)
+          ? FactorOutcome::kDone
+          : factorise(s.pm, s.order.blocks, PivotMode::kThreshold, fc, s.f, row_of, col_of);
   if (outcome == FactorOutcome::kTooMuchFill) {
     s.factorised = false;
     if (fc.fill_limit == allowed &&
