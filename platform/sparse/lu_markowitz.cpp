@@ -124,6 +124,34 @@ class Segments {
   std::vector<i64> order_;
 };
 
+// F[:, cols[q]] -= l * u[cols[q]] for q < count on the first m rows of the columns of F
+// (leading dimension ld), four columns at a time so that the multipliers are read once for
+// four columns.
+void rank_one_update(double* fx, i64 ld, const i64* cols, i64 count, const double* u,
+                     const double* l, i64 m) {
+  i64 q = 0;
+  for (; q + 4 <= count; q += 4) {
+    double* __restrict f0 = fx + cols[q] * ld;
+    double* __restrict f1 = fx + cols[q + 1] * ld;
+    double* __restrict f2 = fx + cols[q + 2] * ld;
+    double* __restrict f3 = fx + cols[q + 3] * ld;
+    const double u0 = u[cols[q]], u1 = u[cols[q + 1]];
+    const double u2 = u[cols[q + 2]], u3 = u[cols[q + 3]];
+    for (i64 r = 0; r < m; ++r) {
+      const double lr = l[r];
+      f0[r] -= lr * u0;
+      f1[r] -= lr * u1;
+      f2[r] -= lr * u2;
+      f3[r] -= lr * u3;
+    }
+  }
+  for (; q < count; ++q) {
+    double* __restrict f = fx + cols[q] * ld;
+    const double uc = u[cols[q]];
+    for (i64 r = 0; r < m; ++r) f[r] -= l[r] * uc;
+  }
+}
+
 // Doubly linked lists of rows or columns by count; a row or column may also be out of
 // every list.
 struct CountLists {
@@ -301,15 +329,21 @@ class ActiveMatrix {
       rows_.open(i, rcount_[i] + rcount_[i] / 2 + 2);
       done_row_[i] = 0;
     }
+    // The segments were opened with room for their entries: no check per entry.
     for (i64 j = b0_; j < b1_; ++j) {
       const i64 len = pm.dp[j + 1] - pm.dp[j];
       cols_.open(j, len + len / 2 + 2);
       done_col_[j] = 0;
       colmax_[j] = -1.0;
-      for (i64 t = pm.dp[j]; t < pm.dp[j + 1]; ++t) {
-        cols_.push(j, pm.di[t], pm.dx[t], b0_, b1_);
-        rows_.push(pm.di[t], j, b0_, b1_);
+      Segments<true>::Index* idx = cols_.idx.data() + cols_.start[j];
+      double* val = cols_.val.data() + cols_.start[j];
+      for (i64 t = pm.dp[j], k = 0; t < pm.dp[j + 1]; ++t, ++k) {
+        const i64 i = pm.di[t];
+        idx[k] = static_cast<Segments<true>::Index>(i);
+        val[k] = pm.dx[t];
+        rows_.idx[rows_.start[i] + rows_.len[i]++] = static_cast<Segments<false>::Index>(j);
       }
+      cols_.len[j] = len;
       active_ += len;
     }
     for (i64 j = b0_; j < b1_; ++j) list_col(j);
@@ -725,19 +759,17 @@ class ActiveMatrix {
     std::fill(&fx_[c * ld_], &fx_[c * ld_ + nfr_], 0.0);
     std::fill(&fm_[c * ld_], &fm_[c * ld_ + nfr_], 0);
     fccount_[c] = 0;
-    fmax_[c] = 0.0;
     take_column_entries(c, 0);
   }
 
   // Moves the entries of front column c in the front's rows from place `first` on out of the
-  // storage into the front; the largest magnitude of what stays is known afterwards.
+  // storage into the front. The largest magnitudes of both parts are found when needed.
   void take_column_entries(i64 c, i64 first) {
     const i64 j = fcols_[c];
     double* f = &fx_[c * ld_];
     unsigned char* mk = &fm_[c * ld_];
-    i64 count = 0;
-    double fmax = 0.0, smax = 0.0;
     const i64 s = cols_.start[j];
+    const i64 e = s + cols_.len[j];
     i64 keep = s;
     // Without a branch per entry: whether a row is in the front is unpredictable. An entry
     // that stays is also written to the front's spare slot, and one that goes also to the
@@ -749,7 +781,7 @@ class ActiveMatrix {
     double* val = cols_.val.data();
     const i64* frow = frow_of_.data();
     i64* frcount = frcount_.data();
-    for (i64 t = s; t < s + cols_.len[j]; ++t) {
+    for (i64 t = s; t < e; ++t) {
       const auto i = idx[t];
       const double v = val[t];
       const i64 r = frow[i];
@@ -757,18 +789,14 @@ class ActiveMatrix {
       *(in ? &f[r] : &spare) = v;
       *(in ? &mk[r] : &spare_mark) = kFromStorage;
       ++frcount[in ? r : spare_row];
-      count += in ? 1 : 0;
-      const double a = std::fabs(v);
-      fmax = std::max(fmax, in ? a : 0.0);
-      smax = std::max(smax, in ? 0.0 : a);
       idx[keep] = i;
       val[keep] = v;
       keep += in ? 0 : 1;
     }
     cols_.len[j] = keep - s;
-    fccount_[c] += count;
-    if (fmax_[c] >= 0.0) fmax_[c] = std::max(fmax_[c], fmax);
-    smax_[c] = smax;
+    fccount_[c] += e - keep;
+    fmax_[c] = -1.0;
+    smax_[c] = -1.0;
   }
 
   // The best pivot of the front under Markowitz's cost and the threshold on the whole active
@@ -857,13 +885,18 @@ class ActiveMatrix {
     {
       const double* f = &fx_[cl * ld_];
       const unsigned char* mk = &fm_[cl * ld_];
+      const std::size_t at = steps.li.size();
+      steps.li.resize(at + static_cast<std::size_t>(nfr_));
+      steps.lx.resize(at + static_cast<std::size_t>(nfr_));
+      std::uint32_t* li = steps.li.data() + at;
+      double* lx = steps.lx.data() + at;
       i64 nl = 0;
       for (i64 r = 0; r < nfr_; ++r) {
         if (mk[r] != 0 && r != rl) {
           l[r] = f[r] / pivot;
           lm[r] = kFilled;
-          steps.li.push_back(static_cast<std::uint32_t>(frows_[r]));
-          steps.lx.push_back(l[r]);
+          li[nl] = static_cast<std::uint32_t>(frows_[r]);
+          lx[nl] = l[r];
           --frc_[r];
           --frcount_[r];
           ++nl;
@@ -872,22 +905,34 @@ class ActiveMatrix {
           lm[r] = 0;
         }
       }
+      steps.li.resize(at + static_cast<std::size_t>(nl));
+      steps.lx.resize(at + static_cast<std::size_t>(nl));
       nl_ = nl;
     }
     s_->flops += static_cast<double>(nl_);
     // The row of U.
-    for (i64 c = 0; c < nfc_; ++c) {
-      const i64 at = c * ld_ + rl;
-      if (fm_[at] != 0 && c != cl) {
-        u_[c] = fx_[at];
-        umask_[c] = 1;
-        steps.uj.push_back(static_cast<std::uint32_t>(fcols_[c]));
-        steps.ux.push_back(fx_[at]);
-        --fccount_[c];
-      } else {
-        u_[c] = 0.0;
-        umask_[c] = 0;
+    {
+      const std::size_t at = steps.uj.size();
+      steps.uj.resize(at + static_cast<std::size_t>(nfc_));
+      steps.ux.resize(at + static_cast<std::size_t>(nfc_));
+      std::uint32_t* uj = steps.uj.data() + at;
+      double* ux = steps.ux.data() + at;
+      i64 nu = 0;
+      for (i64 c = 0; c < nfc_; ++c) {
+        const i64 slot = c * ld_ + rl;
+        if (fm_[slot] != 0 && c != cl) {
+          u_[c] = fx_[slot];
+          umask_[c] = 1;
+          uj[nu] = static_cast<std::uint32_t>(fcols_[c]);
+          ux[nu++] = fx_[slot];
+          --fccount_[c];
+        } else {
+          u_[c] = 0.0;
+          umask_[c] = 0;
+        }
       }
+      steps.uj.resize(at + static_cast<std::size_t>(nu));
+      steps.ux.resize(at + static_cast<std::size_t>(nu));
     }
     // The pivot row and column leave the front: the last row and column take their places.
     const i64 lr = nfr_ - 1;
@@ -933,27 +978,8 @@ class ActiveMatrix {
     for (i64 c = 0; c < nfc_; ++c) {
       if (umask_[c] != 0) ucols_[nu++] = c;
     }
+    rank_one_update(fx_.data(), ld_, ucols_.data(), nu, u_.data(), lv, m);
     i64 q = 0;
-    for (; q + 4 <= nu; q += 4) {
-      double* __restrict f0 = &fx_[ucols_[q] * ld_];
-      double* __restrict f1 = &fx_[ucols_[q + 1] * ld_];
-      double* __restrict f2 = &fx_[ucols_[q + 2] * ld_];
-      double* __restrict f3 = &fx_[ucols_[q + 3] * ld_];
-      const double u0 = u_[ucols_[q]], u1 = u_[ucols_[q + 1]];
-      const double u2 = u_[ucols_[q + 2]], u3 = u_[ucols_[q + 3]];
-      for (i64 r = 0; r < m; ++r) {
-        const double lr = lv[r];
-        f0[r] -= lr * u0;
-        f1[r] -= lr * u1;
-        f2[r] -= lr * u2;
-        f3[r] -= lr * u3;
-      }
-    }
-    for (; q < nu; ++q) {
-      double* __restrict f = &fx_[ucols_[q] * ld_];
-      const double uc = u_[ucols_[q]];
-      for (i64 r = 0; r < m; ++r) f[r] -= lv[r] * uc;
-    }
     std::uint16_t* __restrict rowfill = rowfill_.data();
     bool any_fill = false;
     i64 fills = 0;
