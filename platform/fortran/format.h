@@ -63,14 +63,7 @@ void append_e(std::string& out, double v, int w, int d, int scale = 0);
 void append_g(std::string& out, double v, int w, int d, int scale = 0);
 void append_a(std::string& out, std::string_view s, int w);
 
-// The usual fields of the appending forms written in place, for rows laid out in a fixed
-// buffer: at holds kPutRoom characters, of which the field takes the first w (the rest are
-// scratch). False, with nothing of the field promised, when the field needs the general route.
-inline constexpr int kPutRoom = 96;
-bool put_i(char* at, std::int64_t v, int w);
-bool put_d(char* at, double v, int w, int d, int scale);
-bool put_e(char* at, double v, int w, int d, int scale);
-bool put_g(char* at, double v, int w, int d, int scale);
+// The same fields written in place into a fixed buffer: format_put.h.
 
 // A value for a format item list.
 using FormatItem = std::variant<std::int64_t, double, std::string_view, bool>;

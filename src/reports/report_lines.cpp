@@ -37,6 +37,8 @@ void send_block(std::string_view channels, const std::vector<std::string>& lines
 }
 
 void RowWriter::add() {
+  // Blank to the routed width, so that the router takes every row as a record of that length.
+  rows_[static_cast<std::size_t>(count_)].pad_to(kRoutedWidth);
   if (++count_ == kRows) flush();
 }
 

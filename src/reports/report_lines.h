@@ -13,6 +13,7 @@
 #include "host/letter_array.h"
 #include "include/vuk_types.h"
 #include "platform/fortran/format.h"
+#include "platform/fortran/format_put.h"
 #include "runtime/message_router.h"
 
 namespace vuk::reports {
@@ -28,51 +29,59 @@ void append_d(std::string& out, double v, int w, int digits);
 std::string residual_row(i64 number, std::string_view text, std::string_view value, double price);
 
 // One table row laid out in place. Only the columns a message line holds are kept: what lies
-// past them never reaches a unit.
+// past them never reaches a unit. The columns past the row's end are blank, so that blanks
+// need no writing.
 class Row {
  public:
-  void clear() { size_ = 0; }
+  Row() { clear(); }
+  void clear() {
+    std::memset(text_.data(), ' ', kWidth);
+    size_ = 0;
+  }
   std::string_view text() const { return {text_.data(), size_}; }
   void put(char c) {
     if (size_ < kWidth) text_[size_++] = c;
   }
-  void blanks(int n) {
-    const std::size_t k =
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(n, 0)), kWidth - size_);
-    std::memset(text_.data() + size_, ' ', k);
-    size_ += k;
-  }
+  // Blanks up to column n, where the row is shorter.
+  void pad_to(std::size_t n) { size_ = std::max(size_, std::min(n, kWidth)); }
+  void blanks(int n) { size_ = std::min(size_ + static_cast<std::size_t>(std::max(n, 0)), kWidth); }
   void append(std::string_view s) {
     const std::size_t k = std::min(s.size(), kWidth - size_);
     std::memcpy(text_.data() + size_, s.data(), k);
     size_ += k;
   }
-  // Aw, Iw, 1P,Gw.d and 1P,Dw.d.
-  void a(std::string_view s, int w) {
+  // Aw, Iw, 1P,Gw.d and 1P,Dw.d. Inline, so that a table's fixed widths fold into the fields.
+  [[gnu::always_inline]] void a(std::string_view s, int w) {
     if (w < 0 || w > fortran::kMaxFieldWidth) return append(fortran::fmt_a(s, w));
     const auto width = static_cast<std::size_t>(w);
-    if (s.size() >= width) return append(s.substr(0, width));
+    if (s.size() >= width) {
+      if (!fits(w)) return append(s.substr(0, width));
+      std::memcpy(at(), s.data(), width);
+      return taken(w);
+    }
     blanks(static_cast<int>(width - s.size()));
     append(s);
   }
-  void i(i64 v, int w) {
-    if (size_ < kWidth && fortran::put_i(at(), v, w)) return taken(w);
+  [[gnu::always_inline]] void i(i64 v, int w) {
+    if (fits(w) && fortran::put_i(at(), v, w)) return taken(w);
     append(fortran::fmt_i(v, w));
   }
-  void g(double v, int w, int d) {
-    if (size_ < kWidth && fortran::put_g(at(), v, w, d, 1)) return taken(w);
+  [[gnu::always_inline]] void g(double v, int w, int d) {
+    if (fits(w) && fortran::put_g(at(), v, w, d, 1)) return taken(w);
     append(fortran::fmt_g(v, w, d, 0, 1));
   }
-  void d(double v, int w, int d) {
-    if (size_ < kWidth && fortran::put_d(at(), v, w, d, 1)) return taken(w);
+  [[gnu::always_inline]] void d(double v, int w, int d) {
+    if (fits(w) && fortran::put_d(at(), v, w, d, 1)) return taken(w);
     append(fortran::fmt_d(v, w, d, 1));
   }
 
  private:
   static constexpr std::size_t kWidth = kMessageWidth;
+  // A field written in place must end within the row.
+  bool fits(int w) const { return w >= 0 && static_cast<std::size_t>(w) <= kWidth - size_; }
   char* at() { return text_.data() + size_; }
-  void taken(int w) { size_ = std::min(size_ + static_cast<std::size_t>(w), kWidth); }
-  std::array<char, kWidth + fortran::kPutRoom> text_;  // a field's scratch room past the row
+  void taken(int w) { size_ += static_cast<std::size_t>(w); }
+  std::array<char, kWidth> text_;
   std::size_t size_ = 0;
 };
 

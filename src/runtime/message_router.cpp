@@ -19,7 +19,7 @@ namespace vuk::runtime {
 namespace {
 
 constexpr char kFreeMark = '\b';
-constexpr int kTextWidth = 80;  // columns that reach a unit or the host through VUK_WRITE
+constexpr int kTextWidth = kRoutedWidth;
 constexpr char kLf = '\n';
 constexpr char kCr = '\r';
 
@@ -208,6 +208,23 @@ void write_lines(i64 unit, const std::string_view* lines, i64 count, const Route
     for (i64 i = 0; i < count; ++i) write_line_to_host(Line(lines[i]), o, layout);
     return;
   }
+  if (!layout.field80 && layout.width == kTextWidth && count <= kMessageLines &&
+      std::all_of(lines, lines + count, [](std::string_view text) {
+        return text.size() >= static_cast<flen>(kTextWidth) && text[0] != '+' && text[0] != '*';
+      })) {
+    // The usual block (a table's rows, each holding at least the routed columns): records of
+    // a fixed length, copied as such.
+    static std::array<char, kMessageLines*(kTextWidth + 1)> block;
+    char* p = block.data();
+    for (i64 i = 0; i < count; ++i) {
+      std::memcpy(p, lines[i].data(), kTextWidth);
+      p[kTextWidth] = kLf;
+      p += kTextWidth + 1;
+    }
+    fortran::write_records(unit,
+                           std::string_view(block.data(), static_cast<flen>(p - block.data())));
+    return;
+  }
   // Kept between calls: a block of records needs no new storage once the first has grown it.
   static std::string records;
   records.clear();
@@ -248,26 +265,42 @@ i64 lines_to_write(const std::string_view* lines, i64 nlines) {
   return 1;
 }
 
-// Writes the message to every channel of the list, in list order.
-void route(std::string_view channels, const std::string_view* lines, i64 nlines,
-           const RouterOptions& o, const Layout& layout) {
-  const i64 count = lines_to_write(lines, nlines);
+// The words of a channel list, as the router reads them: each comma-separated segment's first
+// keyword, in upper case. A routine sends the same list many times in a row (a long table goes
+// out block by block), so the words of the last list are kept.
+const std::vector<std::string>& channel_words(std::string_view channels) {
+  static std::string last_list;
+  static std::vector<std::string> words;
+  static bool parsed = false;
   const std::string_view list = channels.substr(0, flast_text(channels));
+  if (parsed && list == last_list) return words;
+  words.clear();
   const i64 end = static_cast<i64>(list.size());
   i64 pos = 1;
   while (pos <= end) {
     const i64 start = nextc(list, pos);
-    if (start == 0) return;
+    if (start == 0) break;
     const i64 comma = qindex(list.substr(static_cast<flen>(start - 1)), ",");
     const i64 seg_end = comma > 0 ? start + comma - 2 : end;
     std::string segment(list.substr(static_cast<flen>(start - 1),
                                     static_cast<flen>(std::max<i64>(seg_end - start + 1, 0))));
-
     char word_buf[40];
     i64 ipos = 1;
     VUK_GETKEYW(word_buf, sizeof word_buf, segment.data(), &ipos, segment.size());
-    const std::string word = upper(std::string_view(word_buf, sizeof word_buf));
+    words.push_back(upper(std::string_view(word_buf, sizeof word_buf)));
+    if (seg_end >= end) break;
+    pos = seg_end + 2;
+  }
+  last_list.assign(list);
+  parsed = true;
+  return words;
+}
 
+// Writes the message to every channel of the list, in list order.
+void route(std::string_view channels, const std::string_view* lines, i64 nlines,
+           const RouterOptions& o, const Layout& layout) {
+  const i64 count = lines_to_write(lines, nlines);
+  for (const std::string& word : channel_words(channels)) {
     i64 unit = 0;
     if (fequal(word, "ACT")) {
       unit = o.act_unit;
@@ -286,9 +319,6 @@ void route(std::string_view channels, const std::string_view* lines, i64 nlines,
       unit = o.std_unit;
     }
     write_lines(unit, lines, count, o, layout);
-
-    if (seg_end >= end) return;
-    pos = seg_end + 2;
   }
 }
 

@@ -11,6 +11,8 @@
 
 inline constexpr int kMessageLines = VUK_MESSAGE_LINES;
 inline constexpr int kMessageWidth = VUK_MESSAGE_WIDTH;
+// The columns of a message line that a routing puts on a unit or passes to the host.
+inline constexpr int kRoutedWidth = 80;
 
 static_assert(sizeof(VukWritecmn) == 40 * 132);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/fortran/format.h"
+#include "platform/fortran/format_put.h"
 
 namespace vuk::fortran {
 namespace {
@@ -55,10 +56,45 @@ std::string appended(const Field& f, double v) {
   return out.substr(1);
 }
 
+// The field written in place into a buffer of '#': its text when it was written, with every
+// character outside its w columns untouched; "#" alone when nothing was written; a message
+// when anything outside the field changed.
+std::string placed(const Field& f, double v) {
+  constexpr int kBefore = 8;
+  char buf[kBefore + 48];
+  std::memset(buf, '#', sizeof buf);
+  char* at = buf + kBefore;
+  bool written = false;
+  switch (f.kind) {
+    case 'D':
+      written = put_d(at, v, f.w, f.d, f.scale);
+      break;
+    case 'E':
+      written = put_e(at, v, f.w, f.d, f.scale);
+      break;
+    default:
+      written = put_g(at, v, f.w, f.d, f.scale);
+      break;
+  }
+  const auto untouched = [&](int from, int to) {
+    for (int k = from; k < to; ++k)
+      if (buf[k] != '#') return false;
+    return true;
+  };
+  if (!written) return untouched(0, sizeof buf) ? "#" : "written outside the field";
+  if (!untouched(0, kBefore) || !untouched(kBefore + f.w, sizeof buf))
+    return "written outside the field";
+  return std::string(at, static_cast<std::size_t>(f.w));
+}
+
 // Counts the values checked; stops at the first few differences with their values.
 void expect_same(double v, int& failures) {
   for (const Field& f : kFields) {
-    const std::string want = general(f, v), got = appended(f, v);
+    const std::string want = general(f, v), got = appended(f, v), in_place = placed(f, v);
+    if (in_place != "#" && in_place != want && ++failures <= 10)
+      ADD_FAILURE() << f.kind << f.w << "." << f.d << " scale " << f.scale << " of "
+                    << std::hexfloat << v << std::defaultfloat << " (" << v << "): general '"
+                    << want << "', in place '" << in_place << "'";
     if (want != got && ++failures <= 10)
       ADD_FAILURE() << f.kind << f.w << "." << f.d << " scale " << f.scale << " of "
                     << std::hexfloat << v << std::defaultfloat << " (" << v << "): general '"
@@ -137,10 +173,17 @@ TEST(FormatAppend, IntegersAndTextMatchTheGeneralFields) {
                                std::numeric_limits<std::int64_t>::min(),
                                std::numeric_limits<std::int64_t>::max()};
   for (std::int64_t v : ints)
-    for (int w : {0, 1, 3, 6, 10, 20, 24, 30}) {
+    for (int w : {0, 1, 3, 6, 10, 20, 24, 30, 33}) {
       std::string out = "x";
       append_i(out, v, w);
       EXPECT_EQ(out, "x" + fmt_i(v, w)) << v << " I" << w;
+      // In place: the field's columns alone, or nothing.
+      std::string buf(48, '#');
+      if (put_i(buf.data() + 4, v, w))
+        EXPECT_EQ(buf, "####" + fmt_i(v, w) + std::string(44 - static_cast<std::size_t>(w), '#'))
+            << v << " I" << w;
+      else
+        EXPECT_EQ(buf, std::string(48, '#')) << v << " I" << w;
     }
   for (std::string_view s :
        {"", "ab", "thirty characters of text here", "a longer text than the field"})

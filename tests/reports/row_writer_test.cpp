@@ -45,20 +45,28 @@ TEST(Row, FieldsReadAsTheGeneralRouteAndStopAtTheMessageWidth) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   for (const double v : {0.0, -0.0, -1.5, 123456.75, 0.0999995, 1.0e-300, -9.999995e10, 4.9e-324,
                          kInf, -kInf, std::nan("")}) {
+    // Blanks after each field: the columns past a field stay blank.
     reports::Row row;
     row.g(v, 12, 5);
+    row.blanks(2);
     row.d(v, 12, 5);
+    row.blanks(1);
     row.d(v, 9, 5);  // too narrow: asterisks
-    EXPECT_EQ(row.text(), fmt_g(v, 12, 5, 0, 1) + fmt_d(v, 12, 5, 1) + fmt_d(v, 9, 5, 1)) << v;
+    row.blanks(3);
+    row.put('|');
+    EXPECT_EQ(row.text(),
+              fmt_g(v, 12, 5, 0, 1) + "  " + fmt_d(v, 12, 5, 1) + " " + fmt_d(v, 9, 5, 1) + "   |")
+        << v;
   }
   reports::Row row;
   row.i(-42, 6);
+  row.blanks(1);
   row.i(1234567, 6);
   row.a("abc", 5);
   row.a("abcdef", 3);
   row.blanks(2);
   row.put('*');
-  EXPECT_EQ(row.text(), "   -42******  abcabc  *");
+  EXPECT_EQ(row.text(), "   -42 ******  abcabc  *");
 
   row.clear();
   std::string want;
