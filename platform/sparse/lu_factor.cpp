@@ -358,6 +358,9 @@ FactorOutcome factorise(const PositionMatrix& pm, std::span<const i64> blocks, P
 
 namespace {
 
+// Two doubles that one instruction divides.
+using Pair = double __attribute__((vector_size(16)));
+
 // How a refactorisation tests its pivots.
 enum class PivotTest {
   kRelaxed,    // the analysed pivots, accepted down to a hundredth of the threshold
@@ -424,7 +427,23 @@ bool recompute(const PositionMatrix& pm, std::span<const i64> blocks,
             test == PivotTest::kRelaxed && own <= controls.zero_tol && largest <= controls.zero_tol;
         f.diag[k] = 0.0;
       } else {
-        for (i64 t = l_begin; t < l_end; ++t) {
+        // Two divisions at a time: the entries are independent, and each quotient is the
+        // correctly rounded one either way.
+        const Pair pivots = {pivot, pivot};
+        i64 t = l_begin;
+        for (; t + 2 <= l_end; t += 2) {
+          const Factors::Index i0 = li[t], i1 = li[t + 1];
+          const Pair v = {x[i0], x[i1]};
+          const double a0 = magnitude(v[0]), a1 = magnitude(v[1]);
+          if (a0 > largest) largest = a0;
+          if (a1 > largest) largest = a1;
+          const Pair q = v / pivots;
+          lx[t] = q[0];
+          lx[t + 1] = q[1];
+          x[i0] = 0.0;
+          x[i1] = 0.0;
+        }
+        for (; t < l_end; ++t) {
           const double v = x[li[t]];
           const double a = magnitude(v);
           if (a > largest) largest = a;
