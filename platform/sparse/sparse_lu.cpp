@@ -155,12 +155,11 @@ i64 transversal(const Entries& en, const RowPattern& rp, std::vector<i64>& iperm
 
 // Transversal and block lower triangular form; blocks smaller than min_block are merged
 // with the blocks that follow them.
-PivotOrder block_order(const Entries& en, i64 min_block, i64& structural_rank) {
+void block_order(const Entries& en, i64 min_block, i64& structural_rank, PivotOrder& order) {
   const i64 n = en.n;
   const RowPattern& rp = row_pattern(en);
   std::vector<i64> iperm;
   structural_rank = transversal(en, rp, iperm);
-  PivotOrder order;
   order.rows.resize(n);
   order.cols.resize(n);
   if (structural_rank < n) {
@@ -170,7 +169,7 @@ PivotOrder block_order(const Entries& en, i64 min_block, i64& structural_rank) {
       order.cols[k] = k;
     }
     order.blocks = {0, n};
-    return order;
+    return;
   }
   // Node k of the graph is row iperm[k] of the matrix, whose diagonal lies in column k.
   std::vector<i64> ip(n), lenr(n), ior(n), ib(n), iw(3 * n);
@@ -192,7 +191,6 @@ PivotOrder block_order(const Entries& en, i64 min_block, i64& structural_rank) {
     order.blocks.push_back(start);
   }
   order.blocks.push_back(n);
-  return order;
 }
 
 // Applies a reordering within the blocks: position k takes what was at row_of[k], col_of[k].
@@ -307,13 +305,13 @@ MarkowitzStats choose_order(LuState& s, const double* a, const double* cntl, con
   // The row pattern serves only until the blocks are found, and the rows of the position
   // matrix of the blocks only from then on: the two take turns with one array.
   row_storage().icn.swap(pm.di);
-  PivotOrder btf = block_order(s.entries, min_block, s.structural_rank);
+  block_order(s.entries, min_block, s.structural_rank, s.order);
   row_storage().icn.swap(pm.di);
   // The last reordering took this matrix's slots and block numbers over; the matrix of the
   // order chosen here is renumbered from this one, so its storage serves here meanwhile.
   pm.slot.swap(s.pm.slot);
   pm.block_of.swap(s.pm.block_of);
-  build_position_matrix(s.entries, btf, pm);
+  build_position_matrix(s.entries, s.order, pm);
   load_values(pm, std::span<const double>(a, static_cast<std::size_t>(ne)));
 
   MarkowitzControls mc;
@@ -323,9 +321,8 @@ MarkowitzStats choose_order(LuState& s, const double* a, const double* cntl, con
   mc.search_limit = icntl[3];
   MarkowitzStats stats;
   std::vector<i64> row_of, col_of;
-  const bool factors = markowitz_order(pm, btf.blocks, mc, row_of, col_of, stats, &s.f);
-  reorder(btf, row_of, col_of);
-  s.order = btf;
+  const bool factors = markowitz_order(pm, s.order.blocks, mc, row_of, col_of, stats, &s.f);
+  reorder(s.order, row_of, col_of);
   reorder_positions(pm, row_of, col_of, s.pm);
   s.analysis_factors = false;
   s.reference_words = 0;
@@ -351,6 +348,7 @@ void reset_keeping_storage(LuState& s) {
   LuState next;
   next.entries.row.swap(s.entries.row);
   next.entries.col.swap(s.entries.col);
+  next.order = std::move(s.order);
   next.pm = std::move(s.pm);
   next.block_pm = std::move(s.block_pm);
   next.f = std::move(s.f);
