@@ -674,16 +674,22 @@ class ActiveMatrix {
     if (m0 < kMinFrontSide || k0 < kMinFrontSide || 4 * m0 * k0 > cap) return false;
     ld_ = std::max<i64>(std::min<i64>(2 * m0 + 8, cap / (2 * k0)), m0);
     kcap_ = cap / ld_;
-    if (static_cast<i64>(fx_.size()) < cap) {
-      fx_.resize(cap);
-      fm_.resize(cap);
+    // The work arrays grow to the largest front met, by rows and by columns (one more
+    // place for a spare row).
+    if (static_cast<i64>(fx_.size()) < ld_ * kcap_) {
+      fx_.resize(ld_ * kcap_);
+      fm_.resize(ld_ * kcap_);
     }
-    if (static_cast<i64>(frows_.size()) < cap) {
-      for (auto* v : {&frows_, &fcols_, &fccount_, &frcount_, &frc_, &ucols_}) v->resize(cap + 1);
-      rowfill_.resize(cap);
-      for (auto* v : {&l_, &u_, &fmax_, &smax_}) v->resize(cap);
-      lmask_.resize(cap);
-      umask_.resize(cap);
+    if (static_cast<i64>(frows_.size()) < ld_ + 1) {
+      for (auto* v : {&frows_, &frcount_, &frc_}) v->resize(ld_ + 1);
+      rowfill_.resize(ld_ + 1);
+      l_.resize(ld_ + 1);
+      lmask_.resize(ld_ + 1);
+    }
+    if (static_cast<i64>(fcols_.size()) < kcap_ + 1) {
+      for (auto* v : {&fcols_, &fccount_, &ucols_}) v->resize(kcap_ + 1);
+      for (auto* v : {&u_, &fmax_, &smax_}) v->resize(kcap_ + 1);
+      umask_.resize(kcap_ + 1);
     }
     front_open_ = true;
     // The front goes on while its pivots cost at most a few times its first one.
