@@ -26,21 +26,21 @@ struct LeftLookingWork {
   std::vector<std::uint32_t> mark;
 };
 
-// x[idx[s]] -= val[s] * xj for s in [begin, end). The rows of one column are distinct, so the
+// x[idx[s]] -= val[s] * xj for s in [0, len). The rows of one column are distinct, so the
 // updates are independent and may go four at a time; each entry of x still sees the same
 // operations in the same order.
-inline void subtract_multiple(double* x, const Factors::Index* idx, const double* val, i64 begin,
-                              i64 end, double xj) {
-  i64 s = begin;
-  for (; s + 4 <= end; s += 4) {
-    const Factors::Index i0 = idx[s], i1 = idx[s + 1], i2 = idx[s + 2], i3 = idx[s + 3];
-    const double v0 = val[s] * xj, v1 = val[s + 1] * xj, v2 = val[s + 2] * xj, v3 = val[s + 3] * xj;
+inline void subtract_multiple(double* x, const Factors::Index* idx, const double* val, i64 len,
+                              double xj) {
+  const Factors::Index* const idx_end = idx + len;
+  for (; idx_end - idx >= 4; idx += 4, val += 4) {
+    const Factors::Index i0 = idx[0], i1 = idx[1], i2 = idx[2], i3 = idx[3];
+    const double v0 = val[0] * xj, v1 = val[1] * xj, v2 = val[2] * xj, v3 = val[3] * xj;
     x[i0] -= v0;
     x[i1] -= v1;
     x[i2] -= v2;
     x[i3] -= v3;
   }
-  for (; s < end; ++s) x[idx[s]] -= val[s] * xj;
+  for (; idx != idx_end; ++idx, ++val) x[*idx] -= *val * xj;
 }
 
 bool kept_order(const std::vector<i64>& p) {
@@ -192,7 +192,7 @@ class LeftLooking {
     for (i64 t = npost_ - 1; t >= 0; --t) {
       const i64 k = pinv[post[t]];
       if (k < 0) continue;
-      subtract_multiple(x, li, lx, lp[k], lp[k + 1], x[post[t]]);
+      subtract_multiple(x, li + lp[k], lx + lp[k], lp[k + 1] - lp[k], x[post[t]]);
       ops += lp[k + 1] - lp[k];
     }
     // Whole numbers: the sum is exact in any grouping.
@@ -405,9 +405,9 @@ bool recompute(const PositionMatrix& pm, std::span<const i64> blocks,
         const double xj = x[j];
         ux[t] = xj;
         x[j] = 0.0;
-        const i64 end = lp[j + 1];
-        ops += end - lp[j];
-        subtract_multiple(x, li, lx, lp[j], end, xj);
+        const i64 s0 = lp[j], len = lp[j + 1] - s0;
+        ops += len;
+        subtract_multiple(x, li + s0, lx + s0, len, xj);
       }
       const double pivot = x[k];
       x[k] = 0.0;
