@@ -36,12 +36,6 @@ void send_block(std::string_view channels, const std::vector<std::string>& lines
   route_message(channels);
 }
 
-void RowWriter::add() {
-  // Blank to the routed width, so that the router takes every row as a record of that length.
-  rows_[static_cast<std::size_t>(count_)].pad_to(kRoutedWidth);
-  if (++count_ == kRows) flush();
-}
-
 void RowWriter::add(std::string_view text) {
   row().append(text);
   add();
@@ -51,9 +45,7 @@ void RowWriter::flush() {
   if (count_ == 0) return;
   const auto count = static_cast<std::size_t>(count_);
   count_ = 0;
-  std::array<std::string_view, kRows> lines;
-  for (std::size_t k = 0; k < count; ++k) lines[k] = rows_[k].text();
-  route_lines(channels_, std::span<const std::string_view>(lines.data(), count));
+  route_records(channels_, std::string_view(block_.data(), count * kRecord));
 }
 
 namespace {

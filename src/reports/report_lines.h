@@ -28,27 +28,31 @@ void append_d(std::string& out, double v, int w, int digits);
 // The residual row: I6, 1X, A40, 4X, the value's text (A12), 4X, the price as 1P,D12.5.
 std::string residual_row(i64 number, std::string_view text, std::string_view value, double price);
 
-// One table row laid out in place. Only the columns a message line holds are kept: what lies
-// past them never reaches a unit. The columns past the row's end are blank, so that blanks
-// need no writing.
+// One table row laid out in place in the caller's kWidth characters: the columns a routed line
+// puts on a unit, past which nothing of a row reaches one. The columns past the row's end are
+// blank, so that blanks need no writing.
 class Row {
  public:
-  Row() { clear(); }
+  static constexpr std::size_t kWidth = kRoutedWidth;
+  explicit Row(char* text) : text_(text) { clear(); }
   void clear() {
-    std::memset(text_.data(), ' ', kWidth);
+    std::memset(text_, ' ', kWidth);
     size_ = 0;
   }
-  std::string_view text() const { return {text_.data(), size_}; }
+  std::string_view text() const { return {text_, size_}; }
   void put(char c) {
     if (size_ < kWidth) text_[size_++] = c;
   }
-  // Blanks up to column n, where the row is shorter.
-  void pad_to(std::size_t n) { size_ = std::max(size_, std::min(n, kWidth)); }
   void blanks(int n) { size_ = std::min(size_ + static_cast<std::size_t>(std::max(n, 0)), kWidth); }
-  void append(std::string_view s) {
-    const std::size_t k = std::min(s.size(), kWidth - size_);
-    std::memcpy(text_.data() + size_, s.data(), k);
-    size_ += k;
+  [[gnu::always_inline]] void append(std::string_view s) {
+    if (s.size() <= kWidth - size_) {
+      // A text of a fixed length (a placeholder) is copied as such.
+      std::memcpy(text_ + size_, s.data(), s.size());
+      size_ += s.size();
+      return;
+    }
+    std::memcpy(text_ + size_, s.data(), kWidth - size_);
+    size_ = kWidth;
   }
   // Aw, Iw, 1P,Gw.d and 1P,Dw.d. Inline, so that a table's fixed widths fold into the fields.
   [[gnu::always_inline]] void a(std::string_view s, int w) {
@@ -76,12 +80,11 @@ class Row {
   }
 
  private:
-  static constexpr std::size_t kWidth = kMessageWidth;
   // A field written in place must end within the row.
   bool fits(int w) const { return w >= 0 && static_cast<std::size_t>(w) <= kWidth - size_; }
-  char* at() { return text_.data() + size_; }
+  char* at() { return text_ + size_; }
   void taken(int w) { size_ += static_cast<std::size_t>(w); }
-  std::array<char, kWidth> text_;
+  char* text_;
   std::size_t size_ = 0;
 };
 
@@ -92,7 +95,8 @@ void residual_row(Row& row, i64 number, std::string_view text, double value, dou
 void send_block(std::string_view channels, const std::vector<std::string>& lines);
 // The rows of a long table, routed as blocks of up to 39 lines rather than one message per
 // row: the units receive the same lines in the same order. Whatever is left goes out when the
-// writer is flushed or destroyed. A row is built in row() and handed over by add().
+// writer is flushed or destroyed. A row is built in row() and handed over by add(); the rows of
+// a block lie in it as the records a unit receives.
 class RowWriter {
  public:
   explicit RowWriter(std::string_view channels) : channels_(channels) {}
@@ -101,19 +105,23 @@ class RowWriter {
   ~RowWriter() { flush(); }
   // The next row, empty.
   Row& row() {
-    Row& r = rows_[static_cast<std::size_t>(count_)];
-    r.clear();
-    return r;
+    row_ = Row(block_.data() + static_cast<std::size_t>(count_) * kRecord);
+    return row_;
   }
-  void add();
+  void add() {
+    block_[static_cast<std::size_t>(count_) * kRecord + Row::kWidth] = '\n';
+    if (++count_ == kRows) flush();
+  }
   void add(std::string_view row);
   void flush();
 
  private:
   // A message of every buffer line writes its first line alone, so a block stays one short.
   static constexpr int kRows = kMessageLines - 1;
+  static constexpr std::size_t kRecord = Row::kWidth + 1;
   std::string channels_;
-  std::array<Row, kRows> rows_;
+  std::array<char, kRows * kRecord> block_;
+  Row row_{block_.data()};
   int count_ = 0;
 };
 

@@ -202,8 +202,9 @@ void append_unit_record(std::string& out, const Line& line, i64 unit, const Rout
 }
 
 // The lines' records on a unit go out in one write; lines for the host go one by one.
+// records, when not empty, holds the lines' records as the usual block below would make them.
 void write_lines(i64 unit, const std::string_view* lines, i64 count, const RouterOptions& o,
-                 const Layout& layout) {
+                 const Layout& layout, std::string_view records_made = {}) {
   if (o.exe == 1 && unit == o.std_unit) {
     for (i64 i = 0; i < count; ++i) write_line_to_host(Line(lines[i]), o, layout);
     return;
@@ -213,7 +214,11 @@ void write_lines(i64 unit, const std::string_view* lines, i64 count, const Route
         return text.size() >= static_cast<flen>(kTextWidth) && text[0] != '+' && text[0] != '*';
       })) {
     // The usual block (a table's rows, each holding at least the routed columns): records of
-    // a fixed length, copied as such.
+    // a fixed length, copied as such unless the caller has them already.
+    if (records_made.size() == static_cast<flen>(count) * (kTextWidth + 1)) {
+      fortran::write_records(unit, records_made);
+      return;
+    }
     static std::array<char, kMessageLines*(kTextWidth + 1)> block;
     char* p = block.data();
     for (i64 i = 0; i < count; ++i) {
@@ -298,7 +303,7 @@ const std::vector<std::string>& channel_words(std::string_view channels) {
 
 // Writes the message to every channel of the list, in list order.
 void route(std::string_view channels, const std::string_view* lines, i64 nlines,
-           const RouterOptions& o, const Layout& layout) {
+           const RouterOptions& o, const Layout& layout, std::string_view records_made = {}) {
   const i64 count = lines_to_write(lines, nlines);
   for (const std::string& word : channel_words(channels)) {
     i64 unit = 0;
@@ -318,7 +323,7 @@ void route(std::string_view channels, const std::string_view* lines, i64 nlines,
       report_unknown_channel(word, o);
       unit = o.std_unit;
     }
-    write_lines(unit, lines, count, o, layout);
+    write_lines(unit, lines, count, o, layout, records_made);
   }
 }
 
@@ -403,7 +408,11 @@ void route_message(std::string_view channels) {
   VUK_WRITE(channels.data(), &VUK_WRITECMN.line[0][0], &nlines, channels.size(), kMessageWidth);
 }
 
-void route_lines(std::string_view channels, std::span<const std::string_view> lines) {
+namespace {
+
+// route_lines, with the lines' plain records when the caller has them.
+void route_block(std::string_view channels, std::span<const std::string_view> lines,
+                 std::string_view records_made) {
   using namespace vuk::runtime;
   const auto count = std::min<std::size_t>(lines.size(), kMessageLines - 1);
   // Lines already waiting in the buffer go out with these, as a message of the buffer would.
@@ -419,7 +428,23 @@ void route_lines(std::string_view channels, std::span<const std::string_view> li
   std::array<std::string_view, kMessageLines> views;
   views.fill(free_line);
   for (std::size_t k = 0; k < count; ++k) views[k] = lines[k].substr(0, kMessageWidth);
-  route(channels, views.data(), kMessageLines, read_options(), Layout{});
+  route(channels, views.data(), kMessageLines, read_options(), Layout{}, records_made);
+}
+
+}  // namespace
+
+void route_lines(std::string_view channels, std::span<const std::string_view> lines) {
+  route_block(channels, lines, {});
+}
+
+void route_records(std::string_view channels, std::string_view records) {
+  constexpr flen kRecord = kRoutedWidth + 1;
+  const flen count = std::min<flen>(records.size() / kRecord, kMessageLines - 1);
+  std::array<std::string_view, kMessageLines> lines;
+  for (flen k = 0; k < count; ++k) lines[k] = records.substr(k * kRecord, kRoutedWidth);
+  // A block of which only some lines are written (lines not in use at its end) is copied.
+  route_block(channels, std::span<const std::string_view>(lines.data(), count),
+              records.substr(0, count * kRecord));
 }
 
 void send_message(std::string_view channels, std::initializer_list<std::string_view> lines) {

@@ -26,6 +26,9 @@ void route_message(std::string_view channels);
 // on would be routed, without copying them into the buffer (lines waiting in the buffer go out
 // with them, through it).
 void route_lines(std::string_view channels, std::span<const std::string_view> lines);
+// The same for records of kRoutedWidth columns, each followed by a line end, as a table writer
+// lays them out: where they go to a unit as they stand, they are written without a copy.
+void route_records(std::string_view channels, std::string_view records);
 // Writes the lines from line 1 on and routes them.
 void send_message(std::string_view channels, std::initializer_list<std::string_view> lines);
 

@@ -2,6 +2,7 @@
 // block boundaries, blank rows included.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -39,14 +40,15 @@ TEST_F(RowWriterTest, EveryRowArrivesOnceAndInOrder) {
 }
 
 // A row laid out in place gives the text of the general fields, the fall-back ones included,
-// and keeps only the columns a message line holds.
-TEST(Row, FieldsReadAsTheGeneralRouteAndStopAtTheMessageWidth) {
+// and keeps only the columns a routed line puts on a unit.
+TEST(Row, FieldsReadAsTheGeneralRouteAndStopAtTheRoutedWidth) {
   using namespace fortran;
   constexpr double kInf = std::numeric_limits<double>::infinity();
   for (const double v : {0.0, -0.0, -1.5, 123456.75, 0.0999995, 1.0e-300, -9.999995e10, 4.9e-324,
                          kInf, -kInf, std::nan("")}) {
     // Blanks after each field: the columns past a field stay blank.
-    reports::Row row;
+    std::array<char, reports::Row::kWidth> text;
+    reports::Row row(text.data());
     row.g(v, 12, 5);
     row.blanks(2);
     row.d(v, 12, 5);
@@ -58,7 +60,8 @@ TEST(Row, FieldsReadAsTheGeneralRouteAndStopAtTheMessageWidth) {
               fmt_g(v, 12, 5, 0, 1) + "  " + fmt_d(v, 12, 5, 1) + " " + fmt_d(v, 9, 5, 1) + "   |")
         << v;
   }
-  reports::Row row;
+  std::array<char, reports::Row::kWidth> text;
+  reports::Row row(text.data());
   row.i(-42, 6);
   row.blanks(1);
   row.i(1234567, 6);
@@ -76,7 +79,7 @@ TEST(Row, FieldsReadAsTheGeneralRouteAndStopAtTheMessageWidth) {
     want += fmt_d(k * 1.25, 12, 5, 1) + "|";
   }
   row.a(std::string(40, 'x'), 40);
-  EXPECT_EQ(row.text(), want.substr(0, 132));
+  EXPECT_EQ(row.text(), want.substr(0, reports::Row::kWidth));
 }
 
 }  // namespace

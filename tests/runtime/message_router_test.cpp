@@ -223,6 +223,55 @@ TEST_F(RouterTest, BadArraysNeverCrash) {
   VUK_WRITE("OUT", shorts.data(), &two, 3, 0);
 }
 
+// A table's block of fixed-length records reaches every channel as the message of the same
+// lines would, whichever way the router takes it: rows as they stand, a row with a control
+// character, lines already waiting in the shared buffer, and a host's console.
+TEST_F(RouterTest, RecordBlocksRouteAsTheSameMessage) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    int waiting_line;  // 0: none
+    i64 icmp;
+    bool embedded;
+  };
+  const std::vector<std::string> plain = {"     1 first row", "",
+                                          "    -3 third row" + std::string(70, 'x')};
+  const Case cases[] = {{"plain rows", plain, 0, 12, false},
+                        {"a starred row", {"     1 row", "****** overflow"}, 0, 1, false},
+                        {"a line waiting", plain, 6, 12, false},
+                        {"embedded", plain, 0, 12, true}};
+  for (const Case& c : cases) {
+    VUK_OPTMCH.computer_type = c.icmp;
+    VUKEXE.embedded = c.embedded ? vuk::kTrue : vuk::kFalse;
+    std::string block;
+    for (const std::string& row : c.rows) {
+      block += row.substr(0, kRoutedWidth) +
+               std::string(kRoutedWidth - std::min<std::size_t>(row.size(), kRoutedWidth), ' ');
+      block += '\n';
+    }
+    const auto routed = [&](const auto& send) {
+      const std::size_t on_std = records(kStd).size(), on_out = records(kOut).size(),
+                        on_host = host().size();
+      if (c.waiting_line > 0) vuk::message_line(c.waiting_line, " waiting");
+      send();
+      EXPECT_TRUE(buffer_is_free()) << c.what;
+      const auto after = [](const std::vector<std::string>& v, std::size_t from) {
+        return std::vector<std::string>(v.begin() + static_cast<std::ptrdiff_t>(from), v.end());
+      };
+      return std::vector<std::vector<std::string>>{
+          after(records(kStd), on_std), after(records(kOut), on_out), after(host(), on_host)};
+    };
+    const auto by_records = routed([&] { vuk::route_records("STD,OUT", block); });
+    const auto by_message = routed([&] {
+      for (std::size_t k = 0; k < c.rows.size(); ++k)
+        vuk::message_line(static_cast<int>(k + 1), c.rows[k]);
+      vuk::route_message("STD,OUT");
+    });
+    EXPECT_FALSE(by_message[1].empty()) << c.what;
+    EXPECT_EQ(by_records, by_message) << c.what;
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Control column on units
 
