@@ -1203,7 +1203,23 @@ class ActiveMatrix {
   std::vector<Segments<true>::Index> extra_rows_;
 };
 
+// One elimination work space for the process: it outlives the analyses (see above).
+ActiveMatrix& active_matrix() {
+  static ActiveMatrix active;
+  return active;
+}
+
 }  // namespace
+
+void swap_step_storage(std::vector<PositionMatrix::Index>& idx, std::vector<double>& val) {
+  auto& st = active_matrix().steps;
+  st.uj.swap(idx);
+  st.ux.swap(val);
+  st.uj.clear();
+  st.ux.clear();
+  idx.clear();
+  val.clear();
+}
 
 bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
                      const MarkowitzControls& controls, std::vector<i64>& row_of,
@@ -1212,7 +1228,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   const i64 n = pm.n;
   row_of.assign(n, 0);
   col_of.assign(n, 0);
-  static ActiveMatrix active;
+  ActiveMatrix& active = active_matrix();
   auto& st = active.steps;
   if (factors != nullptr) {
     // The factors are replaced here. Their L and pivots took over the storage of the steps

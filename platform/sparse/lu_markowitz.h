@@ -39,4 +39,9 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
                      const MarkowitzControls& controls, std::vector<i64>& row_of,
                      std::vector<i64>& col_of, MarkowitzStats& stats, Factors* factors);
 
+// The elimination records U row by row, and markowitz_order turns that record into the
+// factors' columns; from then until the next markowitz_order its storage is spare. Exchanges
+// that storage with idx and val; both sides are left empty, their capacity kept.
+void swap_step_storage(std::vector<PositionMatrix::Index>& idx, std::vector<double>& val);
+
 }  // namespace vuk::sparse

@@ -321,7 +321,11 @@ MarkowitzStats choose_order(LuState& s, const double* a, const double* cntl, con
   mc.search_limit = icntl[3];
   MarkowitzStats stats;
   std::vector<i64> row_of, col_of;
+  // The diagonal blocks of the position matrix of the order found are built once the
+  // elimination's record of U is spent, in its storage; the next elimination takes it back.
+  swap_step_storage(s.pm.di, s.pm.dx);
   const bool factors = markowitz_order(pm, s.order.blocks, mc, row_of, col_of, stats, &s.f);
+  swap_step_storage(s.pm.di, s.pm.dx);
   reorder(s.order, row_of, col_of);
   reorder_positions(pm, row_of, col_of, s.pm);
   s.analysis_factors = false;
