@@ -238,6 +238,25 @@ class ActiveMatrix {
       ux.reserve(size);
     }
 
+    // Room for up to `count` more entries in idx and val, written through the pointers
+    // returned; finish() keeps the first `used` of them.
+    struct Room {
+      std::uint32_t* idx;
+      double* val;
+      std::size_t at;
+    };
+    static Room extend(std::vector<std::uint32_t>& idx, std::vector<double>& val, i64 count) {
+      const std::size_t at = idx.size();
+      idx.resize(at + static_cast<std::size_t>(count));
+      val.resize(at + static_cast<std::size_t>(count));
+      return {idx.data() + at, val.data() + at, at};
+    }
+    static void finish(std::vector<std::uint32_t>& idx, std::vector<double>& val, const Room& room,
+                       i64 used) {
+      idx.resize(room.at + static_cast<std::size_t>(used));
+      val.resize(room.at + static_cast<std::size_t>(used));
+    }
+
     void clear() {
       lp.assign(1, 0);
       li.clear();
@@ -891,18 +910,14 @@ class ActiveMatrix {
     {
       const double* f = &fx_[cl * ld_];
       const unsigned char* mk = &fm_[cl * ld_];
-      const std::size_t at = steps.li.size();
-      steps.li.resize(at + static_cast<std::size_t>(nfr_));
-      steps.lx.resize(at + static_cast<std::size_t>(nfr_));
-      std::uint32_t* li = steps.li.data() + at;
-      double* lx = steps.lx.data() + at;
+      const Steps::Room room = Steps::extend(steps.li, steps.lx, nfr_);
       i64 nl = 0;
       for (i64 r = 0; r < nfr_; ++r) {
         if (mk[r] != 0 && r != rl) {
           l[r] = f[r] / pivot;
           lm[r] = kFilled;
-          li[nl] = static_cast<std::uint32_t>(frows_[r]);
-          lx[nl] = l[r];
+          room.idx[nl] = static_cast<std::uint32_t>(frows_[r]);
+          room.val[nl] = l[r];
           --frc_[r];
           --frcount_[r];
           ++nl;
@@ -911,34 +926,28 @@ class ActiveMatrix {
           lm[r] = 0;
         }
       }
-      steps.li.resize(at + static_cast<std::size_t>(nl));
-      steps.lx.resize(at + static_cast<std::size_t>(nl));
+      Steps::finish(steps.li, steps.lx, room, nl);
       nl_ = nl;
     }
     s_->flops += static_cast<double>(nl_);
     // The row of U.
     {
-      const std::size_t at = steps.uj.size();
-      steps.uj.resize(at + static_cast<std::size_t>(nfc_));
-      steps.ux.resize(at + static_cast<std::size_t>(nfc_));
-      std::uint32_t* uj = steps.uj.data() + at;
-      double* ux = steps.ux.data() + at;
+      const Steps::Room room = Steps::extend(steps.uj, steps.ux, nfc_);
       i64 nu = 0;
       for (i64 c = 0; c < nfc_; ++c) {
         const i64 slot = c * ld_ + rl;
         if (fm_[slot] != 0 && c != cl) {
           u_[c] = fx_[slot];
           umask_[c] = 1;
-          uj[nu] = static_cast<std::uint32_t>(fcols_[c]);
-          ux[nu++] = fx_[slot];
+          room.idx[nu] = static_cast<std::uint32_t>(fcols_[c]);
+          room.val[nu++] = fx_[slot];
           --fccount_[c];
         } else {
           u_[c] = 0.0;
           umask_[c] = 0;
         }
       }
-      steps.uj.resize(at + static_cast<std::size_t>(nu));
-      steps.ux.resize(at + static_cast<std::size_t>(nu));
+      Steps::finish(steps.uj, steps.ux, room, nu);
     }
     // The pivot row and column leave the front: the last row and column take their places.
     const i64 lr = nfr_ - 1;

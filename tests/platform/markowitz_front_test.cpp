@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "markowitz_blocks.h"
 #include "platform/sparse/lu_markowitz.h"
 
 namespace vuk::sparse {
@@ -19,7 +20,7 @@ namespace {
 // A square matrix by columns: (row, value) pairs, rows distinct within a column.
 struct Columns {
   i64 n = 0;
-  std::vector<std::vector<std::pair<i64, double>>> col;
+  testing::BlockColumns col;
   explicit Columns(i64 order) : n(order), col(static_cast<std::size_t>(order)) {}
   void put(i64 i, i64 j, double v) {
     for (auto& e : col[j]) {
@@ -37,23 +38,6 @@ struct Columns {
     return 0.0;
   }
 };
-
-PositionMatrix one_block(const Columns& a) {
-  PositionMatrix pm;
-  pm.n = a.n;
-  pm.block_of.assign(static_cast<std::size_t>(a.n), 0);
-  pm.dp.push_back(0);
-  for (auto c : a.col) {
-    std::sort(c.begin(), c.end());
-    for (const auto& [i, v] : c) {
-      pm.di.push_back(i);
-      pm.dx.push_back(v);
-    }
-    pm.dp.push_back(static_cast<i64>(pm.di.size()));
-  }
-  pm.op.assign(static_cast<std::size_t>(a.n + 1), 0);
-  return pm;
-}
 
 // Process units of 6 to 16 equations, each coupling most of its own variables, streams of a
 // few variables into the next unit, a recycle to the first, an overall balance row and rows
@@ -87,12 +71,7 @@ Columns plant_units(i64 units, unsigned seed) {
   return a;
 }
 
-struct Analysis {
-  std::vector<i64> row_of, col_of;
-  MarkowitzStats stats;
-  Factors f;
-  bool complete = false;
-};
+using testing::Analysis;
 
 Analysis analyse(const Columns& a, i64 front_entries, double threshold = 0.1) {
   MarkowitzControls c;
@@ -100,9 +79,7 @@ Analysis analyse(const Columns& a, i64 front_entries, double threshold = 0.1) {
   c.search_limit = 4;
   c.dense_density = 1.0;  // no dense finish: the fronts do the work to the end
   c.front_entries = front_entries;
-  Analysis r;
-  r.complete = markowitz_order(one_block(a), {0, a.n}, c, r.row_of, r.col_of, r.stats, &r.f);
-  return r;
+  return testing::analyse_block(testing::one_block(a.col), c);
 }
 
 // Checks complete factors of a: L U equals a in the order found, to within the rounding of
@@ -111,7 +88,7 @@ Analysis analyse(const Columns& a, i64 front_entries, double threshold = 0.1) {
 // lands on an entry of a later step), values aside.
 void expect_sound_factors(const Columns& a, const Analysis& r, double threshold) {
   const i64 n = a.n;
-  const Factors& f = r.f;
+  const Factors& f = r.factors;
   ASSERT_EQ(f.n, n);
   std::vector<double> l(n * n, 0.0), u(n * n, 0.0);
   auto at = [n](std::vector<double>& m, i64 i, i64 j) -> double& { return m[j * n + i]; };
@@ -161,7 +138,7 @@ TEST(MarkowitzFronts, FactorsOfUnitBlocksAreSoundWithAndWithoutFronts) {
   // open again often and cannot take every extension, and the default.
   for (const i64 entries : {i64{0}, i64{400}, i64{1600}, MarkowitzControls{}.front_entries}) {
     for (const unsigned seed : {1u, 2u, 3u}) {
-      SCOPED_TRACE(testing::Message() << "front entries " << entries << ", seed " << seed);
+      SCOPED_TRACE(::testing::Message() << "front entries " << entries << ", seed " << seed);
       const Columns a = plant_units(12, seed);
       const Analysis r = analyse(a, entries);
       ASSERT_TRUE(r.complete);
@@ -219,8 +196,8 @@ TEST(MarkowitzFronts, FillThatCancelsToZeroStaysInThePattern) {
     ASSERT_TRUE(r.complete);
     expect_sound_factors(a, r, 0.1);
     // Some of the recorded entries are exact zeros.
-    EXPECT_GT(std::count(r.f.ux.begin(), r.f.ux.end(), 0.0) +
-                  std::count(r.f.lx.begin(), r.f.lx.end(), 0.0),
+    EXPECT_GT(std::count(r.factors.ux.begin(), r.factors.ux.end(), 0.0) +
+                  std::count(r.factors.lx.begin(), r.factors.lx.end(), 0.0),
               0);
   }
 }

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "markowitz_blocks.h"
 #include "platform/sparse/lu_markowitz.h"
 
 namespace vuk::sparse {
@@ -31,36 +33,16 @@ PositionMatrix recycle_like_block(i64 n, unsigned seed) {
     for (const auto& e : cols[j]) there = there || e.first == row;
     if (!there && rng() % 3 == 0) cols[j].push_back({row, 0.01 * u(rng)});
   }
-  PositionMatrix pm;
-  pm.n = n;
-  pm.block_of.assign(static_cast<std::size_t>(n), 0);
-  pm.dp.push_back(0);
-  for (auto& c : cols) {
-    std::sort(c.begin(), c.end());
-    for (const auto& [i, v] : c) {
-      pm.di.push_back(i);
-      pm.dx.push_back(v);
-    }
-    pm.dp.push_back(static_cast<i64>(pm.di.size()));
-  }
-  pm.op.assign(static_cast<std::size_t>(n + 1), 0);
-  return pm;
+  return testing::one_block(std::move(cols));
 }
 
-struct Analysis {
-  std::vector<i64> row_of, col_of;
-  MarkowitzStats stats;
-  Factors factors;
-  bool complete = false;
-};
+using testing::Analysis;
 
 Analysis analyse(const PositionMatrix& pm, i64 indexed_length) {
   MarkowitzControls c;
   c.indexed_length = indexed_length;
   c.dense_density = 1.0;  // sparse to the end, so that the long columns live long
-  Analysis a;
-  a.complete = markowitz_order(pm, {0, pm.n}, c, a.row_of, a.col_of, a.stats, &a.factors);
-  return a;
+  return testing::analyse_block(pm, c);
 }
 
 TEST(MarkowitzIndex, ScannedAndIndexedColumnsGiveTheSameOrderAndFactors) {
