@@ -190,15 +190,33 @@ void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
 }
 
 void load_values(PositionMatrix& pm, std::span<const double> a) {
+  // Every slot belongs to at least one entry. When no two entries share one, a single pass of
+  // stores sets every value; 0.0 + a[e] has the bits of the sum below (-0.0 becomes +0.0).
+  const i64 ne = static_cast<i64>(pm.slot.size());
+  const i64* const slot = pm.slot.data();
+  double* const dx = pm.dx.data();
+  double* const ox = pm.ox.data();
+  i64 stored = 0;
+  for (i64 e = 0; e < ne; ++e) {
+    const i64 s = slot[e];
+    if (s >= 0) {
+      dx[s] = 0.0 + a[e];
+      ++stored;
+    } else if (s != PositionMatrix::kIgnored) {
+      ox[-1 - s] = 0.0 + a[e];
+      ++stored;
+    }
+  }
+  if (stored == static_cast<i64>(pm.dx.size() + pm.ox.size())) return;
+  // Repeated entries: their values are summed.
   std::fill(pm.dx.begin(), pm.dx.end(), 0.0);
   std::fill(pm.ox.begin(), pm.ox.end(), 0.0);
-  const i64 ne = static_cast<i64>(pm.slot.size());
   for (i64 e = 0; e < ne; ++e) {
-    const i64 s = pm.slot[e];
+    const i64 s = slot[e];
     if (s >= 0) {
-      pm.dx[s] += a[e];
+      dx[s] += a[e];
     } else if (s != PositionMatrix::kIgnored) {
-      pm.ox[-1 - s] += a[e];
+      ox[-1 - s] += a[e];
     }
   }
 }

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <random>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace vuk::sparse {
@@ -113,6 +117,50 @@ TEST(ReorderPositions, GivesTheFreshRenumberingOfTheNewOrder) {
     EXPECT_EQ(derived.dx, fresh.dx);
     EXPECT_EQ(derived.ox, fresh.ox);
     EXPECT_FALSE(fresh.oi.empty() && c.blocks.size() > 2);
+  }
+}
+
+// Loaded values are the sums of the entries in each place, with or without repeated entries,
+// and nothing of an earlier load survives; a place whose sum is -0.0 holds +0.0.
+TEST(LoadValues, SumsTheEntriesOfEachPlace) {
+  std::mt19937 rng(5);
+  PivotOrder order;
+  const Entries repeated = block_lower_entries({0, 6, 7, 20}, rng, order);
+  // The same matrix with every place given once.
+  Entries single;
+  single.n = repeated.n;
+  std::set<std::pair<Entries::Index, Entries::Index>> seen;
+  for (std::size_t e = 0; e < repeated.row.size(); ++e) {
+    if (repeated.row[e] != Entries::kIgnored &&
+        !seen.insert({repeated.row[e], repeated.col[e]}).second) {
+      continue;
+    }
+    single.row.push_back(repeated.row[e]);
+    single.col.push_back(repeated.col[e]);
+  }
+  for (const Entries* en : std::initializer_list<const Entries*>{&repeated, &single}) {
+    SCOPED_TRACE(en == &repeated ? "repeated" : "single");
+    PositionMatrix pm;
+    ASSERT_TRUE(build_position_matrix(*en, order, pm));
+    for (int load = 0; load < 2; ++load) {
+      std::vector<double> a(en->row.size());
+      for (double& v : a) v = load == 0 ? static_cast<double>(rng() % 7) - 3.0 : -0.0;
+      load_values(pm, a);
+      std::vector<double> dx(pm.dx.size(), 0.0), ox(pm.ox.size(), 0.0);
+      for (std::size_t e = 0; e < a.size(); ++e) {
+        const i64 slot = pm.slot[e];
+        if (slot >= 0) dx[slot] += a[e];
+        if (slot < 0 && slot != PositionMatrix::kIgnored) ox[-1 - slot] += a[e];
+      }
+      for (std::size_t t = 0; t < dx.size(); ++t) {
+        EXPECT_EQ(pm.dx[t], dx[t]);
+        EXPECT_EQ(std::signbit(pm.dx[t]), std::signbit(dx[t]));
+      }
+      for (std::size_t t = 0; t < ox.size(); ++t) {
+        EXPECT_EQ(pm.ox[t], ox[t]);
+        EXPECT_EQ(std::signbit(pm.ox[t]), std::signbit(ox[t]));
+      }
+    }
   }
 }
 
