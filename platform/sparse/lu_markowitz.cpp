@@ -1258,7 +1258,10 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
 
   // Renumber the eliminations into the positions of the order found; U goes by columns,
   // each column in step order (an order in which its entries can be eliminated).
-  std::vector<i64> rpos(n), cpos(n);
+  // The renumbering's work vectors keep their storage between analyses, as the steps do.
+  static std::vector<i64> rpos, cpos, next;
+  rpos.resize(n);
+  cpos.resize(n);
   for (i64 k = 0; k < n; ++k) {
     rpos[row_of[k]] = k;
     cpos[col_of[k]] = k;
@@ -1277,7 +1280,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   for (i64 k = 0; k < n; ++k) f.up[k + 1] += f.up[k];
   f.ui.resize(st.uj.size());
   f.ux.resize(st.uj.size());
-  std::vector<i64> next(f.up.begin(), f.up.end() - 1);
+  next.assign(f.up.begin(), f.up.end() - 1);
   for (i64 k = 0; k < n; ++k) {
     for (i64 t = st.up[k]; t < st.up[k + 1]; ++t) {
       const i64 q = cpos[st.uj[t]];

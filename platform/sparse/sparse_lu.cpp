@@ -142,11 +142,24 @@ const RowPattern& row_pattern(const Entries& en) {
   return rp;
 }
 
+// Work vectors of the orderings and of the reorderings of an analysis. Like its larger
+// arrays they keep their storage between calls: for the small bases of a QP the allocations
+// would otherwise cost as much as the analysis itself.
+struct Scratch {
+  std::vector<i64> iperm, iw, ip, lenr, ior, ib, rows, cols, row_of, col_of;
+};
+
+Scratch& scratch() {
+  static Scratch w;
+  return w;
+}
+
 // Maximum transversal: iperm[k] (1-based) is the row matched to column k.
 i64 transversal(const Entries& en, const RowPattern& rp, std::vector<i64>& iperm) {
   const i64 n = en.n;
   iperm.assign(n, 0);
-  std::vector<i64> iw(4 * n);
+  std::vector<i64>& iw = scratch().iw;
+  iw.resize(4 * n);
   i64 numnz = 0;
   maximum_transversal(n, rp.icn.data(), rp.ip.data(), rp.lenr.data(), iperm.data(), &numnz,
                       iw.data());
@@ -158,7 +171,8 @@ i64 transversal(const Entries& en, const RowPattern& rp, std::vector<i64>& iperm
 void block_order(const Entries& en, i64 min_block, i64& structural_rank, PivotOrder& order) {
   const i64 n = en.n;
   const RowPattern& rp = row_pattern(en);
-  std::vector<i64> iperm;
+  Scratch& w = scratch();
+  std::vector<i64>& iperm = w.iperm;
   structural_rank = transversal(en, rp, iperm);
   order.rows.resize(n);
   order.cols.resize(n);
@@ -172,7 +186,9 @@ void block_order(const Entries& en, i64 min_block, i64& structural_rank, PivotOr
     return;
   }
   // Node k of the graph is row iperm[k] of the matrix, whose diagonal lies in column k.
-  std::vector<i64> ip(n), lenr(n), ior(n), ib(n), iw(3 * n);
+  std::vector<i64>&ip = w.ip, &lenr = w.lenr, &ior = w.ior, &ib = w.ib, &iw = w.iw;
+  for (std::vector<i64>* v : {&ip, &lenr, &ior, &ib}) v->resize(n);
+  iw.resize(3 * n);
   for (i64 k = 0; k < n; ++k) {
     ip[k] = rp.ip[iperm[k] - 1];
     lenr[k] = rp.lenr[iperm[k] - 1];
@@ -196,7 +212,9 @@ void block_order(const Entries& en, i64 min_block, i64& structural_rank, PivotOr
 // Applies a reordering within the blocks: position k takes what was at row_of[k], col_of[k].
 void reorder(PivotOrder& order, const std::vector<i64>& row_of, const std::vector<i64>& col_of) {
   const i64 n = static_cast<i64>(order.rows.size());
-  std::vector<i64> rows(n), cols(n);
+  std::vector<i64>&rows = scratch().rows, &cols = scratch().cols;
+  rows.resize(n);
+  cols.resize(n);
   for (i64 k = 0; k < n; ++k) {
     rows[k] = order.rows[row_of[k]];
     cols[k] = order.cols[col_of[k]];
@@ -320,7 +338,7 @@ MarkowitzStats choose_order(LuState& s, const double* a, const double* cntl, con
   mc.dense_density = cntl[0];
   mc.search_limit = icntl[3];
   MarkowitzStats stats;
-  std::vector<i64> row_of, col_of;
+  std::vector<i64>&row_of = scratch().row_of, &col_of = scratch().col_of;
   // The diagonal blocks of the position matrix of the order found are built once the
   // elimination's record of U is spent, in its storage; the next elimination takes it back.
   swap_step_storage(s.pm.di, s.pm.dx);
@@ -349,16 +367,19 @@ MarkowitzStats choose_order(LuState& s, const double* a, const double* cntl, con
 // analysis fills again: taking fresh pages for them costs as much as a good part of the
 // analysis.
 void reset_keeping_storage(LuState& s) {
-  LuState next;
-  next.entries.row.swap(s.entries.row);
-  next.entries.col.swap(s.entries.col);
-  next.order = std::move(s.order);
-  next.pm = std::move(s.pm);
-  next.block_pm = std::move(s.block_pm);
-  next.f = std::move(s.f);
-  next.f.clear();
-  next.analysed_values.swap(s.analysed_values);
-  s = std::move(next);
+  const LuState fresh;
+  s.n = fresh.n;
+  s.ne = fresh.ne;
+  s.analysed = fresh.analysed;
+  s.factorised = fresh.factorised;
+  s.f.clear();
+  s.structural_rank = fresh.structural_rank;
+  s.analysis_factors = fresh.analysis_factors;
+  s.analysed_copy = fresh.analysed_copy;
+  s.analysed_threshold = fresh.analysed_threshold;
+  s.analysed_zero_tol = fresh.analysed_zero_tol;
+  s.reference_words = fresh.reference_words;
+  s.reference_flops = fresh.reference_flops;
 }
 
 void analyse(i64 n, i64 ne, const double* a, i64* irn, const i64* jcn, i64* keep,
