@@ -849,11 +849,17 @@ class ActiveMatrix {
       cand[p] = c;
       ccount[p] = cc;
     }
+    // No row of the front costs less than its shortest one: once a column's count times that
+    // cannot reach the best cost, neither can the longer columns after it.
+    i64 shortest = std::numeric_limits<i64>::max();
+    for (i64 r = 0; r < nfr_; ++r) shortest = std::min(shortest, frc_[r]);
+    shortest = std::max<i64>(shortest, 1);
     i64 best = std::numeric_limits<i64>::max();
     double best_abs = 0.0;
     rl = -1;
     cl = -1;
     for (i64 q = 0; q < ncand; ++q) {
+      if ((ccount[q] - 1) * (shortest - 1) > best) break;
       const i64 c = cand[q];
       const i64 j = fcols_[c];
       const double cmax = std::max(front_max(c), storage_max(c));
