@@ -499,7 +499,8 @@ void solve_positions(const PositionMatrix& pm, std::span<const i64> blocks, cons
       for (i64 k = b0; k < b1; ++k) {
         const double xk = x[k];
         if (xk == 0.0) continue;
-        for (i64 t = f.lp[k]; t < f.lp[k + 1]; ++t) x[f.li[t]] -= f.lx[t] * xk;
+        subtract_multiple(x.data(), f.li.data() + f.lp[k], f.lx.data() + f.lp[k],
+                          f.lp[k + 1] - f.lp[k], xk);
       }
       for (i64 k = b1 - 1; k >= b0; --k) {
         if (f.zero[k]) {
@@ -509,12 +510,14 @@ void solve_positions(const PositionMatrix& pm, std::span<const i64> blocks, cons
         const double xk = x[k] / f.diag[k];
         x[k] = xk;
         if (xk == 0.0) continue;
-        for (i64 t = f.up[k]; t < f.up[k + 1]; ++t) x[f.ui[t]] -= f.ux[t] * xk;
+        subtract_multiple(x.data(), f.ui.data() + f.up[k], f.ux.data() + f.up[k],
+                          f.up[k + 1] - f.up[k], xk);
       }
       for (i64 k = b0; k < b1; ++k) {
         const double xk = x[k];
         if (xk == 0.0) continue;
-        for (i64 t = pm.op[k]; t < pm.op[k + 1]; ++t) x[pm.oi[t]] -= pm.ox[t] * xk;
+        subtract_multiple(x.data(), pm.oi.data() + pm.op[k], pm.ox.data() + pm.op[k],
+                          pm.op[k + 1] - pm.op[k], xk);
       }
     }
     return;
