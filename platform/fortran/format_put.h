@@ -123,40 +123,15 @@ inline constexpr std::array<char, 200> kDigitPairs = [] {
   }
 }
 
-inline constexpr int kMaxFastWidth = 32;  // fields composed in a local buffer of this many columns
+inline constexpr int kMaxFastWidth = 32;  // the widest field written here
 
-// n <= kMaxFastWidth characters, in at most two copies of a fixed size that may overlap.
-[[gnu::always_inline]] inline void copy_short(char* to, const char* from, std::size_t n) {
-  if (n >= 16) {
-    std::memcpy(to, from, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);
-  } else if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else {
-    for (std::size_t k = 0; k < n; ++k) to[k] = from[k];
-  }
-}
+// The fields below are written where they stand: blanks over the w columns, then each character
+// in its column. Nothing is composed elsewhere and copied, so no wide read of narrow stores
+// just made waits for them.
 
-// A field composed right-aligned in blanks, its last column at end(); the copy out takes its
-// last w columns. Past end() lies room for the fixed-size copies of the digits.
-class Composed {
- public:
-  Composed() { std::memset(buf_, ' ', sizeof buf_); }
-  char* end() { return buf_ + kMaxFastWidth; }
-  void copy_out(char* at, int w) { copy_short(at, end() - w, static_cast<std::size_t>(w)); }
-
- private:
-  char buf_[kMaxFastWidth + 2 * kMaxDigits];
-};
-
-// 1P,Ew.d (letter E or D) of a finite value with d + 1 significant digits, in the `end` columns
-// of `out`: false when the general route must write it.
-[[gnu::always_inline]] inline bool compose_scaled_e(Composed& out, double v, int w, int d,
-                                                    char letter) {
+// 1P,Ew.d (letter E or D) of a finite value with d + 1 significant digits: false, with nothing
+// written, when the general route must write it.
+[[gnu::always_inline]] inline bool put_scaled_e(char* at, double v, int w, int d, char letter) {
   if (d < 1 || d + 1 > kMaxDigits || w < 1 || w > kMaxFastWidth) return false;
   const double a = std::fabs(v);
   std::uint32_t digits = 0;
@@ -167,7 +142,8 @@ class Composed {
   if (mag > 999) return false;
   const int need = (negative ? 1 : 0) + 2 + d + 4;  // d.ddd and the four exponent columns
   if (need > w) return false;
-  char* e = out.end() - 4;
+  std::memset(at, ' ', static_cast<std::size_t>(w));
+  char* e = at + w - 4;
   e[0] = mag <= 99 ? letter : (x < 0 ? '-' : '+');
   if (mag <= 99) {
     e[1] = x < 0 ? '-' : '+';
@@ -186,14 +162,14 @@ class Composed {
 }
 
 // Gw.d of a finite value: the F form with its four trailing blanks, or 1P,Ew.d outside it.
-[[gnu::always_inline]] inline bool compose_g(Composed& out, double v, int w, int d, int scale) {
+[[gnu::always_inline]] inline bool put_g_field(char* at, double v, int w, int d, int scale) {
   if (d < 1 || d > kMaxDigits || w <= 4 || w > kMaxFastWidth) return false;
   const double a = std::fabs(v);
   std::uint32_t digits = 0;
   int x = 0;
   if (a != 0 && !round_significant(a, d, digits, x)) return false;
   const int s = x + 1;  // zero counts as lying in [0.1, 10^d) with s = 1
-  if (s < 0 || s > d) return scale == 1 && compose_scaled_e(out, v, w, d, 'E');
+  if (s < 0 || s > d) return scale == 1 && put_scaled_e(at, v, w, d, 'E');
   // Fw-4.(d-s): the integer digits without leading zeros (none for zero or s = 0), the point,
   // d - s fraction digits, and a zero before the point when there is room for it (or always
   // when it is the only digit).
@@ -202,21 +178,21 @@ class Composed {
   const int frac_digits = d - s;
   const int fw = w - 4;
   int need = (negative ? 1 : 0) + int_digits + 1 + frac_digits;
-  const bool zero = int_digits == 0 && (frac_digits == 0 || need + 1 <= fw);
-  if (zero) ++need;
+  const bool lead_zero = int_digits == 0 && (frac_digits == 0 || need + 1 <= fw);
+  if (lead_zero) ++need;
   if (need > fw) return false;
-  char buf[2 * kMaxDigits] = {};
-  put_digits(buf, digits, d);
-  const char* from = buf + (d - int_digits - frac_digits);  // zero: d - 1 zeros of d
-  // Copies of a fixed size from left to right, each over what the one before brought along;
-  // the last one's excess goes over the trailing blanks, which are then put back.
-  char* f = out.end() - 4 - frac_digits;
-  char* p = f - 1 - int_digits;
-  std::memcpy(p, from, kMaxDigits);
+  std::memset(at, ' ', static_cast<std::size_t>(w));
+  char* f = at + fw - frac_digits;  // the first fraction digit
+  char* p = f - 1 - int_digits;     // the first integer digit, or the point
+  if (a == 0) {
+    put_digits(f, 0, frac_digits);
+  } else {
+    // All d digits from p on, then the fraction's one column on to make room for the point.
+    put_digits(p, digits, d);
+    for (int k = frac_digits - 1; k >= 0; --k) f[k] = f[k - 1];
+  }
   f[-1] = '.';
-  std::memcpy(f, from + int_digits, kMaxDigits);
-  std::memcpy(out.end() - 4, "    ", 4);
-  if (zero) *--p = '0';
+  if (lead_zero) *--p = '0';
   if (negative) *--p = '-';
   return true;
 }
@@ -225,9 +201,12 @@ class Composed {
 
 [[gnu::always_inline]] inline bool put_i(char* at, std::int64_t v, int w) {
   if (w <= 0 || w > detail::kMaxFastWidth) return false;
-  detail::Composed out;
-  char* p = out.end();
   std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  int len = v < 0 ? 2 : 1;
+  for (std::uint64_t t = u; t >= 10; t /= 10) ++len;
+  if (len > w) return false;
+  std::memset(at, ' ', static_cast<std::size_t>(w));
+  char* p = at + w;
   while (u >= 100) {
     const std::uint64_t q = u / 100;
     p -= 2;
@@ -241,30 +220,19 @@ class Composed {
     *--p = static_cast<char>('0' + u);
   }
   if (v < 0) *--p = '-';
-  if (out.end() - p > w) return false;
-  out.copy_out(at, w);
   return true;
 }
 
 [[gnu::always_inline]] inline bool put_d(char* at, double v, int w, int d, int scale) {
-  detail::Composed out;
-  if (scale != 1 || !std::isfinite(v) || !detail::compose_scaled_e(out, v, w, d, 'D')) return false;
-  out.copy_out(at, w);
-  return true;
+  return scale == 1 && std::isfinite(v) && detail::put_scaled_e(at, v, w, d, 'D');
 }
 
 [[gnu::always_inline]] inline bool put_e(char* at, double v, int w, int d, int scale) {
-  detail::Composed out;
-  if (scale != 1 || !std::isfinite(v) || !detail::compose_scaled_e(out, v, w, d, 'E')) return false;
-  out.copy_out(at, w);
-  return true;
+  return scale == 1 && std::isfinite(v) && detail::put_scaled_e(at, v, w, d, 'E');
 }
 
 [[gnu::always_inline]] inline bool put_g(char* at, double v, int w, int d, int scale) {
-  detail::Composed out;
-  if (!std::isfinite(v) || !detail::compose_g(out, v, w, d, scale)) return false;
-  out.copy_out(at, w);
-  return true;
+  return std::isfinite(v) && detail::put_g_field(at, v, w, d, scale);
 }
 
 }  // namespace vuk::fortran
