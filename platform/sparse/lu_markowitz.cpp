@@ -1204,7 +1204,11 @@ class ActiveMatrix {
   // columns of its places and back, counts of its entries by place, the largest magnitude
   // of each column in the front and in the storage (-1: not known), and the step's
   // multipliers and pivot row.
-  static constexpr i64 kMinFrontSide = 4;
+  // A front pays only when it eliminates several pivots. Bases of long chains of small
+  // units open thousands of 4 x 4 fronts that stop after their first pivot, each a round
+  // trip of its entries through the dense block for nothing; from eight rows and columns
+  // on, fronts keep going.
+  static constexpr i64 kMinFrontSide = 8;
   static constexpr i64 kFrontColumnsSearched = 4;
   static constexpr i64 kFrontCostGrowth = 2;
   bool front_open_ = false;

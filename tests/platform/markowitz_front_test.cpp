@@ -148,22 +148,23 @@ TEST(MarkowitzFronts, FactorsOfUnitBlocksAreSoundWithAndWithoutFronts) {
   }
 }
 
-// A front's threshold test must see the whole active column: here the columns of a dense
-// unit hold one large entry each in rows of another unit, outside the front that the unit's
-// first pivot opens, so a pivot inside the unit's rows is acceptable only where it is at
-// least a tenth of that entry.
+// A front's threshold test must see the whole active column: here the columns of dense
+// units hold one large entry each in a row of the next unit, outside the front that their
+// unit's first pivot opens, so a pivot inside the unit's rows is acceptable only where it is
+// at least a tenth of that entry. Several units keep the block sparse enough that the fronts
+// open before the dense switch takes the rest.
 TEST(MarkowitzFronts, TheThresholdSeesColumnEntriesOutsideTheFront) {
-  const i64 k = 10;
-  Columns a(2 * k);
+  const i64 k = 10, units = 4;
+  Columns a(units * k);
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> u(0.5, 1.0);
-  for (i64 i = 0; i < k; ++i) {
-    for (i64 j = 0; j < k; ++j) a.put(i, j, i == j ? 2.0 : u(rng));
-  }
-  for (i64 i = k; i < 2 * k; ++i) {
-    a.put(i, i, 1.0);
-    a.put(i, i - k, 50.0 * u(rng));  // the largest entry of column i - k
-    if (i + 1 < 2 * k) a.put(i, i + 1, 0.5);
+  for (i64 b = 0; b < units; ++b) {
+    const i64 first = b * k, next = ((b + 1) % units) * k;
+    for (i64 i = 0; i < k; ++i) {
+      for (i64 j = 0; j < k; ++j) a.put(first + i, first + j, i == j ? 2.0 : u(rng));
+    }
+    // The largest entry of each column of unit b, in a row of the next unit.
+    for (i64 j = 0; j < k; ++j) a.put(next + (j + 3) % k, first + j, 50.0 * u(rng));
   }
   for (const i64 entries : {i64{0}, MarkowitzControls{}.front_entries}) {
     SCOPED_TRACE(entries);
@@ -177,18 +178,20 @@ TEST(MarkowitzFronts, TheThresholdSeesColumnEntriesOutsideTheFront) {
 // two) and whose diagonal is half of that, every pivot off the diagonal wipes out the
 // off-diagonal entries it updates. The zeros must stay in the pattern.
 TEST(MarkowitzFronts, FillThatCancelsToZeroStaysInThePattern) {
-  const i64 k = 12;
-  Columns a(k + 4);
+  const i64 k = 12, units = 4;
+  Columns a(units * k);
   auto p = [](i64 i) { return std::ldexp(1.0, static_cast<int>(i % 3)); };
   auto q = [](i64 j) { return std::ldexp(1.0, -static_cast<int>(j % 4)); };
-  for (i64 i = 0; i < k; ++i) {
-    for (i64 j = 0; j < k; ++j) a.put(i, j, i == j ? 0.5 * p(i) * q(j) : p(i) * q(j));
-  }
-  // A tail coupled to the unit, so that the fronts have rows and columns outside.
-  for (i64 i = k; i < k + 4; ++i) {
-    a.put(i, i, 4.0);
-    a.put(i, i - k, 1.0);
-    a.put(i - k, i, 0.25);
+  for (i64 b = 0; b < units; ++b) {
+    const i64 first = b * k, next = ((b + 1) % units) * k;
+    for (i64 i = 0; i < k; ++i) {
+      for (i64 j = 0; j < k; ++j) {
+        a.put(first + i, first + j, i == j ? 0.5 * p(i) * q(j) : p(i) * q(j));
+      }
+    }
+    // Couplings to the next unit, so that the fronts have rows and columns outside.
+    a.put(next, first + k - 1, 0.25);
+    a.put(first + k - 1, next + 1, 0.25);
   }
   for (const i64 entries : {i64{0}, MarkowitzControls{}.front_entries}) {
     SCOPED_TRACE(entries);
