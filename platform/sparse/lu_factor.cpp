@@ -43,13 +43,6 @@ inline void subtract_multiple(double* x, const Factors::Index* idx, const double
   for (; idx != idx_end; ++idx, ++val) x[*idx] -= *val * xj;
 }
 
-bool kept_order(const std::vector<i64>& p) {
-  for (std::size_t k = 0; k < p.size(); ++k) {
-    if (p[k] != static_cast<i64>(k)) return false;
-  }
-  return true;
-}
-
 class LeftLooking {
  public:
   LeftLooking(const PositionMatrix& pm, const FactorControls& c, Factors& f, LeftLookingWork& w)
@@ -90,7 +83,8 @@ class LeftLooking {
       if (outcome != FactorOutcome::kDone) return outcome;
     }
     f_.full_pattern = f_.dropped == 0;
-    f_.search_order = f_.full_pattern && f_.rank == n_ && kept_order(row_of) && kept_order(col_of);
+    f_.search_order =
+        f_.full_pattern && f_.rank == n_ && is_identity(row_of) && is_identity(col_of);
     return FactorOutcome::kDone;
   }
 

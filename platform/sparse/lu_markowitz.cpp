@@ -402,16 +402,16 @@ class ActiveMatrix {
     steps.up.push_back(static_cast<i64>(steps.uj.size()));
   }
 
+  // Largest magnitude among the entries column j holds in the storage.
+  double stored_max(i64 j) const {
+    double m = 0.0;
+    const i64 s = cols_.start[j];
+    for (i64 t = s; t < s + cols_.len[j]; ++t) m = std::max(m, std::fabs(cols_.val[t]));
+    return m;
+  }
+
   double column_max(i64 j) {
-    if (colmax_[j] < 0.0) {
-      double m = 0.0;
-      const i64 s = cols_.start[j];
-      for (i64 t = s; t < s + cols_.len[j]; ++t) {
-        const double a = std::fabs(cols_.val[t]);
-        if (a > m) m = a;
-      }
-      colmax_[j] = m;
-    }
+    if (colmax_[j] < 0.0) colmax_[j] = stored_max(j);
     return colmax_[j];
   }
 
@@ -674,13 +674,7 @@ class ActiveMatrix {
 
   // Largest magnitude in the storage part of front column c (rows outside the front).
   double storage_max(i64 c) {
-    if (smax_[c] < 0.0) {
-      double m = 0.0;
-      const i64 j = fcols_[c];
-      const i64 s = cols_.start[j];
-      for (i64 t = s; t < s + cols_.len[j]; ++t) m = std::max(m, std::fabs(cols_.val[t]));
-      smax_[c] = m;
-    }
+    if (smax_[c] < 0.0) smax_[c] = stored_max(fcols_[c]);
     return smax_[c];
   }
 

@@ -46,6 +46,14 @@ struct PivotOrder {
   std::vector<i64> blocks;
 };
 
+// True when the reordering p (position k takes what was at p[k]) keeps every position.
+inline bool is_identity(const std::vector<i64>& p) {
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    if (p[k] != static_cast<i64>(k)) return false;
+  }
+  return true;
+}
+
 // The matrix in positions: entries of the diagonal blocks by columns (rows of the same
 // block), and of the blocks below the diagonal by columns (rows of later blocks).
 struct PositionMatrix {

@@ -223,13 +223,6 @@ void reorder(PivotOrder& order, const std::vector<i64>& row_of, const std::vecto
   order.cols.swap(cols);
 }
 
-bool is_identity(const std::vector<i64>& p) {
-  for (std::size_t k = 0; k < p.size(); ++k) {
-    if (p[k] != static_cast<i64>(k)) return false;
-  }
-  return true;
-}
-
 // KEEP(1..n) the rows, KEEP(n+1..2n) the columns of the positions, a column negative where
 // its position starts a block.
 void write_keep(const PivotOrder& order, i64* keep) {
