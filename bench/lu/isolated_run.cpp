@@ -23,6 +23,7 @@ namespace {
 
 // The numbers of a LibraryRun and the next step, as the child sends them.
 struct Snapshot {
+  double first[4];
   double ms[4];
   int repetitions[4];
   double fill;
@@ -81,6 +82,7 @@ void write_all(int fd, const void* data, std::size_t size) {
 void send_snapshot(int fd, const LibraryRun& run, int next) {
   Snapshot s{};
   for (std::size_t p = 0; p < 4; ++p) {
+    s.first[p] = run.time[p].first;
     s.ms[p] = run.time[p].ms;
     s.repetitions[p] = run.time[p].repetitions;
     s.residual[p] = run.residual[p];
@@ -172,7 +174,7 @@ LibraryRun run_isolated(const std::function<LibraryRun(const ProgressReport&)>& 
       std::memcpy(&s, bytes.data() + at, sizeof s);
       at += sizeof s;
       for (std::size_t p = 0; p < 4; ++p) {
-        out.time[p] = {s.ms[p], s.repetitions[p]};
+        out.time[p] = {s.first[p], s.ms[p], s.repetitions[p]};
         out.residual[p] = s.residual[p];
       }
       out.fill = s.fill;

@@ -42,11 +42,9 @@ Repetitions repetitions_for(std::int64_t n) {
 // is stopped and reported as failed in the phase it was in.
 constexpr double kLimitSeconds = 300.0;
 
-// A call this slow is timed once: repeating it would say little more and hold up the run.
-constexpr double kSingleCallMs = 10000.0;
-
-// Median time of RUN over repetitions, each after an untimed PREPARE; one warm-up call first
-// sets the number of repetitions. NaN when a call fails.
+// The first call of RUN, then the median over warm repetitions, each call after an untimed
+// PREPARE; the first call sets the number of repetitions. Every library and size gets both,
+// so that cold is compared with cold and warm with warm. NaN when a call fails.
 template <class Prepare, class Run>
 Timing measure(const Repetitions& r, Prepare prepare, Run run) {
   using clock = std::chrono::steady_clock;
@@ -59,20 +57,19 @@ Timing measure(const Repetitions& r, Prepare prepare, Run run) {
   };
   const double first = timed();
   if (std::isnan(first)) return {};
-  if (first >= kSingleCallMs) return {first, 1};
   const int count = std::clamp(static_cast<int>(std::ceil(r.seconds * 1e3 / std::max(first, 1e-6))),
                                r.least, r.most);
   std::vector<double> samples;
   samples.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     samples.push_back(timed());
-    if (std::isnan(samples.back())) return {};
+    if (std::isnan(samples.back())) return {first, NAN, i};
   }
   std::sort(samples.begin(), samples.end());
   const std::size_t mid = samples.size() / 2;
   const double median =
       samples.size() % 2 == 1 ? samples[mid] : 0.5 * (samples[mid - 1] + samples[mid]);
-  return {median, count};
+  return {first, median, count};
 }
 
 // A right-hand side and the infinity norms of the residual check, for one value set.
@@ -175,7 +172,8 @@ MatrixRun run_matrix(const PlantMatrix& m, CompressedColumns& columns, bool plan
     };
     const LibraryRun& done = run.library[library] = run_isolated(work, kLimitSeconds);
     for (const Phase phase : {kFactor, kRefactor, kSolve, kSolveTransposed}) {
-      std::fprintf(stderr, "    %-9s %12.4f ms\n", kPhases[phase], done.time[phase].ms);
+      std::fprintf(stderr, "    %-9s first %12.4f ms, warm %12.4f ms\n", kPhases[phase],
+                   done.time[phase].first, done.time[phase].ms);
     }
   }
   return run;

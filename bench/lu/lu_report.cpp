@@ -1,5 +1,6 @@
 #include "lu_report.h"
 
+#include <array>
 #include <cstdio>
 
 #include "lu_adapters.h"
@@ -18,9 +19,9 @@ std::string format(const char* pattern, double value) {
   return text;
 }
 
-std::string ms_text(const Timing& t) {
-  if (std::isnan(t.ms)) return "failed";
-  return format(t.ms >= 100.0 ? "%.1f" : t.ms >= 1.0 ? "%.3f" : "%.2e", t.ms);
+std::string ms_text(double ms) {
+  if (std::isnan(ms)) return "failed";
+  return format(ms >= 100.0 ? "%.1f" : ms >= 1.0 ? "%.3f" : "%.2e", ms);
 }
 
 std::string ratio_text(double a, double b) {
@@ -45,9 +46,26 @@ std::vector<const MatrixRun*> plant_runs(const std::vector<MatrixRun>& runs) {
   return out;
 }
 
+// A time the tables show: a phase's warm median or its first call.
+struct Measure {
+  Phase phase;
+  bool first;
+  const char* name;
+};
+constexpr std::array<Measure, 5> kMeasures = {{{kFactor, true, "factor, first (cold)"},
+                                               {kFactor, false, "factor"},
+                                               {kRefactor, false, "refactor"},
+                                               {kSolve, false, "solve A"},
+                                               {kSolveTransposed, false, "solve A'"}}};
+
+double time_of(const MatrixRun& r, Library library, const Measure& m) {
+  const Timing& t = r.library[library].time[m.phase];
+  return m.first ? t.first : t.ms;
+}
+
 // Exponent p of time ~ entries^p from run A to run B.
-double growth(const MatrixRun& a, const MatrixRun& b, Library library, Phase phase) {
-  const double ta = a.library[library].time[phase].ms, tb = b.library[library].time[phase].ms;
+double growth(const MatrixRun& a, const MatrixRun& b, Library library, const Measure& m) {
+  const double ta = time_of(a, library, m), tb = time_of(b, library, m);
   if (std::isnan(ta) || std::isnan(tb) || ta <= 0.0) return NAN;
   return std::log(tb / ta) /
          std::log(static_cast<double>(b.entries) / static_cast<double>(a.entries));
@@ -65,8 +83,12 @@ void print_header() {
       "Controls: vuk as the QP basis sets it (threshold 0.1, search limit 15, messages off); "
       "KLU defaults; UMFPACK defaults, no iterative "
       "refinement in the solves.\n"
-      "Times: median wall-clock milliseconds (steady_clock) over the repetitions shown "
-      "(vuk/KLU/UMFPACK), after one warm-up call; a call of 10 s or more is timed once.\n"
+      "Times: wall-clock milliseconds (steady_clock). Each library runs each matrix in a process "
+      "of its own and times every phase alike:\nits first call, then the median of the warm "
+      "repetitions shown (vuk/KLU/UMFPACK). The first fresh factorisation is cold: it takes\n"
+      "its work space from the system (first-touch page faults), as a host's first analysis of a "
+      "large model does. Warm is\ncompared with warm and cold with cold; the goal of the fresh "
+      "factorisation is judged on both.\n"
       "factor: analysis and factorisation; refactor: changed values on the same pattern (vuk "
       "MA48BDI JOB 2, klu_l_refactor, umfpack_dl_numeric on the old symbolic); solves: on the "
       "fresh factors.\n"
@@ -74,23 +96,30 @@ void print_header() {
       klu_version().c_str(), umfpack_version().c_str());
 }
 
-void print_times(const std::vector<MatrixRun>& runs) {
-  std::printf("Times (ms)\n");
+void print_times(const std::vector<MatrixRun>& runs, bool first) {
+  std::printf(first ? "First calls (ms): each phase's first call in the library's process; the "
+                      "factorisation's is cold\n"
+                    : "Warm times (ms): median of the repetitions after the first call\n");
   std::printf("%-16s %8s %9s  %-9s %10s %10s %10s %8s %8s  %s\n", "matrix", "n", "entries", "phase",
-              "vuk", "KLU", "UMFPACK", "vuk/KLU", "vuk/UMF", "repetitions");
+              "vuk", "KLU", "UMFPACK", "vuk/KLU", "vuk/UMF", first ? "" : "repetitions");
   for (const MatrixRun& r : runs) {
     for (const Phase phase : {kFactor, kRefactor, kSolve, kSolveTransposed}) {
       const auto& lib = r.library;
-      const bool first = phase == kFactor;
-      std::printf("%-16s %8s %9s  %-9s %10s %10s %10s %8s %8s  %d/%d/%d\n",
-                  first ? r.name.c_str() : "", first ? std::to_string(r.n).c_str() : "",
-                  first ? std::to_string(r.entries).c_str() : "", kPhases[phase],
-                  ms_text(lib[kVuk].time[phase]).c_str(), ms_text(lib[kKlu].time[phase]).c_str(),
-                  ms_text(lib[kUmfpack].time[phase]).c_str(),
-                  ratio_text(lib[kVuk].time[phase].ms, lib[kKlu].time[phase].ms).c_str(),
-                  ratio_text(lib[kVuk].time[phase].ms, lib[kUmfpack].time[phase].ms).c_str(),
-                  lib[kVuk].time[phase].repetitions, lib[kKlu].time[phase].repetitions,
-                  lib[kUmfpack].time[phase].repetitions);
+      const auto t = [&](Library library) {
+        return first ? lib[library].time[phase].first : lib[library].time[phase].ms;
+      };
+      const bool top = phase == kFactor;
+      std::printf("%-16s %8s %9s  %-9s %10s %10s %10s %8s %8s", top ? r.name.c_str() : "",
+                  top ? std::to_string(r.n).c_str() : "",
+                  top ? std::to_string(r.entries).c_str() : "", kPhases[phase],
+                  ms_text(t(kVuk)).c_str(), ms_text(t(kKlu)).c_str(), ms_text(t(kUmfpack)).c_str(),
+                  ratio_text(t(kVuk), t(kKlu)).c_str(), ratio_text(t(kVuk), t(kUmfpack)).c_str());
+      if (first) {
+        std::printf("\n");
+      } else {
+        std::printf("  %d/%d/%d\n", lib[kVuk].time[phase].repetitions,
+                    lib[kKlu].time[phase].repetitions, lib[kUmfpack].time[phase].repetitions);
+      }
     }
   }
   std::printf("\n");
@@ -131,23 +160,24 @@ void print_growth(const std::vector<const MatrixRun*>& plants) {
   if (plants.empty()) return;
   std::printf(
       "Growth with the entries (plant matrices): time per entry in ns at each size, and the "
-      "exponent p of time ~ entries^p from one size to the next\n");
-  std::printf("%-9s %-8s", "phase", "library");
+      "exponent p of time ~ entries^p from one size to the next (warm medians; the factorisation "
+      "also by its cold first call)\n");
+  std::printf("%-20s %-8s", "phase", "library");
   for (const MatrixRun* p : plants) std::printf(" %9s", ("ns " + size_label(*p)).c_str());
   for (std::size_t i = 1; i < plants.size(); ++i) {
     std::printf(" %11s",
                 ("p " + size_label(*plants[i - 1]) + "-" + size_label(*plants[i])).c_str());
   }
   std::printf("\n");
-  for (const Phase phase : {kFactor, kRefactor, kSolve, kSolveTransposed}) {
+  for (const Measure& m : kMeasures) {
     for (const Library library : {kVuk, kKlu, kUmfpack}) {
-      std::printf("%-9s %-8s", library == kVuk ? kPhases[phase] : "", kLibraries[library]);
+      std::printf("%-20s %-8s", library == kVuk ? m.name : "", kLibraries[library]);
       for (const MatrixRun* p : plants) {
-        const double ms = p->library[library].time[phase].ms;
+        const double ms = time_of(*p, library, m);
         std::printf(" %9s", std::isnan(ms) ? "-" : format("%.2f", ms * 1e6 / p->entries).c_str());
       }
       for (std::size_t i = 1; i < plants.size(); ++i) {
-        const double g = growth(*plants[i - 1], *plants[i], library, phase);
+        const double g = growth(*plants[i - 1], *plants[i], library, m);
         std::printf(" %11s", std::isnan(g) ? "-" : format("%.2f", g).c_str());
       }
       std::printf("\n");
@@ -167,13 +197,13 @@ void print_goals(const std::vector<const MatrixRun*>& plants) {
   std::printf("%-42s", "goal");
   for (const MatrixRun* p : plants) std::printf(" %-11s", size_label(*p).c_str());
   std::printf("\n");
-  const std::array<const char*, 4> labels = {"fresh factorisation <= KLU",
-                                             "refactorisation <= KLU refactorisation",
-                                             "solve A <= KLU", "solve A' <= KLU"};
-  for (const Phase phase : {kFactor, kRefactor, kSolve, kSolveTransposed}) {
-    std::printf("%-42s", labels[phase]);
+  const std::array<const char*, 5> labels = {
+      "fresh factorisation, cold <= KLU's cold", "fresh factorisation, warm <= KLU's warm",
+      "refactorisation <= KLU refactorisation", "solve A <= KLU", "solve A' <= KLU"};
+  for (std::size_t g = 0; g < kMeasures.size(); ++g) {
+    std::printf("%-42s", labels[g]);
     for (const MatrixRun* p : plants) {
-      const double ratio = p->library[kVuk].time[phase].ms / p->library[kKlu].time[phase].ms;
+      const double ratio = time_of(*p, kVuk, kMeasures[g]) / time_of(*p, kKlu, kMeasures[g]);
       std::printf(" %-11s", goal_text(ratio, 1.0).c_str());
     }
     std::printf("\n");
@@ -190,11 +220,11 @@ void print_goals(const std::vector<const MatrixRun*>& plants) {
     std::printf(" %-11s", (size_label(*plants[i]) + "-" + size_label(*plants[i + 1])).c_str());
   }
   std::printf("\n");
-  for (const Phase phase : {kFactor, kRefactor, kSolve, kSolveTransposed}) {
-    std::printf("  %-40s", kPhases[phase]);
+  for (const Measure& m : kMeasures) {
+    std::printf("  %-40s", m.name);
     for (std::size_t i = 1; i < plants.size(); ++i) {
       std::printf(" %-11s",
-                  goal_text(growth(*plants[i - 1], *plants[i], kVuk, phase), kLinearGoal).c_str());
+                  goal_text(growth(*plants[i - 1], *plants[i], kVuk, m), kLinearGoal).c_str());
     }
     std::printf("\n");
   }
@@ -204,7 +234,8 @@ void print_goals(const std::vector<const MatrixRun*>& plants) {
 
 void print_report(const std::vector<MatrixRun>& runs) {
   print_header();
-  print_times(runs);
+  print_times(runs, false);
+  print_times(runs, true);
   print_fill_and_residuals(runs);
   const std::vector<const MatrixRun*> plants = plant_runs(runs);
   print_growth(plants);

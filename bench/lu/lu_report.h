@@ -15,8 +15,12 @@ enum Library { kVuk, kKlu, kUmfpack };
 inline constexpr std::array<const char*, 4> kPhases = {"factor", "refactor", "solve A", "solve A'"};
 enum Phase { kFactor, kRefactor, kSolve, kSolveTransposed };
 
+// Every phase of every library is timed the same way: its first call in the library's
+// process, then warm repetitions. The first fresh factorisation is cold: it takes its work
+// space from the system, as a host's first analysis of a large model does.
 struct Timing {
-  double ms = NAN;  // median; NaN when the phase failed or was not reached
+  double first = NAN;  // the first call; NaN when the phase failed or was not reached
+  double ms = NAN;     // median of the warm repetitions
   int repetitions = 0;
 };
 
