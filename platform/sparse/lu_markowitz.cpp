@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/sparse/lu_factor.h"
@@ -75,8 +76,12 @@ class Segments {
 
  private:
   void resize_pool(i64 size) {
+    reserve_large(idx, static_cast<std::size_t>(size));
     idx.resize(size);
-    if constexpr (kValues) val.resize(size);
+    if constexpr (kValues) {
+      reserve_large(val, static_cast<std::size_t>(size));
+      val.resize(size);
+    }
   }
   void ensure_pool(i64 room) {
     if (top + room > static_cast<i64>(idx.size())) {
@@ -232,10 +237,10 @@ class ActiveMatrix {
     // steps into fresh pages several times over; room that is never written takes no pages.
     void reserve(i64 entries) {
       const auto size = static_cast<std::size_t>(entries);
-      li.reserve(size);
-      lx.reserve(size);
-      uj.reserve(size);
-      ux.reserve(size);
+      reserve_large(li, size);
+      reserve_large(lx, size);
+      reserve_large(uj, size);
+      reserve_large(ux, size);
     }
 
     // Room for up to `count` more entries in idx and val, written through the pointers
@@ -269,6 +274,14 @@ class ActiveMatrix {
     }
   };
   Steps steps;
+
+  // The column pool is spare from the end of the elimination until the next one begins:
+  // meanwhile it lends its storage to the columns of U of the factors, and takes theirs back
+  // at the next analysis, so that those columns take no fresh pages.
+  void swap_column_pool(std::vector<Segments<true>::Index>& idx, std::vector<double>& val) {
+    cols_.idx.swap(idx);
+    cols_.val.swap(val);
+  }
 
   void run_block(const PositionMatrix& pm, i64 b0, i64 b1, std::vector<i64>& row_of,
                  std::vector<i64>& col_of) {
@@ -1251,6 +1264,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
     st.li.swap(factors->li);
     st.lx.swap(factors->lx);
     st.diag.swap(factors->diag);
+    active.swap_column_pool(factors->ui, factors->ux);
     factors->clear();
   }
   active.begin(n, controls, stats);
@@ -1279,9 +1293,13 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   f.li.swap(st.li);
   for (Factors::Index& r : f.li) r = static_cast<Factors::Index>(rpos[r]);
   f.lx.swap(st.lx);
+  static_assert(std::is_same_v<Factors::Index, Segments<true>::Index>);
+  active.swap_column_pool(f.ui, f.ux);
   f.up.assign(n + 1, 0);
   for (const std::uint32_t j : st.uj) ++f.up[cpos[j] + 1];
   for (i64 k = 0; k < n; ++k) f.up[k + 1] += f.up[k];
+  reserve_large(f.ui, st.uj.size());
+  reserve_large(f.ux, st.uj.size());
   f.ui.resize(st.uj.size());
   f.ux.resize(st.uj.size());
   next.assign(f.up.begin(), f.up.end() - 1);

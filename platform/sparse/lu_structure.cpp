@@ -2,9 +2,29 @@
 #include "platform/sparse/lu_structure.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace vuk::sparse {
+
+void advise_large_pages(void* p, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t last = (begin + bytes) & ~(kLargePage - 1);
+  // The advice is only a hint: where it is refused, small pages serve as before.
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
 namespace {
 
 // The work arrays of a renumbering. They are kept between calls: an analysis renumbers twice,
@@ -66,6 +86,9 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
   std::vector<i64>& onext = w.onext;
   dnext.assign(dcount.begin(), dcount.end() - 1);
   onext.assign(ocount.begin(), ocount.end() - 1);
+  reserve_large(pm.di, static_cast<std::size_t>(dcount[n]));
+  reserve_large(pm.oi, static_cast<std::size_t>(ocount[n]));
+  reserve_large(pm.slot, static_cast<std::size_t>(ne));
   pm.di.resize(dcount[n]);
   pm.oi.resize(ocount[n]);
   pm.slot.resize(ne);
@@ -130,6 +153,8 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
   compress(dcount, pm.dp, pm.di, true);
   std::fill(seen.begin(), seen.end(), -1);
   compress(ocount, pm.op, pm.oi, false);
+  reserve_large(pm.dx, pm.di.size());
+  reserve_large(pm.ox, pm.oi.size());
   pm.dx.assign(pm.di.size(), 0.0);
   pm.ox.assign(pm.oi.size(), 0.0);
   return true;
@@ -157,6 +182,8 @@ void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
     const bool wide = fi.size() > std::numeric_limits<Index>::max();
     if (wide) moved.resize(fi.size());
     tp.resize(n + 1);
+    reserve_large(ti, fi.size());
+    reserve_large(tx, fx.size());
     ti.resize(fi.size());
     tx.resize(fx.size());
     tp[0] = 0;

@@ -3,6 +3,7 @@
 // triangular form.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -11,6 +12,22 @@
 namespace vuk::sparse {
 
 using i64 = std::int64_t;
+
+// Storage of `bytes` at p that is about to be written for the first time: where the system
+// offers large pages, it is asked to back the storage with them. A first analysis of a large
+// matrix otherwise spends most of its time taking its arrays from the system one small page
+// at a time. Storage too small to hold a large page is left alone.
+void advise_large_pages(void* p, std::size_t bytes);
+
+// Room for `count` elements in v before they are written, in storage taken from the system
+// in large pages where it is large enough for them (see advise_large_pages). Storage v holds
+// already is kept as it is.
+template <class T>
+void reserve_large(std::vector<T>& v, std::size_t count) {
+  if (v.capacity() >= count) return;
+  v.reserve(count);
+  advise_large_pages(v.data(), v.capacity() * sizeof(T));
+}
 
 // The largest order whose (row, column) pairs pack into one 64-bit word.
 inline constexpr i64 kMaxOrder = 3'000'000'000;

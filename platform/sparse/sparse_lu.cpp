@@ -134,7 +134,9 @@ const RowPattern& row_pattern(const Entries& en) {
   }
   rp.ip.assign(n, 1);
   for (i64 i = 1; i < n; ++i) rp.ip[i] = rp.ip[i - 1] + rp.lenr[i - 1];
-  rp.icn.resize(std::max<i64>(1, rp.ip[n - 1] - 1 + rp.lenr[n - 1]));
+  const i64 size = std::max<i64>(1, rp.ip[n - 1] - 1 + rp.lenr[n - 1]);
+  reserve_large(rp.icn, static_cast<std::size_t>(size));
+  rp.icn.resize(size);
   next.assign(rp.ip.begin(), rp.ip.end());
   for (std::size_t e = 0; e < en.row.size(); ++e) {
     if (en.row[e] != Entries::kIgnored) rp.icn[next[en.row[e]]++ - 1] = en.col[e] + 1;
@@ -382,6 +384,8 @@ void analyse(i64 n, i64 ne, const double* a, i64* irn, const i64* jcn, i64* keep
   s.n = n;
   s.ne = ne;
   s.entries.n = n;
+  reserve_large(s.entries.row, static_cast<std::size_t>(ne));
+  reserve_large(s.entries.col, static_cast<std::size_t>(ne));
   s.entries.row.resize(ne);
   s.entries.col.resize(ne);
   i64 out_of_range = 0;
