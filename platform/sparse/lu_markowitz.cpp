@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <type_traits>
 #include <unordered_map>
 
@@ -218,6 +219,7 @@ class ActiveMatrix {
     rcount_.assign(n, 0);
     frow_of_.assign(n, -1);
     fcol_of_.assign(n, -1);
+    dplace_.resize(n);
     front_open_ = false;
   }
 
@@ -354,29 +356,35 @@ class ActiveMatrix {
     clist_.reset(nb);
     rlist_.reset(nb);
     max_count_ = 0;
-    active_ = 0;
     std::fill(rcount_.begin() + b0_, rcount_.begin() + b1_, 0);
     for (i64 t = pm.dp[b0_]; t < pm.dp[b1_]; ++t) ++rcount_[pm.di[t]];
     for (i64 i = b0_; i < b1_; ++i) {
       rows_.open(i, rcount_[i] + rcount_[i] / 2 + 2);
       done_row_[i] = 0;
     }
-    // The segments were opened with room for their entries: no check per entry.
+    // The segments were opened with room for their entries: no check per entry. A column's
+    // entries are copied whole; its rows then take the column in a second pass.
     for (i64 j = b0_; j < b1_; ++j) {
       const i64 len = pm.dp[j + 1] - pm.dp[j];
       cols_.open(j, len + len / 2 + 2);
       done_col_[j] = 0;
       colmax_[j] = -1.0;
-      Segments<true>::Index* idx = cols_.idx.data() + cols_.start[j];
-      double* val = cols_.val.data() + cols_.start[j];
-      for (i64 t = pm.dp[j], k = 0; t < pm.dp[j + 1]; ++t, ++k) {
-        const i64 i = pm.di[t];
-        idx[k] = static_cast<Segments<true>::Index>(i);
-        val[k] = pm.dx[t];
-        rows_.idx[rows_.start[i] + rows_.len[i]++] = static_cast<Segments<false>::Index>(j);
-      }
+      std::copy(pm.di.begin() + pm.dp[j], pm.di.begin() + pm.dp[j + 1],
+                cols_.idx.begin() + cols_.start[j]);
+      std::copy(pm.dx.begin() + pm.dp[j], pm.dx.begin() + pm.dp[j + 1],
+                cols_.val.begin() + cols_.start[j]);
       cols_.len[j] = len;
-      active_ += len;
+    }
+    active_ = nnz;
+    const PositionMatrix::Index* di = pm.di.data();
+    Segments<false>::Index* ridx = rows_.idx.data();
+    const i64* rstart = rows_.start.data();
+    i64* rlen = rows_.len.data();
+    for (i64 j = b0_; j < b1_; ++j) {
+      for (i64 t = pm.dp[j]; t < pm.dp[j + 1]; ++t) {
+        const i64 i = di[t];
+        ridx[rstart[i] + rlen[i]++] = static_cast<Segments<false>::Index>(j);
+      }
     }
     for (i64 j = b0_; j < b1_; ++j) list_col(j);
     for (i64 i = b0_; i < b1_; ++i) list_row(i);
@@ -546,38 +554,47 @@ class ActiveMatrix {
     active_ -= cols_.len[pc] + rcount_[pr] - 1;
 
     // Multipliers of the pivot column: the column of L.
-    const double pivot = value(pr, pc);
-    pivot_rows_.clear();
+    const i64 ps = cols_.start[pc];
+    const i64 plen = cols_.len[pc];
+    const i64 pat = find_row(ps, ps + plen, pr);
+    const double pivot = cols_.val[pat];
+    i64 nrows = 0;
     {
-      const i64 s = cols_.start[pc];
-      for (i64 t = s; t < s + cols_.len[pc]; ++t) {
+      if (static_cast<i64>(pivot_rows_.size()) < plen) pivot_rows_.resize(plen);
+      const Steps::Room room = Steps::extend(steps.li, steps.lx, plen);
+      for (i64 t = ps; t < ps + plen; ++t) {
+        if (t == pat) continue;
         const i64 i = cols_.idx[t];
-        if (i == pr) continue;
         const double m = cols_.val[t] / pivot;
         mult_[i] = m;
         mark_[i] = kInPivotColumn;
-        pivot_rows_.push_back(i);
-        steps.li.push_back(static_cast<std::uint32_t>(i));
-        steps.lx.push_back(m);
+        pivot_rows_[nrows] = i;
+        room.idx[nrows] = static_cast<std::uint32_t>(i);
+        room.val[nrows] = m;
+        ++nrows;
+        rlist_.remove(i);
+        --rcount_[i];
       }
+      Steps::finish(steps.li, steps.lx, room, nrows);
     }
-    s_->flops += static_cast<double>(pivot_rows_.size());
-    for (i64 i : pivot_rows_) {
-      rlist_.remove(i);
-      --rcount_[i];
-    }
+    s_->flops += static_cast<double>(nrows);
+    const std::span<const i64> rows_in(pivot_rows_.data(), static_cast<std::size_t>(nrows));
 
     // Update every other active column of the pivot row (a copy: fill-in may move the rows).
-    pivot_cols_.clear();
+    i64 ncols = 0;
     {
       const i64 s = rows_.start[pr];
-      for (i64 t = s; t < s + rows_.len[pr]; ++t) {
+      const i64 len = rows_.len[pr];
+      if (static_cast<i64>(pivot_cols_.size()) < len) pivot_cols_.resize(len);
+      for (i64 t = s; t < s + len; ++t) {
         const i64 j = rows_.idx[t];
-        if (!done_col_[j]) pivot_cols_.push_back(j);
+        pivot_cols_[ncols] = j;
+        ncols += done_col_[j] ? 0 : 1;
       }
     }
-    const i64 nrows = static_cast<i64>(pivot_rows_.size());
-    for (i64 j : pivot_cols_) {
+    const Steps::Room uroom = Steps::extend(steps.uj, steps.ux, ncols);
+    for (i64 q = 0; q < ncols; ++q) {
+      const i64 j = pivot_cols_[q];
       clist_.remove(j);
       // One pass finds the pivot row's entry and the entries of the multipliers' rows.
       double apj = 0.0;
@@ -592,7 +609,7 @@ class ActiveMatrix {
       RowOffsets* offsets = long_column_offsets(j);
       if (offsets != nullptr) {
         // A long column: its entries in the pivot rows are looked up, not scanned for.
-        for (i64 i : pivot_rows_) {
+        for (i64 i : rows_in) {
           if (const auto at = offsets->find(i); at != offsets->end())
             hits[nhits++] = s + at->second;
         }
@@ -608,8 +625,8 @@ class ActiveMatrix {
         }
       }
       if (at_pr >= 0) apj = val[at_pr];
-      steps.uj.push_back(static_cast<std::uint32_t>(j));
-      steps.ux.push_back(apj);
+      uroom.idx[q] = static_cast<std::uint32_t>(j);
+      uroom.val[q] = apj;
       const bool fills = nhits < nrows;
       if (fills) {
         for (i64 h = 0; h < nhits; ++h) {
@@ -634,7 +651,7 @@ class ActiveMatrix {
         }
         cols_.remove_at(j, at_pr);
       }
-      for (i64 i : fills ? pivot_rows_ : no_rows_) {
+      for (i64 i : fills ? rows_in : std::span<const i64>()) {
         if (mark_[i] == kAlreadyInColumn) {
           mark_[i] = kInPivotColumn;
           continue;
@@ -645,11 +662,12 @@ class ActiveMatrix {
         push_row(i, j);
         ++active_;
       }
-      s_->flops += static_cast<double>(pivot_rows_.size());
+      s_->flops += static_cast<double>(nrows);
       colmax_[j] = -1.0;
       list_col(j);
     }
-    for (i64 i : pivot_rows_) {
+    Steps::finish(steps.uj, steps.ux, uroom, ncols);
+    for (i64 i : rows_in) {
       mark_[i] = 0;
       list_row(i);
     }
@@ -1098,34 +1116,37 @@ class ActiveMatrix {
 
   // Dense elimination of the active submatrix with partial pivoting by columns; a column
   // without an acceptable pivot waits for a later one, and what is left gets zero pivots.
+  // Rows are exchanged in place, so that every update runs down contiguous columns.
   void dense_finish(std::vector<i64>& row_of, std::vector<i64>& col_of) {
-    std::vector<i64> rows, cols;
+    drows_.clear();
+    dcols_.clear();
     for (i64 i = b0_; i < b1_; ++i) {
-      if (!done_row_[i]) rows.push_back(i);
+      if (!done_row_[i]) drows_.push_back(i);
     }
     for (i64 j = b0_; j < b1_; ++j) {
-      if (!done_col_[j]) cols.push_back(j);
+      if (!done_col_[j]) dcols_.push_back(j);
     }
-    const i64 m = static_cast<i64>(rows.size());
-    std::vector<i64> local(b1_ - b0_, 0);
-    for (i64 r = 0; r < m; ++r) local[rows[r] - b0_] = r;
-    std::vector<double> d(static_cast<std::size_t>(m * m), 0.0);
+    const i64 m = static_cast<i64>(drows_.size());
+    // The dense row of each active row.
+    i64* place = dplace_.data();
+    for (i64 r = 0; r < m; ++r) place[drows_[r]] = r;
+    dense_.assign(static_cast<std::size_t>(m * m), 0.0);
+    double* d = dense_.data();
     for (i64 c = 0; c < m; ++c) {
-      const i64 j = cols[c];
+      const i64 j = dcols_[c];
       const i64 s = cols_.start[j];
-      for (i64 t = s; t < s + cols_.len[j]; ++t) {
-        d[static_cast<std::size_t>(c * m + local[cols_.idx[t] - b0_])] = cols_.val[t];
-      }
+      for (i64 t = s; t < s + cols_.len[j]; ++t) d[c * m + place[cols_.idx[t]]] = cols_.val[t];
     }
-    // perm[r] is the dense row in place r; order[k] the dense column in place k.
-    std::vector<i64> perm(m), order(m);
-    for (i64 r = 0; r < m; ++r) perm[r] = order[r] = r;
-    auto at = [&](i64 r, i64 c) -> double& { return d[static_cast<std::size_t>(c * m + r)]; };
+    // drows_[r] is the row in place r; dorder_[k] the dense column in place k.
+    dorder_.resize(static_cast<std::size_t>(m));
+    for (i64 c = 0; c < m; ++c) dorder_[c] = c;
+    i64* order = dorder_.data();
     auto column_pivot = [&](i64 k, i64 c, double& big) {
+      const double* f = d + c * m;
       i64 where = -1;
       big = 0.0;
       for (i64 r = k; r < m; ++r) {
-        const double a = std::fabs(at(perm[r], c));
+        const double a = std::fabs(f[r]);
         if (a > big) {
           big = a;
           where = r;
@@ -1145,39 +1166,45 @@ class ActiveMatrix {
         }
         if (big <= c_->zero_tol) break;
       }
-      std::swap(perm[k], perm[where]);
-      const i64 pc = order[k];
-      const double pivot = at(perm[k], pc);
-      for (i64 r = k + 1; r < m; ++r) at(perm[r], pc) /= pivot;
+      if (where != k) {
+        for (i64 c = 0; c < m; ++c) std::swap(d[c * m + k], d[c * m + where]);
+        std::swap(drows_[k], drows_[where]);
+      }
+      double* __restrict p = d + order[k] * m;
+      const double pivot = p[k];
+      for (i64 r = k + 1; r < m; ++r) p[r] /= pivot;
       for (i64 l = k + 1; l < m; ++l) {
-        const i64 c = order[l];
-        const double a = at(perm[k], c);
+        double* __restrict f = d + order[l] * m;
+        const double a = f[k];
         if (a == 0.0) continue;
-        for (i64 r = k + 1; r < m; ++r) at(perm[r], c) -= at(perm[r], pc) * a;
+        for (i64 r = k + 1; r < m; ++r) f[r] -= p[r] * a;
       }
       s_->flops += static_cast<double>((m - k - 1) * (m - k));
       ++s_->rank;
     }
     for (i64 l = 0; l < m; ++l) {
-      row_of[next_ + l] = rows[perm[l]];
-      col_of[next_ + l] = cols[order[l]];
+      row_of[next_ + l] = drows_[l];
+      col_of[next_ + l] = dcols_[order[l]];
       if (l >= k) {
         steps.complete = false;
         end_step(0.0);
         continue;
       }
+      const double* p = d + order[l] * m;
+      const Steps::Room lroom = Steps::extend(steps.li, steps.lx, m - l - 1);
       for (i64 r = l + 1; r < m; ++r) {
-        steps.li.push_back(static_cast<std::uint32_t>(rows[perm[r]]));
-        steps.lx.push_back(at(perm[r], order[l]));
+        lroom.idx[r - l - 1] = static_cast<std::uint32_t>(drows_[r]);
+        lroom.val[r - l - 1] = p[r];
       }
+      const Steps::Room uroom = Steps::extend(steps.uj, steps.ux, m - l - 1);
       for (i64 c = l + 1; c < m; ++c) {
-        steps.uj.push_back(static_cast<std::uint32_t>(cols[order[c]]));
-        steps.ux.push_back(at(perm[l], order[c]));
+        uroom.idx[c - l - 1] = static_cast<std::uint32_t>(dcols_[order[c]]);
+        uroom.val[c - l - 1] = d[order[c] * m + l];
       }
-      end_step(at(perm[l], order[l]));
+      end_step(p[l]);
     }
-    for (i64 i : rows) done_row_[i] = 1;
-    for (i64 j : cols) done_col_[j] = 1;
+    for (i64 i : drows_) done_row_[i] = 1;
+    for (i64 j : dcols_) done_col_[j] = 1;
     finish_block();
   }
 
@@ -1195,7 +1222,9 @@ class ActiveMatrix {
   std::vector<char> done_row_, done_col_;
   std::vector<double> colmax_, mult_;
   std::vector<i64> pivot_rows_, pivot_cols_, hits_, rcount_;
-  const std::vector<i64> no_rows_;
+  // The dense finish: its rows in place order, its columns, their order, and its matrix.
+  std::vector<i64> drows_, dcols_, dorder_, dplace_;
+  std::vector<double> dense_;
   // Rows of the pivot column, and of those the ones the column being updated already holds:
   // one byte per row keeps these marks in cache.
   static constexpr unsigned char kInPivotColumn = 1;
