@@ -163,12 +163,13 @@ void write_decision_table(const ReportArgs& a) {
                      "============ ==============  "});
   const i64 solution_case = OPTPM6.solution_case;
   if (solution_case != 0 && solution_case != 1) return;
-  const std::string_view listed = solution_case == 0 ? "BP" : "BO";
+  // Both kinds list 'B'; the case adds 'P' or 'O'.
+  const char listed = solution_case == 0 ? 'P' : 'O';
   RowWriter rows("ACT");
   for (i64 i = 1; i <= a.n; ++i) {
     const i64 v = a.variable(i);
     const char spec = a.letter(a.spec_letters, v);
-    if (listed.find(spec) == std::string_view::npos) continue;
+    if (spec != 'B' && spec != listed) continue;
     const double x = a.x(i);
     double from_base = 0.0, from_last = 0.0;
     if (a.iteration != 0) {

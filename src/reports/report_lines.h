@@ -143,9 +143,17 @@ struct Display {
   i64 code = 0;
   i64 source = 1;
   i64 on = 0;
-  // Values (offsets apply) and a difference (factor only).
-  double value(double v) const { return on == 1 ? converted_value(v) : v; }
-  double difference(double v) const { return on == 1 ? converted_difference(v) : v; }
+  // Values (offsets apply) and a difference (factor only). A position without a unit code
+  // shows its scaled value, as the conversion returns it, without the call: most positions of
+  // a long table have none.
+  double value(double v) const {
+    if (on != 1) return v;
+    return code == 0 ? v * scale : converted_value(v);
+  }
+  double difference(double v) const {
+    if (on != 1) return v;
+    return code == 0 ? v * scale : converted_difference(v);
+  }
 
  private:
   double converted_value(double v) const;

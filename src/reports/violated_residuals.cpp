@@ -12,6 +12,25 @@
 using vuk::Array1;
 using vuk::i64;
 
+namespace {
+
+// Most rows of a long ranking cannot displace the smallest kept measure, and the division of
+// each row's product by the divisor (max(|f|, 1)) is most of the ranking's cost. A product p
+// below the rounded kept * divisor is passed over without dividing: its quotient cannot beat
+// kept, so the ranking stays the division's.
+//
+// Why: b = fl(kept * divisor) is a neighbour of the exact product. If b rounded down, p < b
+// is under the exact product; if b rounded up, no double lies between the exact product and
+// b, so the double p < b is again under it. Then p / divisor < kept exactly, and rounding the
+// quotient cannot carry it past kept, itself a double. This holds for subnormal and for
+// overflowing products alike (b infinite: every finite p is under the exact product), and a
+// product that is not a number, or a b that is not (0 * inf), passes no test and is divided.
+double product_bar(double kept, double divisor) {
+  return kept * divisor;
+}
+
+}  // namespace
+
 extern "C" void CVIMAX(const i64* m, const i64* nrows, const i64* k, const double* r, double* val,
                        const double* lambda, const double* f, const i64* mode, i64* idx) {
   const i64 slots = *k;
@@ -25,10 +44,13 @@ extern "C" void CVIMAX(const i64* m, const i64* nrows, const i64* k, const doubl
   }
   const double divisor = std::fmax(std::fabs(*f), 1.0);
   i64 replace = 1;
+  double below = 0.0;  // a product under this cannot enter: see product_bar
   for (i64 i = 1; i <= *nrows; ++i) {
     double measure = 0.0;
     if (*mode == 1) {
-      measure = std::fabs(mult(i) * res(i)) / divisor;
+      const double product = std::fabs(mult(i) * res(i));
+      if (product < below) continue;
+      measure = product / divisor;
     } else {
       measure = i <= *m ? std::fabs(res(i)) : std::fmax(0.0, -res(i));
     }
@@ -43,6 +65,7 @@ extern "C" void CVIMAX(const i64* m, const i64* nrows, const i64* k, const doubl
         replace = j;
       }
     }
+    below = product_bar(std::fabs(v(replace)), divisor);
   }
   // Largest first: slot i takes the last of the largest measures among slots i..K.
   for (i64 i = 1; i <= slots; ++i) {
@@ -62,8 +85,8 @@ extern "C" void CVIMAX(const i64* m, const i64* nrows, const i64* k, const doubl
 extern "C" void VUKBND(const i64* m, const i64* nbl, const i64* nbu, const double* f,
                        const double* r, const double* lambda, const i64* iprnt, const i64* ibl,
                        const i64* ibu, const char* vardesc, const char* eqdesc, const i64* ncv,
-                       i64* idx, double* val, const i64* ncon, const i64* varmap,
-                       const i64* eqmap, size_t vardesc_len, size_t eqdesc_len) {
+                       i64* idx, double* val, const i64* ncon, const i64* varmap, const i64* eqmap,
+                       size_t vardesc_len, size_t eqdesc_len) {
   using namespace vuk;
   using namespace vuk::reports;
   (void)nbl, (void)nbu, (void)ibl, (void)ibu, (void)vardesc, (void)ncon, (void)varmap;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hostutil/unit_of_measure.h"
 #include "reports/report_call_fixture.h"
 
 namespace vuk::testing {
@@ -16,10 +17,12 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-const std::string kVariableHeading = " Index     Variable Description          Bound     "
-                                     "   Value        Bound     Act";
-const std::string kResidualHeading = " Index   Residual Description                     "
-                                     "   Residual          Price    ";
+const std::string kVariableHeading =
+    " Index     Variable Description          Bound     "
+    "   Value        Bound     Act";
+const std::string kResidualHeading =
+    " Index   Residual Description                     "
+    "   Residual          Price    ";
 const std::string kFilterHeading = "               Filter Method Parameters:";
 const std::string kSummaryLine = " Iteration status                        =>       Normal";
 
@@ -106,8 +109,9 @@ TEST_F(ReportTest, StagesAndTheEndOfRunBlocks) {
   EXPECT_TRUE(has_block(lines(kStd), {"", " Error return, [VUK] System Status Information =   3"}));
   EXPECT_TRUE(has_line_starting(lines(kOut), " Sparsity and Sizing Statistics"));
   EXPECT_TRUE(has_line_starting(lines(kAct), "                  F I N A L   B O U N D E D"));
-  EXPECT_TRUE(has_line_starting(lines(kOut), " Iteration status                        =>        "
-                                             "Error"));
+  EXPECT_TRUE(has_line_starting(lines(kOut),
+                                " Iteration status                        =>        "
+                                "Error"));
 }
 
 TEST_F(ReportTest, ARunEndingAtIterationZeroReportsAsFinal) {
@@ -118,8 +122,9 @@ TEST_F(ReportTest, ARunEndingAtIterationZeroReportsAsFinal) {
   call.call();
   EXPECT_EQ(VUKINF.stage, 5);
   EXPECT_TRUE(has_block(lines(kStd), {"", " Successful solution."}));
-  EXPECT_TRUE(has_line_starting(lines(kOut), " Iteration status                        =>       "
-                                             "Solved"));
+  EXPECT_TRUE(has_line_starting(lines(kOut),
+                                " Iteration status                        =>       "
+                                "Solved"));
   const auto act = lines(kAct);
   EXPECT_TRUE(has_line_starting(act, "                I N I T I A L   B O U N D E D"));
   EXPECT_TRUE(has_line_starting(act, "                  F I N A L   B O U N D E D"));
@@ -227,9 +232,41 @@ TEST_F(ReportTest, ValuesThatAreNotNumbersAndFullWidthTextsKeepTheirColumns) {
   const auto out = lines(kOut);
   for (const std::string& line : out) EXPECT_LE(line.size(), 80u);
   EXPECT_TRUE(has_block(out, {"     1 " + desc30 + "       ---              NaN      ---"}));
-  EXPECT_TRUE(has_block(out, {"     1 " + std::string(40, 'E') + "             NaN        Infinity",
-                              "     2 " + std::string(40, 'E') + "        Infinity             NaN"}));
+  EXPECT_TRUE(
+      has_block(out, {"     1 " + std::string(40, 'E') + "             NaN        Infinity",
+                      "     2 " + std::string(40, 'E') + "        Infinity             NaN"}));
   EXPECT_TRUE(has_block(out, {"Objective Function                       =>          NaN"}));
+}
+
+// Under a host the tables show each position in its display unit: scaled alone where it has
+// no unit code, converted by the unit-of-measure service where it has one (a value with the
+// offset, a change with the factor alone).
+TEST_F(ReportTest, TablesUnderAHostShowScaledAndConvertedValues) {
+  constexpr i64 kQuantity = 7, kUnit = 3, kCode = (2048 + kQuantity) * 256 + kUnit;
+  hostutil::set_unit_of_measure(kQuantity, kUnit, {4.0, 1.0, "U", "Q", "B"});
+  VUKEXE.embedded = kTrue;
+  VUKPM3.print_frequency = 1;
+  OPTPM6.solution_case = 0;
+  ReportCall call;
+  call.spec_letters = "BPB";
+  call.x = {0.5, 3.0, 2.0};
+  call.base_values = {0.25, 1.0, 2.0};
+  call.previous_x = {0.5, 2.0, 1.0};
+  call.display_scale = {2.0, 3.0, 0.5, 1.0};
+  call.display_code = {0, kCode, 0, 0};
+  call.call();
+  call.iteration = 1;
+  call.call();
+  hostutil::reset_units_of_measure();
+  // Position 2 converts: value (9 - 1) / 4, changes 6 / 4 and 3 / 4; 1 and 3 are scaled.
+  EXPECT_TRUE(has_block(
+      lines(kOut), {"     1 First                             0.0000       1.0000       20.000",
+                    "     2 Second                               ---       2.0000          ---",
+                    "     3 Third                                ---       1.0000          ---"}));
+  EXPECT_TRUE(has_block(
+      lines(kAct), {"     1 First                            1.0000      0.50000       0.0000",
+                    "     2 Second                           2.0000       1.5000      0.75000",
+                    "     3 Third                            1.0000       0.0000      0.50000"}));
 }
 
 TEST_F(ReportTest, NoBoundsNoObjectiveAndNoEquationsViolated) {

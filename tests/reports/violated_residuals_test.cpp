@@ -2,9 +2,14 @@
 // the sparsity and timing statistics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,15 +49,110 @@ INSTANTIATE_TEST_SUITE_P(
         RankCase{"OneViolated", 3, 3, 2, {0, -1.5, 0}, {}, 0, {2, 0, 0}, {1.5, 0, 0}},
         RankCase{"MoreRowsThanSlots", 5, 3, 2, {1, 5, 3, 2, 4}, {}, 0, {2, 5, 3}, {5, 4, 3}},
         RankCase{"EqualMeasuresLaterSlotFirst", 2, 3, 2, {2, -2}, {}, 0, {2, 1, 0}, {2, 2, 0}},
-        RankCase{"EqualToTheSmallestKeptDoesNotReplace", 3, 2, 2, {3, 1, 1}, {}, 0, {1, 2},
-                 {3, 1}},
+        RankCase{"EqualToTheSmallestKeptDoesNotReplace", 3, 2, 2, {3, 1, 1}, {}, 0, {1, 2}, {3, 1}},
         RankCase{"NotANumberNeverEnters", 2, 3, 2, {kNaN, 1}, {}, 0, {2, 0, 0}, {1, 0, 0}},
         RankCase{"ScaledByTheObjective", 2, 2, 1, {1, 3}, {2, 1}, -100, {2, 1}, {0.03, 0.02}},
         RankCase{"ScaledWithSmallObjective", 2, 2, 1, {1, 3}, {2, 1}, 0.5, {2, 1}, {3, 2}},
-        RankCase{"BoundRowsWhenAskedFor", 1, 3, 2, {0.5, 2.0, -3.0}, {}, 0, {3, 1, 0},
-                 {3, 0.5, 0}},
+        RankCase{"BoundRowsWhenAskedFor", 1, 3, 2, {0.5, 2.0, -3.0}, {}, 0, {3, 1, 0}, {3, 0.5, 0}},
         RankCase{"NoSlots", 2, 0, 2, {1, 2}, {}, 0, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The scaled ranking as the plain rule states it: every row's |lambda * r| divided by
+// max(|f|, 1), kept when it beats the replace slot.
+void plain_scaled_ranking(const std::vector<double>& r, const std::vector<double>& lambda, double f,
+                          std::vector<double>& val, std::vector<i64>& idx) {
+  const std::size_t k = val.size();
+  std::fill(val.begin(), val.end(), 0.0);
+  std::fill(idx.begin(), idx.end(), i64{0});
+  const double divisor = std::fmax(std::fabs(f), 1.0);
+  std::size_t replace = 0;
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    const double measure = std::fabs(lambda[i] * r[i]) / divisor;
+    if (!(measure > std::fabs(val[replace]))) continue;
+    val[replace] = measure;
+    idx[replace] = static_cast<i64>(i + 1);
+    double smallest = 1.0e20;
+    for (std::size_t j = 0; j < k; ++j) {
+      if (std::fabs(val[j]) <= std::fabs(smallest)) {
+        smallest = val[j];
+        replace = j;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < k; ++i) {
+    double largest = 0.0;
+    std::size_t pick = i;
+    for (std::size_t j = i; j < k; ++j) {
+      if (std::fabs(val[j]) >= std::fabs(largest)) {
+        largest = val[j];
+        pick = j;
+      }
+    }
+    std::swap(val[i], val[pick]);
+    std::swap(idx[i], idx[pick]);
+  }
+}
+
+// Rows that cannot displace the kept measure are passed over without the division; the ranking
+// must stay the division's in every case: rows a few units in the last place either side of a
+// kept measure times the divisor (where a rounding could decide), then rankings of zeros,
+// subnormals, the edge of the normal range, huge values whose product overflows, infinities
+// and NaN, under objectives from zero to infinite.
+TEST(ScaledRanking, PassesOverRowsExactlyAsTheDivisionWouldRankThem) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kMax = std::numeric_limits<double>::max();
+  constexpr double kTiny = std::numeric_limits<double>::denorm_min();
+  const std::vector<double> objectives{0.0,       -0.5, 1.0,   -3.0, 7.0 / 3.0, 1.0e10,
+                                       0x1p+1000, kMax, -kInf, kNaN, kTiny,     1.0 + 0x1p-52};
+  const std::vector<double> pool{0.0,      -0.0,     kTiny,    -kTiny * 3, 0x1p-1022, 0x1p-1000,
+                                 0x1p-990, 1.0e-300, 1.0e-10,  0.1,        1.0,       -1.0,
+                                 3.0,      1.0e10,   1.0e300,  -kMax,      kInf,      -kInf,
+                                 kNaN,     0.7,      1.0 / 3.0};
+  std::mt19937_64 random(36);
+  const auto check = [](const std::vector<double>& r, const std::vector<double>& lambda, double f,
+                        i64 k, int trial) {
+    std::vector<double> want_val(static_cast<std::size_t>(k)), val(want_val.size(), -7.0);
+    std::vector<i64> want_idx(want_val.size()), idx(want_val.size(), -7);
+    plain_scaled_ranking(r, lambda, f, want_val, want_idx);
+    const i64 m = static_cast<i64>(r.size()), mode = 1;
+    CVIMAX(&m, &m, &k, r.data(), val.data(), lambda.data(), &f, &mode, idx.data());
+    ASSERT_EQ(idx, want_idx) << "trial " << trial;
+    for (std::size_t j = 0; j < val.size(); ++j)
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(val[j]), std::bit_cast<std::uint64_t>(want_val[j]))
+          << "trial " << trial << " slot " << j;
+  };
+  // One kept measure q against each row a few units in the last place either side of
+  // q * divisor: the rounding of that product decides.
+  std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+  std::uniform_int_distribution<int> binade(-1070, 1000);
+  for (const double f : objectives) {
+    const double divisor = std::fmax(std::fabs(f), 1.0);
+    for (int n = 0; n < 300; ++n) {
+      const double first = std::ldexp(mantissa(random), binade(random));
+      const double kept = first / divisor;
+      double t = kept * divisor;
+      if (!std::isfinite(t)) continue;
+      for (int s = 0; s < 3; ++s) t = std::nextafter(t, 0.0);
+      for (int s = 0; s < 7; ++s, t = std::nextafter(t, kInf)) {
+        ASSERT_NO_FATAL_FAILURE(check({first, t}, {1.0, 1.0}, f, 1, n));
+      }
+    }
+  }
+  std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+  const auto draw = [&] { return pool[pick(random)]; };
+  for (int trial = 0; trial < 4000; ++trial) {
+    const double f = objectives[static_cast<std::size_t>(trial) % objectives.size()];
+    const i64 k = std::array<i64, 4>{1, 2, 3, 10}[static_cast<std::size_t>(trial / 12) % 4];
+    const std::size_t rows = 1 + static_cast<std::size_t>(trial % 29);
+    std::vector<double> r(rows), lambda(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+      r[i] = draw();
+      // Mostly unit prices, so that the residuals' near neighbours reach the test as they are.
+      lambda[i] = trial % 3 == 0 ? draw() : 1.0;
+    }
+    ASSERT_NO_FATAL_FAILURE(check(r, lambda, f, k, trial));
+  }
+}
 
 TEST_F(ReportTest, ScaledTableOnTheActiveBoundsReport) {
   const i64 m = 3, nbl = 0, nbu = 0, iprnt = 1, ncon = 3;
@@ -60,8 +160,8 @@ TEST_F(ReportTest, ScaledTableOnTheActiveBoundsReport) {
   const std::vector<double> r{0.5, -2.0, 0.0}, lambda{6.0, 1.0, 3.0};
   const std::vector<i64> ibl{0}, ibu{0}, varmap{1}, eqmap{3, 1, 2};
   const std::string vardesc = fpad("V", 30);
-  const std::string eqdesc = fpad("FIRST EQUATION", 65) + fpad("SECOND", 65) +
-                             std::string(40, 'T') + std::string(25, 'U');
+  const std::string eqdesc =
+      fpad("FIRST EQUATION", 65) + fpad("SECOND", 65) + std::string(40, 'T') + std::string(25, 'U');
   std::vector<i64> idx(10);
   std::vector<double> val(10);
   const i64 ncv = 10;
@@ -148,33 +248,34 @@ TEST_F(StatisticsTest, SparsityAndTimingOfAKnownJacobian) {
     const std::vector<std::string> all = lines(u);
     return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
   };
-  EXPECT_EQ(since(kOut, out_from), recs({"",
-                               "",
-                               "",
-                               " Sparsity and Sizing Statistics",
-                               " ===================================",
-                               " Number of variables                 4",
-                               " Number of model nonzeros            7",
-                               " Number of problem nonzeros          9",
-                               " Average no. nonzeros/row         3.50",
-                               " Minimum variables in row            3",
-                               " Maximum variables in row            4",
-                               " Number of fcn calls/Jac             0",
-                               " Density of matrix               87.50 %",
-                               " Minimum length of LW              478",
-                               " Minimum length of LIW             205",
-                               " Minimum length of LCW              53",
-                               "",
-                               "",
-                               " Optimization Timing Statistics         Time      Percent",
-                               " ================================      ========   =======",
-                               "",
-                               " MODEL computations                    1.00 secs    50.00 %",
-                               " VUK computations                      0.50 secs    25.00 %",
-                               " Miscellaneous                         0.50 secs    25.00 %",
-                               " --------------------------------     ---------    -------",
-                               " Total Optimization Time               2.00 secs   100.00 %",
-                               ""}));
+  EXPECT_EQ(since(kOut, out_from),
+            recs({"",
+                  "",
+                  "",
+                  " Sparsity and Sizing Statistics",
+                  " ===================================",
+                  " Number of variables                 4",
+                  " Number of model nonzeros            7",
+                  " Number of problem nonzeros          9",
+                  " Average no. nonzeros/row         3.50",
+                  " Minimum variables in row            3",
+                  " Maximum variables in row            4",
+                  " Number of fcn calls/Jac             0",
+                  " Density of matrix               87.50 %",
+                  " Minimum length of LW              478",
+                  " Minimum length of LIW             205",
+                  " Minimum length of LCW              53",
+                  "",
+                  "",
+                  " Optimization Timing Statistics         Time      Percent",
+                  " ================================      ========   =======",
+                  "",
+                  " MODEL computations                    1.00 secs    50.00 %",
+                  " VUK computations                      0.50 secs    25.00 %",
+                  " Miscellaneous                         0.50 secs    25.00 %",
+                  " --------------------------------     ---------    -------",
+                  " Total Optimization Time               2.00 secs   100.00 %",
+                  ""}));
   const std::vector<std::string> out = since(kOut, out_from);
   const std::vector<std::string> timing(out.begin() + 16, out.end());
   EXPECT_EQ(since(kStd, std_from), timing);
@@ -202,7 +303,8 @@ TEST_F(StatisticsTest, ARunShorterThanTheFloorAndClocksThatOverlap) {
   MATSTS();
   out = lines(kOut);
   EXPECT_TRUE(has_block(out, {" MODEL computations                   30.00 secs   ****** %"}));
-  EXPECT_TRUE(has_line_starting(out, " Miscellaneous                       -29.00 secs   ****** %"));
+  EXPECT_TRUE(
+      has_line_starting(out, " Miscellaneous                       -29.00 secs   ****** %"));
 }
 
 }  // namespace
