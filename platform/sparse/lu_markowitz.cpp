@@ -235,14 +235,19 @@ class ActiveMatrix {
     std::vector<double> diag;
     bool complete = true;  // every pivot non-zero
 
-    // Room for about twice the entries in L and in U. Growing by doubling would copy the
-    // steps into fresh pages several times over; room that is never written takes no pages.
-    void reserve(i64 entries) {
+    // Room for about twice the entries in L and in U, and for the steps of n pivots. Growing
+    // by doubling would copy the steps into fresh pages several times over; room that is
+    // never written takes no pages.
+    void reserve(i64 entries, i64 n) {
       const auto size = static_cast<std::size_t>(entries);
       reserve_large(li, size);
       reserve_large(lx, size);
       reserve_large(uj, size);
       reserve_large(ux, size);
+      const auto pivots = static_cast<std::size_t>(n);
+      reserve_large(lp, pivots + 1);
+      reserve_large(up, pivots + 1);
+      reserve_large(diag, pivots);
     }
 
     // Room for up to `count` more entries in idx and val, written through the pointers
@@ -1297,7 +1302,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
     factors->clear();
   }
   active.begin(n, controls, stats);
-  st.reserve(2 * static_cast<i64>(pm.di.size()) + n);
+  st.reserve(2 * static_cast<i64>(pm.di.size()) + n, n);
   for (std::size_t b = 0; b + 1 < blocks.size(); ++b) {
     active.run_block(pm, blocks[b], blocks[b + 1], row_of, col_of);
   }
@@ -1305,8 +1310,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
 
   // Renumber the eliminations into the positions of the order found; U goes by columns,
   // each column in step order (an order in which its entries can be eliminated).
-  // The renumbering's work vectors keep their storage between analyses, as the steps do.
-  static std::vector<i64> rpos, cpos, next;
+  std::vector<i64>&rpos = pass_work(0), &cpos = pass_work(1), &next = pass_work(2);
   rpos.resize(n);
   cpos.resize(n);
   for (i64 k = 0; k < n; ++k) {

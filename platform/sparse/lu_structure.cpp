@@ -25,12 +25,18 @@ void advise_large_pages(void* p, std::size_t bytes) {
 #endif
 }
 
+std::vector<i64>& pass_work(int k) {
+  static std::vector<i64> work[kPassWorkVectors];
+  return work[k];
+}
+
 namespace {
 
-// The work arrays of a renumbering. They are kept between calls: an analysis renumbers twice,
-// and taking fresh pages for arrays as long as the entries costs as much as the counting.
+// The work arrays of a renumbering as long as the entries, needed only when entries repeat
+// or positions outnumber the row indices. They are kept between calls: an analysis
+// renumbers twice, and taking fresh pages for them costs as much as the counting.
 struct RenumberWork {
-  std::vector<i64> rpos, cpos, dcount, ocount, dnext, onext, seen, where, moved, omoved;
+  std::vector<i64> moved, omoved;
 };
 
 RenumberWork& work() {
@@ -45,8 +51,8 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
   const i64 ne = static_cast<i64>(entries.row.size());
   pm.n = n;
   RenumberWork& w = work();
-  std::vector<i64>& rpos = w.rpos;
-  std::vector<i64>& cpos = w.cpos;
+  std::vector<i64>& rpos = pass_work(0);
+  std::vector<i64>& cpos = pass_work(1);
   rpos.resize(n);
   cpos.resize(n);
   for (i64 k = 0; k < n; ++k) {
@@ -60,8 +66,8 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
   }
 
   // Count the entries of each column, diagonal blocks and lower blocks apart.
-  std::vector<i64>& dcount = w.dcount;
-  std::vector<i64>& ocount = w.ocount;
+  std::vector<i64>& dcount = pass_work(2);
+  std::vector<i64>& ocount = pass_work(3);
   dcount.assign(n + 1, 0);
   ocount.assign(n + 1, 0);
   for (i64 e = 0; e < ne; ++e) {
@@ -82,8 +88,8 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
   }
 
   // Place each entry's row in its column; the entry's slot is that place for now.
-  std::vector<i64>& dnext = w.dnext;
-  std::vector<i64>& onext = w.onext;
+  std::vector<i64>& dnext = pass_work(4);
+  std::vector<i64>& onext = pass_work(5);
   dnext.assign(dcount.begin(), dcount.end() - 1);
   onext.assign(ocount.begin(), ocount.end() - 1);
   reserve_large(pm.di, static_cast<std::size_t>(dcount[n]));
@@ -110,8 +116,8 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
   // A repeated (row, column) takes the place of its first occurrence. The columns close up
   // in place (an entry never moves past one not yet read); only then do the places move, and
   // moved[t] records where the entry placed at t went.
-  std::vector<i64>& seen = w.seen;
-  std::vector<i64>& where = w.where;
+  std::vector<i64>& seen = pass_work(6);
+  std::vector<i64>& where = pass_work(7);
   std::vector<i64>& moved = w.moved;
   seen.assign(n, -1);
   where.resize(n);
@@ -164,7 +170,7 @@ void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
                        const std::vector<i64>& col_of, PositionMatrix& to) {
   const i64 n = from.n;
   RenumberWork& w = work();
-  std::vector<i64>& rpos = w.rpos;
+  std::vector<i64>& rpos = pass_work(0);
   rpos.resize(n);
   for (i64 k = 0; k < n; ++k) rpos[row_of[k]] = k;
   to.n = n;

@@ -29,6 +29,13 @@ void reserve_large(std::vector<T>& v, std::size_t count) {
   advise_large_pages(v.data(), v.capacity() * sizeof(T));
 }
 
+// Work vectors of the passes of an analysis: the orderings, the renumberings and the
+// factors' renumbering. A pass uses them only while it runs and no pass runs inside
+// another, so one set, kept between calls, serves them all: for a large matrix each vector
+// is megabytes that would otherwise be taken from the system again for every pass.
+inline constexpr int kPassWorkVectors = 8;
+std::vector<std::int64_t>& pass_work(int k);
+
 // The largest order whose (row, column) pairs pack into one 64-bit word.
 inline constexpr i64 kMaxOrder = 3'000'000'000;
 

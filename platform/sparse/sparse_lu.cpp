@@ -127,7 +127,7 @@ RowPattern& row_storage() {
 const RowPattern& row_pattern(const Entries& en) {
   const i64 n = en.n;
   RowPattern& rp = row_storage();
-  static std::vector<i64> next;
+  std::vector<i64>& next = pass_work(0);
   rp.lenr.assign(n, 0);
   for (const Entries::Index r : en.row) {
     if (r != Entries::kIgnored) ++rp.lenr[r];
@@ -144,11 +144,12 @@ const RowPattern& row_pattern(const Entries& en) {
   return rp;
 }
 
-// Work vectors of the orderings and of the reorderings of an analysis. Like its larger
-// arrays they keep their storage between calls: for the small bases of a QP the allocations
-// would otherwise cost as much as the analysis itself.
+// Vectors of the orderings and of the reorderings of an analysis that outlive one pass (the
+// others are pass_work). Like its larger arrays they keep their storage between calls: for
+// the small bases of a QP the allocations would otherwise cost as much as the analysis
+// itself.
 struct Scratch {
-  std::vector<i64> iperm, iw, ip, lenr, ior, ib, rows, cols, row_of, col_of;
+  std::vector<i64> iperm, rows, cols, row_of, col_of;
 };
 
 Scratch& scratch() {
@@ -160,7 +161,7 @@ Scratch& scratch() {
 i64 transversal(const Entries& en, const RowPattern& rp, std::vector<i64>& iperm) {
   const i64 n = en.n;
   iperm.assign(n, 0);
-  std::vector<i64>& iw = scratch().iw;
+  std::vector<i64>& iw = pass_work(0);
   iw.resize(4 * n);
   i64 numnz = 0;
   maximum_transversal(n, rp.icn.data(), rp.ip.data(), rp.lenr.data(), iperm.data(), &numnz,
@@ -188,7 +189,8 @@ void block_order(const Entries& en, i64 min_block, i64& structural_rank, PivotOr
     return;
   }
   // Node k of the graph is row iperm[k] of the matrix, whose diagonal lies in column k.
-  std::vector<i64>&ip = w.ip, &lenr = w.lenr, &ior = w.ior, &ib = w.ib, &iw = w.iw;
+  std::vector<i64>&iw = pass_work(0), &ip = pass_work(1), &lenr = pass_work(2), &ior = pass_work(3),
+  &ib = pass_work(4);
   for (std::vector<i64>* v : {&ip, &lenr, &ior, &ib}) v->resize(n);
   iw.resize(3 * n);
   for (i64 k = 0; k < n; ++k) {
