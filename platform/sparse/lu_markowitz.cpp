@@ -513,7 +513,8 @@ class ActiveMatrix {
 
   double value(i64 i, i64 j) const {
     const i64 s = cols_.start[j];
-    if (const auto it = row_offsets_.find(j); it != row_offsets_.end()) {
+    if (const auto it = row_offsets_.empty() ? row_offsets_.end() : row_offsets_.find(j);
+        it != row_offsets_.end()) {
       const auto at = it->second.find(i);
       return at == it->second.end() ? 0.0 : cols_.val[s + at->second];
     }
@@ -541,8 +542,9 @@ class ActiveMatrix {
   // The row offsets of column j when it is long enough for an index to pay: built on the
   // first long use, kept up to date by the elimination from then on. Null for a short column.
   RowOffsets* long_column_offsets(i64 j) {
-    if (const auto it = row_offsets_.find(j); it != row_offsets_.end()) return &it->second;
     const i64 len = cols_.len[j];
+    if (row_offsets_.empty() && len < c_->indexed_length) return nullptr;
+    if (const auto it = row_offsets_.find(j); it != row_offsets_.end()) return &it->second;
     if (len < c_->indexed_length) return nullptr;
     RowOffsets& offsets = row_offsets_[j];
     offsets.reserve(static_cast<std::size_t>(2 * len));
@@ -584,6 +586,7 @@ class ActiveMatrix {
     }
     s_->flops += static_cast<double>(nrows);
     const std::span<const i64> rows_in(pivot_rows_.data(), static_cast<std::size_t>(nrows));
+    mark_[pr] = kPivotRow;
 
     // Update every other active column of the pivot row (a copy: fill-in may move the rows).
     i64 ncols = 0;
@@ -620,13 +623,19 @@ class ActiveMatrix {
         }
         if (const auto at = offsets->find(pr); at != offsets->end()) at_pr = s + at->second;
       } else {
-        // Branch-free collection: whether a row is marked is unpredictable.
+        // Branch-free collection: whether a row is marked is unpredictable. The pivot row is
+        // marked too; its entry then leaves the hits.
         const unsigned char* mark = mark_.data();
         for (i64 u = s; u < s + len; ++u) {
-          const i64 i = idx[u];
           hits[nhits] = u;
-          nhits += mark[i] != 0 ? 1 : 0;
-          if (i == pr) at_pr = u;
+          nhits += mark[idx[u]] != 0 ? 1 : 0;
+        }
+        for (i64 h = nhits - 1; h >= 0; --h) {
+          if (idx[hits[h]] == pr) {
+            at_pr = hits[h];
+            hits[h] = hits[--nhits];
+            break;
+          }
         }
       }
       if (at_pr >= 0) apj = val[at_pr];
@@ -676,6 +685,7 @@ class ActiveMatrix {
       mark_[i] = 0;
       list_row(i);
     }
+    mark_[pr] = 0;
     cols_.close(pc);
     row_offsets_.erase(pc);
     rows_.close(pr);
@@ -1144,6 +1154,8 @@ class ActiveMatrix {
     }
     // drows_[r] is the row in place r; dorder_[k] the dense column in place k.
     dorder_.resize(static_cast<std::size_t>(m));
+    dupd_.resize(static_cast<std::size_t>(m));
+    drow_.resize(static_cast<std::size_t>(m));
     for (i64 c = 0; c < m; ++c) dorder_[c] = c;
     i64* order = dorder_.data();
     auto column_pivot = [&](i64 k, i64 c, double& big) {
@@ -1175,15 +1187,18 @@ class ActiveMatrix {
         for (i64 c = 0; c < m; ++c) std::swap(d[c * m + k], d[c * m + where]);
         std::swap(drows_[k], drows_[where]);
       }
-      double* __restrict p = d + order[k] * m;
+      double* p = d + order[k] * m;
       const double pivot = p[k];
       for (i64 r = k + 1; r < m; ++r) p[r] /= pivot;
+      // The columns with an entry in the pivot row take the update below it.
+      i64 nu = 0;
       for (i64 l = k + 1; l < m; ++l) {
-        double* __restrict f = d + order[l] * m;
-        const double a = f[k];
-        if (a == 0.0) continue;
-        for (i64 r = k + 1; r < m; ++r) f[r] -= p[r] * a;
+        const i64 c = order[l];
+        drow_[c] = d[c * m + k];
+        dupd_[nu] = c;
+        nu += drow_[c] != 0.0 ? 1 : 0;
       }
+      rank_one_update(d + k + 1, m, dupd_.data(), nu, drow_.data(), p + k + 1, m - k - 1);
       s_->flops += static_cast<double>((m - k - 1) * (m - k));
       ++s_->rank;
     }
@@ -1227,13 +1242,16 @@ class ActiveMatrix {
   std::vector<char> done_row_, done_col_;
   std::vector<double> colmax_, mult_;
   std::vector<i64> pivot_rows_, pivot_cols_, hits_, rcount_;
-  // The dense finish: its rows in place order, its columns, their order, and its matrix.
-  std::vector<i64> drows_, dcols_, dorder_, dplace_;
-  std::vector<double> dense_;
-  // Rows of the pivot column, and of those the ones the column being updated already holds:
-  // one byte per row keeps these marks in cache.
+  // The dense finish: its rows in place order, its columns, their order, the dense row of
+  // each active row, the columns a step updates and their entries in the pivot row, and the
+  // matrix by columns.
+  std::vector<i64> drows_, dcols_, dorder_, dplace_, dupd_;
+  std::vector<double> drow_, dense_;
+  // Rows of the pivot column, and of those the ones the column being updated already holds,
+  // and the pivot row: one byte per row keeps these marks in cache.
   static constexpr unsigned char kInPivotColumn = 1;
   static constexpr unsigned char kAlreadyInColumn = 2;
+  static constexpr unsigned char kPivotRow = 4;
   std::vector<unsigned char> mark_;
   // Long columns find their entries by row through an index of offsets within the segment
   // instead of a scan: a column present in nearly every row (a flow that every balance of a
