@@ -54,12 +54,12 @@ struct Bound {
 };
 
 struct Inputs {
-  char type;       // bound type letter
-  double host;     // the host's bound
-  double step;     // |step bound|
-  double y;        // reference value of the derived bounds
-  double tol;      // relaxation tolerance
-  bool soft;       // soft-bound slacks are active
+  char type;    // bound type letter
+  double host;  // the host's bound
+  double step;  // |step bound|
+  double y;     // reference value of the derived bounds
+  double tol;   // relaxation tolerance
+  bool soft;    // soft-bound slacks are active
 };
 
 Bound lower_bound(const Inputs& in) {
@@ -124,21 +124,21 @@ std::string_view tag_of(const Bound& lo, const Bound& up, double x, double s) {
 }
 
 void send_heading(bool initial) {
-  send_block("ACT",
-             {" ", "",
-              initial ? blanks(13) + "   I N I T I A L   B O U N D E D   V A R I A B L E S  "
-                      : blanks(15) + "   F I N A L   B O U N D E D   V A R I A B L E S    ",
-              blanks(50), "",
-              "   Note: Bounds larger than 9E+19 or less than -9E+19 are ignored in the ",
-              "         following list.         ", "",
-              "         Bounds in { } indicate the bound is derived from the step bound ", "",
-              "         Bounds in [ ] indicate the bound is derived from a relaxed bound ", "",
-              "                                        Lower    "
-              "  Current       Upper        ",
-              " Index     Variable Description         Bound    "
-              "   Value        Bound    Active",
-              "====== ============================= =========== "
-              "============ =========== ======"});
+  send_block(
+      "ACT",
+      {" ", "",
+       initial ? blanks(13) + "   I N I T I A L   B O U N D E D   V A R I A B L E S  "
+               : blanks(15) + "   F I N A L   B O U N D E D   V A R I A B L E S    ",
+       blanks(50), "", "   Note: Bounds larger than 9E+19 or less than -9E+19 are ignored in the ",
+       "         following list.         ", "",
+       "         Bounds in { } indicate the bound is derived from the step bound ", "",
+       "         Bounds in [ ] indicate the bound is derived from a relaxed bound ", "",
+       "                                        Lower    "
+       "  Current       Upper        ",
+       " Index     Variable Description         Bound    "
+       "   Value        Bound    Active",
+       "====== ============================= =========== "
+       "============ =========== ======"});
 }
 
 }  // namespace
@@ -149,10 +149,10 @@ void write_bounded_variables(const ReportArgs& a, bool initial) {
   const bool soft = VUKSLK.count > 0;
   const i64 listing = VUK_VUKOB1.bounded_listing;
   bool any = false;
+  RowWriter rows("ACT");
   for (i64 i = 1; i <= a.n; ++i) {
     const i64 v = a.variable(i);
-    if (left_out(a.letter(a.problem_letters, v), a.letter(a.spec_letters, v),
-                 OPTPM6.solution_case))
+    if (left_out(a.letter(a.problem_letters, v), a.letter(a.spec_letters, v), OPTPM6.solution_case))
       continue;
     const double x = a.x(i), s = a.scale(i);
     const char t = a.letter(a.bound_type, v);
@@ -175,20 +175,38 @@ void write_bounded_variables(const ReportArgs& a, bool initial) {
     const std::string_view tag = tag_of(lo, up, x, s);
     if (!(listing == 0 || (listing == 1 && tag != "    "))) continue;
 
-    std::string line = fortran::fmt_i(v, 6) + " " + fortran::fmt_a(a.description(v), 30);
-    const std::string value = g(disp.value(x), 12, 5);
+    // I6, 1X, A30, then the bounds (1P,G11.4 in their brackets, or "---") around the value
+    // (1P,G12.5), 1X and the tag: 80 columns.
+    Row& row = rows.row();
     const auto bound = [&](const Bound& b) {
-      return std::string(1, b.left) + g(disp.value(b.value), 11, 4) + std::string(1, b.right);
+      row.put(b.left);
+      row.g(disp.value(b.value), 11, 4);
+      row.put(b.right);
     };
-    if (lo.shown && up.shown) {
-      line += bound(lo) + value + bound(up);
-    } else if (lo.shown) {
-      line += bound(lo) + value + " " + blanks(4) + "---" + blanks(6 - 1);
+    const auto absent = [&] {
+      row.blanks(5);
+      row.append("---");
+      row.blanks(5);
+    };
+    row.i(v, 6);
+    row.put(' ');
+    row.a(a.description(v), 30);
+    if (lo.shown) {
+      bound(lo);
     } else {
-      line += " " + blanks(4) + "---" + blanks(4) + " " + value + bound(up);
+      absent();
     }
-    send_block("ACT", {line + " " + std::string(tag)});
+    row.g(disp.value(x), 12, 5);
+    if (up.shown) {
+      bound(up);
+    } else {
+      absent();
+    }
+    row.put(' ');
+    row.append(tag);
+    rows.add();
   }
+  rows.flush();
   if (!any) send_block("ACT", {blanks(6) + "There are no bounded variables.", ""});
 }
 

@@ -269,6 +269,30 @@ TEST_F(ReportTest, TablesUnderAHostShowScaledAndConvertedValues) {
                     "     3 Third                            1.0000       0.0000      0.50000"}));
 }
 
+// Each form of a bounded-variable row: a lower bound alone, an upper bound alone, both, a bound
+// derived from the step bound in braces, and the tags.
+TEST_F(ReportTest, BoundedVariableRowsInEachForm) {
+  ReportCall call;
+  call.bound_type = "LUS";
+  call.xl = {0.0, -1e20, -1.0};
+  call.xu = {1e20, 5.0, 0.5};
+  call.step_bounds = {0.0, 0.0, 0.25};
+  call.x = {0.0, 6.0, 0.5};
+  call.base_values = call.x;
+  call.iteration = 1;
+  call.info = 1;
+  call.last_best = 1;
+  call.call();
+  EXPECT_TRUE(has_block(lines(kAct), {"====== ============================= =========== "
+                                      "============ =========== ======",
+                                      "     1 First                            0.000       0.0000"
+                                      "         ---        LO",
+                                      "     2 Second                             ---       6.0000"
+                                      "       5.000      > UP",
+                                      "     3 Third                         { 0.2500    } 0.50000"
+                                      "      0.5000        UP"}));
+}
+
 TEST_F(ReportTest, NoBoundsNoObjectiveAndNoEquationsViolated) {
   ReportCall call;
   call.nbl = call.nbu = 0;
