@@ -8,6 +8,7 @@
 // processes.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <string>
@@ -77,30 +78,37 @@ void error_message(const i64* icntl, std::string_view routine, i64 code, std::st
               " with INFO(1) = " + fortran::fmt_i(code, 0) + ": " + std::string(why));
 }
 
+// In two halves: the compiler writes each as a few wide stores, but the whole of INFO as a
+// string instruction whose start-up costs a good part of a small fast factorisation.
 void clear_info(i64* info, double* rinfo) {
-  std::fill(info, info + VUK_MA48_LINFO, 0);
-  if (rinfo != nullptr) std::fill(rinfo, rinfo + VUK_MA48_LRINFO, 0.0);
+  constexpr std::size_t half = VUK_MA48_LINFO / 2;
+  static_assert(2 * half == VUK_MA48_LINFO);
+  std::memset(info, 0, sizeof(i64) * half);
+  std::memset(info + half, 0, sizeof(i64) * half);
+  if (rinfo != nullptr) std::memset(rinfo, 0, sizeof(double) * VUK_MA48_LRINFO);
 }
 
 // Size checks common to the entries; 0 when the sizes are acceptable.
-i64 check_sizes(i64 m, i64 n, i64 ne, i64 la, std::string& why) {
-  if (m < 1 || n < 1 || n > kMaxOrder) {
-    why = "the order " + fortran::fmt_i(n, 0) + " is out of range";
-    return -1;
-  }
-  if (ne < 0) {
-    why = "NE = " + fortran::fmt_i(ne, 0) + " is negative";
-    return -2;
-  }
-  if (la < ne) {
-    why = "LA = " + fortran::fmt_i(la, 0) + " is less than NE = " + fortran::fmt_i(ne, 0);
-    return -3;
-  }
-  if (m != n) {
-    why = "the matrix is not square";
-    return -4;
-  }
+i64 check_sizes(i64 m, i64 n, i64 ne, i64 la) {
+  if (m < 1 || n < 1 || n > kMaxOrder) return -1;
+  if (ne < 0) return -2;
+  if (la < ne) return -3;
+  if (m != n) return -4;
   return 0;
+}
+
+// Why check_sizes gave `code`.
+std::string size_error(i64 code, i64 n, i64 ne, i64 la) {
+  switch (code) {
+    case -1:
+      return "the order " + fortran::fmt_i(n, 0) + " is out of range";
+    case -2:
+      return "NE = " + fortran::fmt_i(ne, 0) + " is negative";
+    case -3:
+      return "LA = " + fortran::fmt_i(la, 0) + " is less than NE = " + fortran::fmt_i(ne, 0);
+    default:
+      return "the matrix is not square";
+  }
 }
 
 FactorControls factor_controls(const double* cntl) {
@@ -293,10 +301,17 @@ bool same_structure(const LuState& s, i64 n, i64 ne, const i64* irn, const i64* 
   if (!s.analysed || s.n != n || s.ne != ne || !std::equal(s.keep.begin(), s.keep.end(), keep)) {
     return false;
   }
+  // Every fast factorisation passes here: one pass without branches, the differences of all
+  // words gathered, is the cheap way to find them all equal (the usual answer).
+  const Entries::Index* const row = s.entries.row.data();
+  const Entries::Index* const col = s.entries.col.data();
+  std::uint64_t differ = 0;
   for (i64 e = 0; e < ne; ++e) {
-    if (irn[e] != packed(s, e)) return false;
+    const i64 r = row[e];
+    const i64 word = r == Entries::kIgnored ? 0 : pack_entry(n, r + 1, i64{col[e]} + 1);
+    differ |= static_cast<std::uint64_t>(irn[e] ^ word);
   }
-  return true;
+  return differ == 0;
 }
 
 // True when A(1..NE) holds the values of the analysis, whose factors then stand.
@@ -696,25 +711,30 @@ namespace {
 
 // The checks common to the analysis and the factorisation: sizes, then JOB. Returns false
 // (INFO(1) set, the message written) when the call cannot go on; `minimum` is the INFO word
-// that receives the LA needed.
+// that receives the LA needed. The message is composed only when a check fails: a fast
+// factorisation of a small basis costs little more than these checks.
 bool accept_call(std::string_view routine, i64 m, i64 n, i64 ne, i64 la, bool job_ok,
                  std::string_view job_rule, const i64* icntl, i64* info, i64& minimum) {
-  std::string why;
-  i64 code = check_sizes(m, n, ne, la, why);
-  if (code == 0 && !job_ok) {
-    code = -5;
-    why = job_rule;
+  const i64 code = check_sizes(m, n, ne, la);
+  if (code == 0 && job_ok) [[likely]] {
+    return true;
   }
-  if (code == 0) return true;
+  if (code == 0) {
+    info[0] = -5;
+    error_message(icntl, routine, -5, job_rule);
+    return false;
+  }
   info[0] = code;
   if (code == -3) minimum = ne;
-  error_message(icntl, routine, code, why);
+  error_message(icntl, routine, code, size_error(code, n, ne, la));
   return false;
 }
 
-// Runs an entry's work; running out of memory forgets the matrix and is reported.
+// Runs an entry's work; running out of memory forgets the matrix and is reported. Inlined
+// into each entry, so that the work's arguments are not first gathered into a closure.
 template <class Work>
-void guarded(std::string_view routine, const i64* icntl, i64* info, bool forget, Work work) {
+[[gnu::always_inline]] inline void guarded(std::string_view routine, const i64* icntl, i64* info,
+                                           bool forget, Work&& work) {
   try {
     work();
   } catch (const std::bad_alloc&) {

@@ -648,6 +648,49 @@ TEST(SparseLu, FillPastTheWorkSpaceThresholdIsRefused) {
   VUKPRT.analysis_threshold = 0.0;
 }
 
+// Each bad size or JOB of a factorisation has its own INFO(1) and message, and leaves the
+// factors it found in place: the next good fast factorisation still runs on them.
+TEST(SparseLu, BadCallsOfTheFactorisationSayWhatIsWrong) {
+  const Triplets t = random_matrix(6, Shape::kRandom, 3);
+  Lu lu(t);
+  ASSERT_EQ(lu.analyse(), 0);
+  ASSERT_EQ(lu.factorise(), 0);
+  struct Case {
+    i64 m, n, ne, la, job, info1;
+    std::string why;
+  };
+  const i64 ne = lu.ne;
+  const std::vector<Case> cases = {
+      {0, 0, ne, ne, 2, -1, "the order 0 is out of range"},
+      {6, 6, -1, ne, 2, -2, "NE = -1 is negative"},
+      {6, 6, ne, ne - 1, 2, -3,
+       "LA = " + std::to_string(ne - 1) + " is less than NE = " + std::to_string(ne)},
+      {6, 5, ne, ne, 2, -4, "the matrix is not square"},
+      {6, 6, ne, ne, 3, -5, "JOB is neither 1 nor 2"},
+  };
+  vuk::testing::CapturedUnits units({72});
+  lu.icntl[0] = 72;
+  for (const Case& c : cases) {
+    i64 job = c.job;
+    MA48BDI(&c.m, &c.n, &c.ne, &job, &c.la, lu.a.data(), lu.irn.data(), lu.jcn.data(),
+            lu.keep.data(), lu.cntl, lu.icntl, nullptr, lu.iw.data(), lu.info, lu.rinfo);
+    EXPECT_EQ(lu.info[0], c.info1) << c.why;
+    EXPECT_EQ(lu.info[3], c.info1 == -3 ? ne : 0) << c.why;
+  }
+  lu.icntl[0] = -1;
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    expected.push_back(" Error return from MA48BDI with INFO(1) = " + std::to_string(c.info1) +
+                       ": " + c.why);
+  }
+  EXPECT_EQ(units.records(72), expected);
+  i64 job = 2;
+  EXPECT_EQ(lu.factorise(job), 0);
+  EXPECT_EQ(job, 2);
+  const std::vector<double> b(6, 1.0);
+  EXPECT_LT(relative_difference(lu.solve(b, false), lapack_solve(t, b, false)), 1e-13);
+}
+
 TEST(SparseLu, BadInputIsReportedNeverACrash) {
   Triplets t;
   t.n = 3;
