@@ -411,15 +411,20 @@ class ActiveMatrix {
     ++rcount_[i];
   }
   void add_to_row_pattern(i64 i, i64 j) {
-    if (rows_.len[i] == rows_.cap[i]) {
-      const i64 s = rows_.start[i];
-      i64 keep = s;
-      for (i64 t = s; t < s + rows_.len[i]; ++t) {
-        if (!done_col_[rows_.idx[t]]) rows_.idx[keep++] = rows_.idx[t];
-      }
-      rows_.len[i] = keep - s;
-    }
+    if (rows_.len[i] == rows_.cap[i]) tidy_row(i);
     rows_.push(i, j, b0_, b1_);
+  }
+  // Drops the eliminated columns from row i's pattern (out of line: the common path above
+  // stays short enough to inline where fill goes into many rows).
+  [[gnu::noinline]] void tidy_row(i64 i) {
+    const i64 s = rows_.start[i];
+    Segments<false>::Index* idx = rows_.idx.data();
+    i64 keep = s;
+    for (i64 t = s; t < s + rows_.len[i]; ++t) {
+      idx[keep] = idx[t];
+      keep += done_col_[idx[t]] ? 0 : 1;
+    }
+    rows_.len[i] = keep - s;
   }
 
   void end_step(double pivot) {
