@@ -49,10 +49,12 @@ double status_kb(const char* field) {
   return kb;
 }
 
-// The child's resident memory when its work began, with the peak reset to it.
+// The child's resident memory when the peak was last restarted.
 double start_kb = NAN;
 
-void start_memory_peak() {
+}  // namespace
+
+void restart_memory_peak() {
   // Free memory the parent left in the heap would be taken again without a fault and never
   // show in the resident set: give it back first.
   ::malloc_trim(0);
@@ -62,6 +64,8 @@ void start_memory_peak() {
   }
   start_kb = status_kb("VmRSS");
 }
+
+namespace {
 
 double memory_peak_mb() {
   return std::max(0.0, status_kb("VmHWM") - start_kb) / 1024.0;
@@ -148,7 +152,7 @@ LibraryRun run_isolated(const std::function<LibraryRun(const ProgressReport&)>& 
   if (child == 0) {
     ::close(pipe_fds[0]);
     const int fd = pipe_fds[1];
-    start_memory_peak();
+    restart_memory_peak();
     const LibraryRun result =
         work([fd](const LibraryRun& so_far, int next) { send_snapshot(fd, so_far, next); });
     send_snapshot(fd, result, -1);

@@ -13,6 +13,11 @@ namespace vuk::bench {
 inline constexpr int kCheckingRefactor = 4;
 using ProgressReport = std::function<void(const LibraryRun& so_far, int next)>;
 
+// In the child: the memory peak counts from here. The work calls it once the matrix the
+// library is given lies in the library's input arrays, so that every library's peak counts
+// its own storage and not its caller's.
+void restart_memory_peak();
+
 // The result of WORK run in a child process. When the child crashes or is still running after
 // LIMIT_SECONDS (then it is killed), the result is the last progress it reported, failed in
 // the step it had started.

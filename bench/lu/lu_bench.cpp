@@ -129,6 +129,9 @@ LibraryRun run_library(SparseLu& lu, const PlantMatrix& m, const System& fresh,
     out.remarks = lu.remarks();
     return out;
   };
+  // The input arrays are the caller's: the memory peak starts once they hold the matrix.
+  lu.prepare_factor(m.values);
+  restart_memory_peak();
   progress(out, kFactor);
   out.time[kFactor] = measure(
       reps, [&] { lu.prepare_factor(m.values); }, [&] { return lu.factor(); });

@@ -10,7 +10,7 @@ namespace vuk::bench {
 namespace {
 
 constexpr double kFillGoal = 1.2;        // the library's fill at most this times KLU's
-constexpr double kLinearGoal = 1.15;     // growth exponent counted as close to linear
+constexpr double kLinearGoal = 1.1;      // growth exponent counted as close to linear
 constexpr double kResidualFlag = 1e-10;  // residuals above this are marked
 
 std::string format(const char* pattern, double value) {
@@ -129,7 +129,9 @@ void print_fill_and_residuals(const std::vector<MatrixRun>& runs) {
   std::printf(
       "Fill (entries of L+U, off-diagonal blocks included: vuk INFO(4); KLU lnz+unz-n+nzoff; "
       "UMFPACK lnz+unz-n),\nmemory peak (resident MB of the library's process above what it held "
-      "when its run began)\nand relative residuals ||A x - b|| / (||A|| ||x|| + ||b||), "
+      "once the library's input arrays held the matrix, as a caller\nholds them: vuk's coordinate "
+      "arrays, KLU's and UMFPACK's compressed columns) and relative residuals ||A x - b|| / (||A|| "
+      "||x|| + ||b||), "
       "infinity norms, marked ! above %.0e\n",
       kResidualFlag);
   std::printf("%-16s %-8s %12s %7s %9s %7s  %-9s %-9s %-9s %-9s %s\n", "matrix", "library", "L+U",
