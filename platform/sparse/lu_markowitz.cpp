@@ -130,6 +130,25 @@ class Segments {
   std::vector<i64> order_;
 };
 
+// f0..f3 -= l * u0..u3 on m rows. The pointers are parameters declared __restrict, which
+// the compiler honours (it does not for local pointers): the loop is vectorised without the
+// run-time overlap tests that otherwise cost as much as a short column's update.
+inline void update_four(double* __restrict f0, double* __restrict f1, double* __restrict f2,
+                        double* __restrict f3, const double* __restrict l, double u0, double u1,
+                        double u2, double u3, i64 m) {
+  for (i64 r = 0; r < m; ++r) {
+    const double lr = l[r];
+    f0[r] -= lr * u0;
+    f1[r] -= lr * u1;
+    f2[r] -= lr * u2;
+    f3[r] -= lr * u3;
+  }
+}
+
+inline void update_one(double* __restrict f, const double* __restrict l, double u, i64 m) {
+  for (i64 r = 0; r < m; ++r) f[r] -= l[r] * u;
+}
+
 // F[:, cols[q]] -= l * u[cols[q]] for q < count on the first m rows of the columns of F
 // (leading dimension ld), four columns at a time so that the multipliers are read once for
 // four columns.
@@ -137,25 +156,11 @@ void rank_one_update(double* fx, i64 ld, const i64* cols, i64 count, const doubl
                      const double* l, i64 m) {
   i64 q = 0;
   for (; q + 4 <= count; q += 4) {
-    double* __restrict f0 = fx + cols[q] * ld;
-    double* __restrict f1 = fx + cols[q + 1] * ld;
-    double* __restrict f2 = fx + cols[q + 2] * ld;
-    double* __restrict f3 = fx + cols[q + 3] * ld;
-    const double u0 = u[cols[q]], u1 = u[cols[q + 1]];
-    const double u2 = u[cols[q + 2]], u3 = u[cols[q + 3]];
-    for (i64 r = 0; r < m; ++r) {
-      const double lr = l[r];
-      f0[r] -= lr * u0;
-      f1[r] -= lr * u1;
-      f2[r] -= lr * u2;
-      f3[r] -= lr * u3;
-    }
+    update_four(fx + cols[q] * ld, fx + cols[q + 1] * ld, fx + cols[q + 2] * ld,
+                fx + cols[q + 3] * ld, l, u[cols[q]], u[cols[q + 1]], u[cols[q + 2]],
+                u[cols[q + 3]], m);
   }
-  for (; q < count; ++q) {
-    double* __restrict f = fx + cols[q] * ld;
-    const double uc = u[cols[q]];
-    for (i64 r = 0; r < m; ++r) f[r] -= l[r] * uc;
-  }
+  for (; q < count; ++q) update_one(fx + cols[q] * ld, l, u[cols[q]], m);
 }
 
 // Doubly linked lists of rows or columns by count; a row or column may also be out of
@@ -779,7 +784,7 @@ class ActiveMatrix {
       const i64 i = rows[k];
       const i64 r = nfr_++;
       frows_[r] = i;
-      frow_of_[i] = r;
+      frow_of_[i] = static_cast<std::int32_t>(r);
       frcount_[r] = 0;
       frc_[r] = rcount_[i];
       rlist_.remove(i);
@@ -823,7 +828,7 @@ class ActiveMatrix {
   void add_front_column(i64 j) {
     const i64 c = nfc_++;
     fcols_[c] = j;
-    fcol_of_[j] = c;
+    fcol_of_[j] = static_cast<std::int32_t>(c);
     clist_.remove(j);
     row_offsets_.erase(j);
     std::fill(&fx_[c * ld_], &fx_[c * ld_ + nfr_], 0.0);
@@ -840,18 +845,22 @@ class ActiveMatrix {
     unsigned char* mk = &fm_[c * ld_];
     const i64 s = cols_.start[j];
     const i64 e = s + cols_.len[j];
-    i64 keep = s;
-    // Without a branch per entry: whether a row is in the front is unpredictable. An entry
-    // that stays is also written to the front's spare slot, and one that goes also to the
-    // kept entries, where the next one overwrites it.
+    Segments<true>::Index* idx = cols_.idx.data();
+    double* val = cols_.val.data();
+    const std::int32_t* frow = frow_of_.data();
+    i64* frcount = frcount_.data();
+    // The entries before the first one that goes stay where they are: when a few rows join
+    // the front, most columns have none of them, and the scan only reads.
+    i64 t = s;
+    while (t < e && frow[idx[t]] < first) ++t;
+    i64 keep = t;
+    // From there without a branch per entry: whether a row is in the front is
+    // unpredictable. An entry that stays is also written to the front's spare slot, and one
+    // that goes also to the kept entries, where the next one overwrites it.
     double spare = 0.0;
     unsigned char spare_mark = 0;
     const i64 spare_row = static_cast<i64>(frcount_.size()) - 1;
-    Segments<true>::Index* idx = cols_.idx.data();
-    double* val = cols_.val.data();
-    const i64* frow = frow_of_.data();
-    i64* frcount = frcount_.data();
-    for (i64 t = s; t < e; ++t) {
+    for (; t < e; ++t) {
       const auto i = idx[t];
       const double v = val[t];
       const i64 r = frow[i];
@@ -941,9 +950,12 @@ class ActiveMatrix {
       add_front_rows(extra_rows_.data(), static_cast<i64>(extra_rows_.size()));
     }
     if (frcount_[rl] < frc_[rl]) {
+      // The row's pattern holds each of its active columns once: the scan stops at the last
+      // one outside the front.
       extra_.clear();
+      const auto outside = static_cast<std::size_t>(frc_[rl] - frcount_[rl]);
       const i64 rs = rows_.start[pr];
-      for (i64 t = rs; t < rs + rows_.len[pr]; ++t) {
+      for (i64 t = rs; t < rs + rows_.len[pr] && extra_.size() < outside; ++t) {
         const i64 j = rows_.idx[t];
         if (!done_col_[j] && fcol_of_[j] < 0) extra_.push_back(j);
       }
@@ -1012,7 +1024,7 @@ class ActiveMatrix {
       frows_[rl] = frows_[lr];
       frcount_[rl] = frcount_[lr];
       frc_[rl] = frc_[lr];
-      frow_of_[frows_[rl]] = rl;
+      frow_of_[frows_[rl]] = static_cast<std::int32_t>(rl);
     }
     --nfr_;
     frow_of_[pr] = -1;
@@ -1021,7 +1033,7 @@ class ActiveMatrix {
       std::copy(&fx_[lc * ld_], &fx_[lc * ld_] + nfr_, &fx_[cl * ld_]);
       std::copy(&fm_[lc * ld_], &fm_[lc * ld_] + nfr_, &fm_[cl * ld_]);
       fcols_[cl] = fcols_[lc];
-      fcol_of_[fcols_[cl]] = cl;
+      fcol_of_[fcols_[cl]] = static_cast<std::int32_t>(cl);
       fccount_[cl] = fccount_[lc];
       fmax_[cl] = fmax_[lc];
       smax_[cl] = smax_[lc];
@@ -1280,7 +1292,10 @@ class ActiveMatrix {
   i64 front_cost_limit_ = std::numeric_limits<i64>::max();
   std::vector<double> fx_;
   std::vector<unsigned char> fm_, lmask_, umask_;
-  std::vector<i64> frows_, fcols_, frow_of_, fcol_of_, fccount_, frcount_, frc_, ucols_, extra_;
+  std::vector<i64> frows_, fcols_, fccount_, frcount_, frc_, ucols_, extra_;
+  // Places in the front of the rows and columns (-1: outside), read once per entry that a
+  // column moving into the front holds: four bytes each keep them in cache.
+  std::vector<std::int32_t> frow_of_, fcol_of_;
   std::vector<std::uint16_t> rowfill_;
   std::vector<double> l_, u_, fmax_, smax_;
   std::vector<Segments<true>::Index> extra_rows_;
