@@ -301,30 +301,52 @@ const std::vector<std::string>& channel_words(std::string_view channels) {
   return words;
 }
 
+// What a word of a channel list routes to: the unit of a known channel, the end of the list
+// (INIT, or a blank word), or an unknown channel.
+struct Channel {
+  enum Kind { kUnit, kEnd, kUnknown } kind = kUnit;
+  i64 unit = 0;
+};
+
+Channel channel_of(const std::string& word, const RouterOptions& o) {
+  if (fequal(word, "ACT")) return {Channel::kUnit, o.act_unit};
+  if (fequal(word, "ERR")) return {Channel::kUnit, o.err_unit};
+  if (fequal(word, "OUT")) return {Channel::kUnit, o.out_unit};
+  if (fequal(word, "RPT")) return {Channel::kUnit, o.rpt_unit};
+  if (fequal(word, "STD")) return {Channel::kUnit, o.std_unit};
+  if (word.compare(0, 4, "INIT") == 0 || ftext_len(word) == 0) return {Channel::kEnd, 0};
+  return {Channel::kUnknown, o.std_unit};
+}
+
 // Writes the message to every channel of the list, in list order.
 void route(std::string_view channels, const std::string_view* lines, i64 nlines,
            const RouterOptions& o, const Layout& layout, std::string_view records_made = {}) {
   const i64 count = lines_to_write(lines, nlines);
   for (const std::string& word : channel_words(channels)) {
-    i64 unit = 0;
-    if (fequal(word, "ACT")) {
-      unit = o.act_unit;
-    } else if (fequal(word, "ERR")) {
-      unit = o.err_unit;
-    } else if (fequal(word, "OUT")) {
-      unit = o.out_unit;
-    } else if (fequal(word, "RPT")) {
-      unit = o.rpt_unit;
-    } else if (fequal(word, "STD")) {
-      unit = o.std_unit;
-    } else if (word.compare(0, 4, "INIT") == 0 || ftext_len(word) == 0) {
-      return;
-    } else {
-      report_unknown_channel(word, o);
-      unit = o.std_unit;
-    }
-    write_lines(unit, lines, count, o, layout, records_made);
+    const Channel c = channel_of(word, o);
+    if (c.kind == Channel::kEnd) return;
+    if (c.kind == Channel::kUnknown) report_unknown_channel(word, o);
+    write_lines(c.unit, lines, count, o, layout, records_made);
   }
+}
+
+// A block of plain records (each kTextWidth columns and a line end, none starting with "+",
+// "*" or the free-line mark, so that every one is a line in use) routed as route() routes
+// it when every channel of the list is a unit that takes such records as they stand: the
+// records go to each in list order. False, with nothing written, when some channel needs
+// route() (the host's console, an unknown channel, the end of the list).
+bool route_plain_records(std::string_view channels, std::string_view records,
+                         const RouterOptions& o) {
+  const std::vector<std::string>& words = channel_words(channels);
+  std::array<i64, 8> units;
+  if (words.size() > units.size()) return false;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    const Channel c = channel_of(words[k], o);
+    if (c.kind != Channel::kUnit || (o.exe == 1 && c.unit == o.std_unit)) return false;
+    units[k] = c.unit;
+  }
+  for (std::size_t k = 0; k < words.size(); ++k) fortran::write_records(units[k], records);
+  return true;
 }
 
 // The caller's array as nlines views of line_len characters; empty for nlines below 1.
@@ -438,8 +460,19 @@ void route_lines(std::string_view channels, std::span<const std::string_view> li
 }
 
 void route_records(std::string_view channels, std::string_view records) {
+  using namespace vuk::runtime;
   constexpr flen kRecord = kRoutedWidth + 1;
   const flen count = std::min<flen>(records.size() / kRecord, kMessageLines - 1);
+  // The usual block (a table's rows into an empty buffer, to units): straight to the units.
+  if (count > 0 && VUKPM3.print_frequency != 0 && buffer_clear()) {
+    bool plain = true;
+    for (flen k = 0; k < count; ++k) {
+      const char first = records[k * kRecord];
+      plain = plain && first != '+' && first != '*' && first != kFreeMark;
+    }
+    if (plain && route_plain_records(channels, records.substr(0, count * kRecord), read_options()))
+      return;
+  }
   std::array<std::string_view, kMessageLines> lines;
   for (flen k = 0; k < count; ++k) lines[k] = records.substr(k * kRecord, kRoutedWidth);
   // A block of which only some lines are written (lines not in use at its end) is copied.

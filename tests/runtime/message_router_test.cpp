@@ -224,8 +224,9 @@ TEST_F(RouterTest, BadArraysNeverCrash) {
 }
 
 // A table's block of fixed-length records reaches every channel as the message of the same
-// lines would, whichever way the router takes it: rows as they stand, a row with a control
-// character, lines already waiting in the shared buffer, and a host's console.
+// lines would, whichever way the router takes it: rows as they stand, rows with a control
+// character or the free-line mark, lines already waiting in the shared buffer, a host's
+// console, and channel lists with an unknown word, a repeated unit or an early end.
 TEST_F(RouterTest, RecordBlocksRouteAsTheSameMessage) {
   struct Case {
     const char* what;
@@ -233,13 +234,19 @@ TEST_F(RouterTest, RecordBlocksRouteAsTheSameMessage) {
     int waiting_line;  // 0: none
     i64 icmp;
     bool embedded;
+    const char* channels = "STD,OUT";
   };
   const std::vector<std::string> plain = {"     1 first row", "",
                                           "    -3 third row" + std::string(70, 'x')};
   const Case cases[] = {{"plain rows", plain, 0, 12, false},
                         {"a starred row", {"     1 row", "****** overflow"}, 0, 1, false},
+                        {"a plus row", {"     1 row", "+ over", "     3 row"}, 0, 12, false},
+                        {"a free-line mark", {"     1 row", "\b   text", "\b"}, 0, 12, false},
                         {"a line waiting", plain, 6, 12, false},
-                        {"embedded", plain, 0, 12, true}};
+                        {"embedded", plain, 0, 12, true},
+                        {"an unknown channel", plain, 0, 12, false, "STD,NOPE,OUT"},
+                        {"a repeated unit", plain, 0, 12, false, "OUT,OUT"},
+                        {"an early end", plain, 0, 12, false, "OUT,INIT,STD"}};
   for (const Case& c : cases) {
     VUK_OPTMCH.computer_type = c.icmp;
     VUKEXE.embedded = c.embedded ? vuk::kTrue : vuk::kFalse;
@@ -261,11 +268,11 @@ TEST_F(RouterTest, RecordBlocksRouteAsTheSameMessage) {
       return std::vector<std::vector<std::string>>{
           after(records(kStd), on_std), after(records(kOut), on_out), after(host(), on_host)};
     };
-    const auto by_records = routed([&] { vuk::route_records("STD,OUT", block); });
+    const auto by_records = routed([&] { vuk::route_records(c.channels, block); });
     const auto by_message = routed([&] {
       for (std::size_t k = 0; k < c.rows.size(); ++k)
         vuk::message_line(static_cast<int>(k + 1), c.rows[k]);
-      vuk::route_message("STD,OUT");
+      vuk::route_message(c.channels);
     });
     EXPECT_FALSE(by_message[1].empty()) << c.what;
     EXPECT_EQ(by_records, by_message) << c.what;
