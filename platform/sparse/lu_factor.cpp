@@ -490,33 +490,51 @@ bool refactorise_in_order(const PositionMatrix& pm, std::span<const i64> /*block
 }
 
 void solve_positions(const PositionMatrix& pm, std::span<const i64> blocks, const Factors& f,
-                     bool transpose, std::span<double> x) {
+                     bool transpose, std::span<double> x_span) {
   const std::size_t nb = blocks.size() - 1;
+  double* const x = x_span.data();
+  const i64* const lp = f.lp.data();
+  const Factors::Index* const li = f.li.data();
+  const double* const lx = f.lx.data();
+  const i64* const up = f.up.data();
+  const Factors::Index* const ui = f.ui.data();
+  const double* const ux = f.ux.data();
+  const double* const diag = f.diag.data();
+  const char* const zero = f.zero.data();
+  const i64* const op = pm.op.data();
+  const PositionMatrix::Index* const oi = pm.oi.data();
+  const double* const ox = pm.ox.data();
+  // A block of one position has no L or U of its own: its component is its right-hand side
+  // over its pivot. Bases that are triangular in part have many such blocks, and their
+  // solves cost little more than the loops over blocks and columns.
   if (!transpose) {
     for (std::size_t b = 0; b < nb; ++b) {
       const i64 b0 = blocks[b], b1 = blocks[b + 1];
+      if (b1 == b0 + 1) {
+        const double xk = zero[b0] ? 0.0 : x[b0] / diag[b0];
+        x[b0] = xk;
+        if (xk != 0.0) subtract_multiple(x, oi + op[b0], ox + op[b0], op[b1] - op[b0], xk);
+        continue;
+      }
       for (i64 k = b0; k < b1; ++k) {
         const double xk = x[k];
         if (xk == 0.0) continue;
-        subtract_multiple(x.data(), f.li.data() + f.lp[k], f.lx.data() + f.lp[k],
-                          f.lp[k + 1] - f.lp[k], xk);
+        subtract_multiple(x, li + lp[k], lx + lp[k], lp[k + 1] - lp[k], xk);
       }
       for (i64 k = b1 - 1; k >= b0; --k) {
-        if (f.zero[k]) {
+        if (zero[k]) {
           x[k] = 0.0;
           continue;
         }
-        const double xk = x[k] / f.diag[k];
+        const double xk = x[k] / diag[k];
         x[k] = xk;
         if (xk == 0.0) continue;
-        subtract_multiple(x.data(), f.ui.data() + f.up[k], f.ux.data() + f.up[k],
-                          f.up[k + 1] - f.up[k], xk);
+        subtract_multiple(x, ui + up[k], ux + up[k], up[k + 1] - up[k], xk);
       }
       for (i64 k = b0; k < b1; ++k) {
         const double xk = x[k];
         if (xk == 0.0) continue;
-        subtract_multiple(x.data(), pm.oi.data() + pm.op[k], pm.ox.data() + pm.op[k],
-                          pm.op[k + 1] - pm.op[k], xk);
+        subtract_multiple(x, oi + op[k], ox + op[k], op[k + 1] - op[k], xk);
       }
     }
     return;
@@ -525,21 +543,25 @@ void solve_positions(const PositionMatrix& pm, std::span<const i64> blocks, cons
     const i64 b0 = blocks[b], b1 = blocks[b + 1];
     for (i64 k = b0; k < b1; ++k) {
       double s = x[k];
-      for (i64 t = pm.op[k]; t < pm.op[k + 1]; ++t) s -= pm.ox[t] * x[pm.oi[t]];
+      for (i64 t = op[k]; t < op[k + 1]; ++t) s -= ox[t] * x[oi[t]];
       x[k] = s;
     }
+    if (b1 == b0 + 1) {
+      x[b0] = zero[b0] ? 0.0 : x[b0] / diag[b0];
+      continue;
+    }
     for (i64 k = b0; k < b1; ++k) {
-      if (f.zero[k]) {
+      if (zero[k]) {
         x[k] = 0.0;
         continue;
       }
       double s = x[k];
-      for (i64 t = f.up[k]; t < f.up[k + 1]; ++t) s -= f.ux[t] * x[f.ui[t]];
-      x[k] = s / f.diag[k];
+      for (i64 t = up[k]; t < up[k + 1]; ++t) s -= ux[t] * x[ui[t]];
+      x[k] = s / diag[k];
     }
     for (i64 k = b1 - 1; k >= b0; --k) {
       double s = x[k];
-      for (i64 t = f.lp[k]; t < f.lp[k + 1]; ++t) s -= f.lx[t] * x[f.li[t]];
+      for (i64 t = lp[k]; t < lp[k + 1]; ++t) s -= lx[t] * x[li[t]];
       x[k] = s;
     }
   }
