@@ -368,8 +368,11 @@ class ActiveMatrix {
     max_count_ = 0;
     std::fill(rcount_.begin() + b0_, rcount_.begin() + b1_, 0);
     for (i64 t = pm.dp[b0_]; t < pm.dp[b1_]; ++t) ++rcount_[pm.di[t]];
+    // Until the rows take their columns below, a row's length holds its next place in the
+    // pool: one word per entry is read and written.
     for (i64 i = b0_; i < b1_; ++i) {
       rows_.open(i, rcount_[i] + rcount_[i] / 2 + 2);
+      rows_.len[i] = rows_.start[i];
       done_row_[i] = 0;
     }
     // The segments were opened with room for their entries: no check per entry. A column's
@@ -388,16 +391,17 @@ class ActiveMatrix {
     active_ = nnz;
     const PositionMatrix::Index* di = pm.di.data();
     Segments<false>::Index* ridx = rows_.idx.data();
-    const i64* rstart = rows_.start.data();
-    i64* rlen = rows_.len.data();
+    i64* next = rows_.len.data();
     for (i64 j = b0_; j < b1_; ++j) {
       for (i64 t = pm.dp[j]; t < pm.dp[j + 1]; ++t) {
-        const i64 i = di[t];
-        ridx[rstart[i] + rlen[i]++] = static_cast<Segments<false>::Index>(j);
+        ridx[next[di[t]]++] = static_cast<Segments<false>::Index>(j);
       }
     }
     for (i64 j = b0_; j < b1_; ++j) list_col(j);
-    for (i64 i = b0_; i < b1_; ++i) list_row(i);
+    for (i64 i = b0_; i < b1_; ++i) {
+      rows_.len[i] = rcount_[i];
+      list_row(i);
+    }
   }
 
   void list_col(i64 j) {
