@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "include/fstring.h"
@@ -270,12 +271,30 @@ i64 lines_to_write(const std::string_view* lines, i64 nlines) {
   return 1;
 }
 
-// The words of a channel list, as the router reads them: each comma-separated segment's first
-// keyword, in upper case. A routine sends the same list many times in a row (a long table goes
-// out block by block), so the words of the last list are kept.
-const std::vector<std::string>& channel_words(std::string_view channels) {
+// A word of a channel list, as the router reads it (the segment's first keyword, in upper
+// case), and the channel it names: a unit's, the end of the list (INIT, or a blank word), or
+// none the router knows.
+struct ChannelWord {
+  enum Name { kAct, kErr, kOut, kRpt, kStd, kEnd, kUnknown };
+  std::string text;
+  Name name = kUnknown;
+};
+
+ChannelWord::Name channel_name(const std::string& word) {
+  if (fequal(word, "ACT")) return ChannelWord::kAct;
+  if (fequal(word, "ERR")) return ChannelWord::kErr;
+  if (fequal(word, "OUT")) return ChannelWord::kOut;
+  if (fequal(word, "RPT")) return ChannelWord::kRpt;
+  if (fequal(word, "STD")) return ChannelWord::kStd;
+  if (word.compare(0, 4, "INIT") == 0 || ftext_len(word) == 0) return ChannelWord::kEnd;
+  return ChannelWord::kUnknown;
+}
+
+// The words of a channel list. A routine sends the same list many times in a row (a long table
+// goes out block by block), so the words of the last list are kept, with their channels.
+const std::vector<ChannelWord>& channel_words(std::string_view channels) {
   static std::string last_list;
-  static std::vector<std::string> words;
+  static std::vector<ChannelWord> words;
   static bool parsed = false;
   const std::string_view list = channels.substr(0, flast_text(channels));
   if (parsed && list == last_list) return words;
@@ -292,7 +311,9 @@ const std::vector<std::string>& channel_words(std::string_view channels) {
     char word_buf[40];
     i64 ipos = 1;
     VUK_GETKEYW(word_buf, sizeof word_buf, segment.data(), &ipos, segment.size());
-    words.push_back(upper(std::string_view(word_buf, sizeof word_buf)));
+    ChannelWord word{upper(std::string_view(word_buf, sizeof word_buf))};
+    word.name = channel_name(word.text);
+    words.push_back(std::move(word));
     if (seg_end >= end) break;
     pos = seg_end + 2;
   }
@@ -301,20 +322,30 @@ const std::vector<std::string>& channel_words(std::string_view channels) {
   return words;
 }
 
-// What a word of a channel list routes to: the unit of a known channel, the end of the list
-// (INIT, or a blank word), or an unknown channel.
+// Where a word routes to under the current settings: a unit (an unknown channel writes its
+// warning, then goes to the STD unit), or nowhere past the end of the list.
 struct Channel {
   enum Kind { kUnit, kEnd, kUnknown } kind = kUnit;
   i64 unit = 0;
 };
 
-Channel channel_of(const std::string& word, const RouterOptions& o) {
-  if (fequal(word, "ACT")) return {Channel::kUnit, o.act_unit};
-  if (fequal(word, "ERR")) return {Channel::kUnit, o.err_unit};
-  if (fequal(word, "OUT")) return {Channel::kUnit, o.out_unit};
-  if (fequal(word, "RPT")) return {Channel::kUnit, o.rpt_unit};
-  if (fequal(word, "STD")) return {Channel::kUnit, o.std_unit};
-  if (word.compare(0, 4, "INIT") == 0 || ftext_len(word) == 0) return {Channel::kEnd, 0};
+Channel channel_of(const ChannelWord& word, const RouterOptions& o) {
+  switch (word.name) {
+    case ChannelWord::kAct:
+      return {Channel::kUnit, o.act_unit};
+    case ChannelWord::kErr:
+      return {Channel::kUnit, o.err_unit};
+    case ChannelWord::kOut:
+      return {Channel::kUnit, o.out_unit};
+    case ChannelWord::kRpt:
+      return {Channel::kUnit, o.rpt_unit};
+    case ChannelWord::kStd:
+      return {Channel::kUnit, o.std_unit};
+    case ChannelWord::kEnd:
+      return {Channel::kEnd, 0};
+    case ChannelWord::kUnknown:
+      break;
+  }
   return {Channel::kUnknown, o.std_unit};
 }
 
@@ -322,10 +353,10 @@ Channel channel_of(const std::string& word, const RouterOptions& o) {
 void route(std::string_view channels, const std::string_view* lines, i64 nlines,
            const RouterOptions& o, const Layout& layout, std::string_view records_made = {}) {
   const i64 count = lines_to_write(lines, nlines);
-  for (const std::string& word : channel_words(channels)) {
+  for (const ChannelWord& word : channel_words(channels)) {
     const Channel c = channel_of(word, o);
     if (c.kind == Channel::kEnd) return;
-    if (c.kind == Channel::kUnknown) report_unknown_channel(word, o);
+    if (c.kind == Channel::kUnknown) report_unknown_channel(word.text, o);
     write_lines(c.unit, lines, count, o, layout, records_made);
   }
 }
@@ -337,7 +368,7 @@ void route(std::string_view channels, const std::string_view* lines, i64 nlines,
 // route() (the host's console, an unknown channel, the end of the list).
 bool route_plain_records(std::string_view channels, std::string_view records,
                          const RouterOptions& o) {
-  const std::vector<std::string>& words = channel_words(channels);
+  const std::vector<ChannelWord>& words = channel_words(channels);
   std::array<i64, 8> units;
   if (words.size() > units.size()) return false;
   for (std::size_t k = 0; k < words.size(); ++k) {
