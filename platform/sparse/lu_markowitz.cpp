@@ -754,7 +754,7 @@ class ActiveMatrix {
       fm_.resize(ld_ * kcap_);
     }
     if (static_cast<i64>(frows_.size()) < ld_ + 1) {
-      for (auto* v : {&frows_, &frcount_, &frc_}) v->resize(ld_ + 1);
+      for (auto* v : {&frows_, &frcount_, &frc_, &fill_rows_}) v->resize(ld_ + 1);
       rowfill_.resize(ld_ + 1);
       l_.resize(ld_ + 1);
       lmask_.resize(ld_ + 1);
@@ -834,7 +834,7 @@ class ActiveMatrix {
     fcols_[c] = j;
     fcol_of_[j] = static_cast<std::int32_t>(c);
     clist_.remove(j);
-    row_offsets_.erase(j);
+    if (!row_offsets_.empty()) row_offsets_.erase(j);
     std::fill(&fx_[c * ld_], &fx_[c * ld_ + nfr_], 0.0);
     std::fill(&fm_[c * ld_], &fm_[c * ld_ + nfr_], 0);
     fccount_[c] = 0;
@@ -1105,20 +1105,20 @@ class ActiveMatrix {
       cols_.make_room(j, fccount_[c] + 1, b0_, b1_);  // one more for the last write below
       Segments<true>::Index* idx = cols_.idx.data() + cols_.start[j] + cols_.len[j];
       double* val = cols_.val.data() + cols_.start[j] + cols_.len[j];
-      i64 t = 0;
-      bool filled = false;
+      // One pass writes the entries and notes the rows of the fill made in the front, which
+      // their patterns then receive.
+      i64* fill_rows = fill_rows_.data();
+      i64 t = 0, nfill = 0;
       for (i64 r = 0; r < nfr_; ++r) {
-        idx[t] = static_cast<Segments<true>::Index>(frows_[r]);
+        const i64 i = frows_[r];
+        idx[t] = static_cast<Segments<true>::Index>(i);
         val[t] = f[r];
         t += mk[r] != 0 ? 1 : 0;
-        filled |= (mk[r] & kFilled) != 0;
+        fill_rows[nfill] = i;
+        nfill += (mk[r] & (kFromStorage | kFilled)) == kFilled ? 1 : 0;
       }
       cols_.len[j] += t;
-      if (filled) {
-        for (i64 r = 0; r < nfr_; ++r) {
-          if ((mk[r] & (kFromStorage | kFilled)) == kFilled) add_to_row_pattern(frows_[r], j);
-        }
-      }
+      for (i64 k = 0; k < nfill; ++k) add_to_row_pattern(fill_rows[k], j);
       fcol_of_[j] = -1;
       colmax_[j] = -1.0;
       list_col(j);
@@ -1296,7 +1296,7 @@ class ActiveMatrix {
   i64 front_cost_limit_ = std::numeric_limits<i64>::max();
   std::vector<double> fx_;
   std::vector<unsigned char> fm_, lmask_, umask_;
-  std::vector<i64> frows_, fcols_, fccount_, frcount_, frc_, ucols_, extra_;
+  std::vector<i64> frows_, fcols_, fccount_, frcount_, frc_, ucols_, extra_, fill_rows_;
   // Places in the front of the rows and columns (-1: outside), read once per entry that a
   // column moving into the front holds: four bytes each keep them in cache.
   std::vector<std::int32_t> frow_of_, fcol_of_;
