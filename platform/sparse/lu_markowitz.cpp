@@ -166,25 +166,28 @@ void rank_one_update(double* fx, i64 ld, const i64* cols, i64 count, const doubl
 // Doubly linked lists of rows or columns by count; a row or column may also be out of
 // every list.
 struct CountLists {
-  // The links and count of one row or column side by side: an insertion or removal touches
-  // one place per neighbour.
+  // The links and count of one row or column side by side, in 32 bits each (every order up
+  // to kMaxOrder fits): an insertion or removal touches one small place per neighbour.
+  using Link = std::uint32_t;
+  static constexpr Link kNone = std::numeric_limits<Link>::max();
+  static_assert(kMaxOrder <= kNone);
   struct Node {
-    i64 next = -1, prev = -1, count = 0;
+    Link next = kNone, prev = kNone, count = 0;
     bool listed = false;
   };
   std::vector<i64> head;
   std::vector<Node> node;
   void init(i64 n) { node.assign(n, Node{}); }
   void reset(i64 nb) { head.assign(nb + 2, -1); }
-  i64 next(i64 j) const { return node[j].next; }
+  i64 next(i64 j) const { return node[j].next == kNone ? i64{-1} : i64{node[j].next}; }
   void insert(i64 j, i64 c) {
     if (node[j].listed) remove(j);
     c = std::min<i64>(c, static_cast<i64>(head.size()) - 1);
     Node& x = node[j];
-    x.count = c;
-    x.prev = -1;
-    x.next = head[c];
-    if (head[c] >= 0) node[head[c]].prev = j;
+    x.count = static_cast<Link>(c);
+    x.prev = kNone;
+    x.next = head[c] >= 0 ? static_cast<Link>(head[c]) : kNone;
+    if (head[c] >= 0) node[head[c]].prev = static_cast<Link>(j);
     head[c] = j;
     x.listed = true;
   }
@@ -192,12 +195,12 @@ struct CountLists {
     Node& x = node[j];
     if (!x.listed) return;
     x.listed = false;
-    if (x.prev >= 0) {
+    if (x.prev != kNone) {
       node[x.prev].next = x.next;
     } else {
-      head[x.count] = x.next;
+      head[x.count] = x.next == kNone ? -1 : static_cast<i64>(x.next);
     }
-    if (x.next >= 0) node[x.next].prev = x.prev;
+    if (x.next != kNone) node[x.next].prev = x.prev;
   }
 };
 
