@@ -361,19 +361,35 @@ enum class PivotTest {
   kThreshold,  // the threshold factorisation's own test: the pivot against every candidate
 };
 
+// Column k of a block of one position: no L or U of its own, its pivot is its one entry (0 when
+// it has none), tested as the general loop below tests it. Kept out of that loop, whose
+// registers would otherwise go to it: triangular bases have many such blocks, large ones few.
+[[gnu::noinline]] bool recompute_alone(const PositionMatrix& pm, i64 k,
+                                       const FactorControls& controls, PivotTest test,
+                                       double threshold, Factors& f, i64& rank) {
+  const double pivot = pm.dp[k + 1] > pm.dp[k] ? pm.dx[pm.dp[k]] : 0.0;
+  const double own = magnitude(pivot);
+  if (f.zero[k]) {
+    f.diag[k] = 0.0;
+    return test == PivotTest::kRelaxed && own <= controls.zero_tol && 0.0 <= controls.zero_tol;
+  }
+  f.diag[k] = pivot;
+  ++rank;
+  const double largest = test == PivotTest::kThreshold ? own : 0.0;
+  return own > controls.zero_tol && own >= threshold * largest;
+}
+
 // Recomputes the values of f on its own pattern, column by column in the stored order of U,
 // and tests each pivot; the operation count goes to `ops`. False at the first pivot that
-// fails; f is then unusable. The columns go in order through all blocks at once: the pattern
-// of f already keeps each column within its block.
-bool recompute(const PositionMatrix& pm, const FactorControls& controls, PivotTest test, Factors& f,
-               i64& ops) {
+// fails; f is then unusable.
+bool recompute(const PositionMatrix& pm, std::span<const i64> blocks,
+               const FactorControls& controls, PivotTest test, Factors& f, i64& ops) {
   // The work vector is all zeros between columns and between calls: every column clears
   // what it touched, which is its own pattern in the factors (that pattern holds the column
   // of pm, as f.full_pattern promises). It is kept between calls so that a large order does
   // not take fresh pages for it each time.
   static std::vector<double> work;
-  const i64 n = pm.n;
-  if (static_cast<i64>(work.size()) < n) work.assign(static_cast<std::size_t>(n), 0.0);
+  if (static_cast<i64>(work.size()) < pm.n) work.assign(static_cast<std::size_t>(pm.n), 0.0);
   // Plain pointers: the stores into the factors' values would otherwise make the compiler
   // reload every vector's data pointer, and the operation count, in the inner loops.
   double* const x = work.data();
@@ -390,92 +406,95 @@ bool recompute(const PositionMatrix& pm, const FactorControls& controls, PivotTe
   double* const diag = f.diag.data();
   const double threshold =
       test == PivotTest::kRelaxed ? kRefactorSlack * controls.threshold : controls.threshold;
-  const double zero_tol = controls.zero_tol;
-  i64 count = 0;
   i64 rank = 0;
-  i64 k = 0;
-  for (; k < n; ++k) {
-    for (i64 t = dp[k]; t < dp[k + 1]; ++t) x[di[t]] = dx[t];
-    // Column k of U in elimination order; each step subtracts a multiple of a column of L.
-    const i64 u_end = up[k + 1];
-    for (i64 t = up[k]; t < u_end; ++t) {
-      const i64 j = ui[t];
-      const double xj = x[j];
-      ux[t] = xj;
-      x[j] = 0.0;
-      const i64 s0 = lp[j], len = lp[j + 1] - s0;
-      count += len;
-      subtract_multiple(x, li + s0, lx + s0, len, xj);
+  ops = 0;
+  bool ok = true;
+  for (std::size_t b = 0; b + 1 < blocks.size() && ok; ++b) {
+    if (blocks[b + 1] == blocks[b] + 1) {
+      ok = recompute_alone(pm, blocks[b], controls, test, threshold, f, rank);
+      continue;
     }
-    const double pivot = x[k];
-    x[k] = 0.0;
-    const double own = magnitude(pivot);
-    // One pass over the column of L finds its largest entry and stores it; when the test
-    // below fails the factors are unusable anyway.
-    double largest = 0.0;
-    const i64 l_begin = lp[k], l_end = lp[k + 1];
-    bool ok;
-    if (zero[k]) {
-      for (i64 t = l_begin; t < l_end; ++t) {
-        const double a = magnitude(x[li[t]]);
-        if (a > largest) largest = a;
-        x[li[t]] = 0.0;
-        lx[t] = 0.0;
+    for (i64 k = blocks[b]; k < blocks[b + 1]; ++k) {
+      for (i64 t = dp[k]; t < dp[k + 1]; ++t) x[di[t]] = dx[t];
+      // Column k of U in elimination order; each step subtracts a multiple of a column of L.
+      const i64 u_end = up[k + 1];
+      for (i64 t = up[k]; t < u_end; ++t) {
+        const i64 j = ui[t];
+        const double xj = x[j];
+        ux[t] = xj;
+        x[j] = 0.0;
+        const i64 s0 = lp[j], len = lp[j + 1] - s0;
+        ops += len;
+        subtract_multiple(x, li + s0, lx + s0, len, xj);
       }
-      ok = test == PivotTest::kRelaxed && own <= zero_tol && largest <= zero_tol;
-      diag[k] = 0.0;
-    } else {
-      // Two divisions at a time: the entries are independent, and each quotient is the
-      // correctly rounded one either way.
-      const Pair pivots = {pivot, pivot};
-      i64 t = l_begin;
-      for (; t + 2 <= l_end; t += 2) {
-        const Factors::Index i0 = li[t], i1 = li[t + 1];
-        const Pair v = {x[i0], x[i1]};
-        const double a0 = magnitude(v[0]), a1 = magnitude(v[1]);
-        if (a0 > largest) largest = a0;
-        if (a1 > largest) largest = a1;
-        const Pair q = v / pivots;
-        lx[t] = q[0];
-        lx[t + 1] = q[1];
-        x[i0] = 0.0;
-        x[i1] = 0.0;
+      const double pivot = x[k];
+      x[k] = 0.0;
+      const double own = magnitude(pivot);
+      // One pass over the column of L finds its largest entry and stores it; when the test
+      // below fails the factors are unusable anyway.
+      double largest = 0.0;
+      const i64 l_begin = lp[k], l_end = lp[k + 1];
+      if (zero[k]) {
+        for (i64 t = l_begin; t < l_end; ++t) {
+          const double a = magnitude(x[li[t]]);
+          if (a > largest) largest = a;
+          x[li[t]] = 0.0;
+          lx[t] = 0.0;
+        }
+        ok =
+            test == PivotTest::kRelaxed && own <= controls.zero_tol && largest <= controls.zero_tol;
+        diag[k] = 0.0;
+      } else {
+        // Two divisions at a time: the entries are independent, and each quotient is the
+        // correctly rounded one either way.
+        const Pair pivots = {pivot, pivot};
+        i64 t = l_begin;
+        for (; t + 2 <= l_end; t += 2) {
+          const Factors::Index i0 = li[t], i1 = li[t + 1];
+          const Pair v = {x[i0], x[i1]};
+          const double a0 = magnitude(v[0]), a1 = magnitude(v[1]);
+          if (a0 > largest) largest = a0;
+          if (a1 > largest) largest = a1;
+          const Pair q = v / pivots;
+          lx[t] = q[0];
+          lx[t + 1] = q[1];
+          x[i0] = 0.0;
+          x[i1] = 0.0;
+        }
+        for (; t < l_end; ++t) {
+          const double v = x[li[t]];
+          const double a = magnitude(v);
+          if (a > largest) largest = a;
+          lx[t] = v / pivot;
+          x[li[t]] = 0.0;
+        }
+        ops += l_end - l_begin;
+        // The threshold factorisation measures the pivot against the largest of all its
+        // candidates, itself included. NaN fails here.
+        if (test == PivotTest::kThreshold && own > largest) largest = own;
+        ok = own > controls.zero_tol && own >= threshold * largest;
+        diag[k] = pivot;
+        ++rank;
       }
-      if (t < l_end) {
-        const double v = x[li[t]];
-        const double a = magnitude(v);
-        if (a > largest) largest = a;
-        lx[t] = v / pivot;
-        x[li[t]] = 0.0;
-      }
-      count += l_end - l_begin;
-      // The threshold factorisation measures the pivot against the largest of all its
-      // candidates, itself included. NaN fails here.
-      if (test == PivotTest::kThreshold && own > largest) largest = own;
-      ok = own > zero_tol && own >= threshold * largest;
-      diag[k] = pivot;
-      ++rank;
+      if (!ok) break;
     }
-    if (!ok) break;
   }
   f.rank = rank;
-  f.flops = static_cast<double>(count);
-  ops = count;
-  return k == n;
+  f.flops = static_cast<double>(ops);
+  return ok;
 }
 
 }  // namespace
 
-// The blocks are in the pattern of f: a column of L or U never leaves its block.
-bool refactorise(const PositionMatrix& pm, std::span<const i64> /*blocks*/,
+bool refactorise(const PositionMatrix& pm, std::span<const i64> blocks,
                  const FactorControls& controls, Factors& f) {
   // The pivots were chosen on other values: a refactorisation accepts a pivot down to a
   // hundredth of the threshold before it asks for new pivots.
   i64 ops = 0;
-  return recompute(pm, controls, PivotTest::kRelaxed, f, ops);
+  return recompute(pm, blocks, controls, PivotTest::kRelaxed, f, ops);
 }
 
-bool refactorise_in_order(const PositionMatrix& pm, std::span<const i64> /*blocks*/,
+bool refactorise_in_order(const PositionMatrix& pm, std::span<const i64> blocks,
                           const FactorControls& controls, Factors& f) {
   // The threshold factorisation would take the same search, and so the same operations in
   // the same order, as long as every column keeps its own pivot: its factors are these.
@@ -484,7 +503,7 @@ bool refactorise_in_order(const PositionMatrix& pm, std::span<const i64> /*block
   const i64 words = static_cast<i64>(f.li.size() + f.ui.size());
   if (controls.fill_limit > 0 && words > controls.fill_limit) return false;
   i64 ops = 0;
-  const bool ok = recompute(pm, controls, PivotTest::kThreshold, f, ops);
+  const bool ok = recompute(pm, blocks, controls, PivotTest::kThreshold, f, ops);
   f.search_order = ok;
   return ok && !(controls.flop_limit > 0.0 && static_cast<double>(ops) > controls.flop_limit);
 }

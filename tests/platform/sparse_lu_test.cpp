@@ -375,6 +375,36 @@ TEST(SparseLu, APivotAtOrBelowTheZeroTolerancesCountsAsZero) {
   }
 }
 
+// A fast factorisation of a diagonal matrix (blocks of one position each) whose middle pivot
+// crosses the zero tolerance either way gives up the pivot sequence and factorises afresh;
+// one that stays on its side keeps it.
+TEST(SparseLu, AFastFactorisationNoticesAPivotCrossingTheZeroTolerance) {
+  struct Case {
+    double analysed, now;
+    i64 job_after, rank;
+  };
+  const double tol = 1e-9;
+  for (const Case& c : {Case{1.0, 1e-10, 1, 2}, Case{1e-10, 1.0, 1, 3}, Case{1.0, 2.0, 2, 3},
+                        Case{1e-10, 1e-11, 2, 2}}) {
+    Triplets t;
+    t.n = 3;
+    t.add(1, 1, 2.0);
+    t.add(2, 2, c.analysed);
+    t.add(3, 3, 3.0);
+    Lu lu(t);
+    lu.cntl[3] = tol;
+    ASSERT_GE(lu.analyse(), 0);
+    ASSERT_GE(lu.factorise(), 0);
+    lu.set_values({2.0, c.now, 3.0});
+    i64 job = 2;
+    EXPECT_EQ(lu.factorise(job), c.rank < 3 ? 2 : 0) << c.analysed << " to " << c.now;
+    EXPECT_EQ(job, c.job_after) << c.analysed << " to " << c.now;
+    EXPECT_EQ(lu.info[4], c.rank) << c.analysed << " to " << c.now;
+    const std::vector<double> x = lu.solve({2.0, 1.0, 3.0}, false);
+    EXPECT_EQ(x, (std::vector<double>{1.0, c.rank == 3 ? 1.0 / c.now : 0.0, 1.0}));
+  }
+}
+
 // Dense units of 12 whose off-diagonal entries are p_i q_j (powers of two) and whose
 // diagonal is half of that, chained into a cycle: a pivot off the diagonal of a unit wipes out
 // the entries it updates, so that the analysis meets fill that is exactly zero.
