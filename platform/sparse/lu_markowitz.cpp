@@ -1335,6 +1335,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
                      std::vector<i64>& col_of, MarkowitzStats& stats, Factors* factors) {
   stats = MarkowitzStats{};
   const i64 n = pm.n;
+  reserve_large_all(static_cast<std::size_t>(n), row_of, col_of);
   row_of.assign(n, 0);
   col_of.assign(n, 0);
   ActiveMatrix& active = active_matrix();
@@ -1360,6 +1361,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   // Renumber the eliminations into the positions of the order found; U goes by columns,
   // each column in step order (an order in which its entries can be eliminated).
   std::vector<i64>&rpos = pass_work(0), &cpos = pass_work(1), &next = pass_work(2);
+  reserve_large_all(static_cast<std::size_t>(n + 1), rpos, cpos, next);
   rpos.resize(n);
   cpos.resize(n);
   for (i64 k = 0; k < n; ++k) {
@@ -1377,6 +1379,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   f.lx.swap(st.lx);
   static_assert(std::is_same_v<Factors::Index, Segments<true>::Index>);
   active.swap_column_pool(f.ui, f.ux);
+  reserve_large(f.up, static_cast<std::size_t>(n + 1));
   f.up.assign(n + 1, 0);
   for (const std::uint32_t j : st.uj) ++f.up[cpos[j] + 1];
   for (i64 k = 0; k < n; ++k) f.up[k + 1] += f.up[k];

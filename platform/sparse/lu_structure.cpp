@@ -53,6 +53,9 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
   RenumberWork& w = work();
   std::vector<i64>& rpos = pass_work(0);
   std::vector<i64>& cpos = pass_work(1);
+  for (int k = 0; k < kPassWorkVectors; ++k)
+    reserve_large(pass_work(k), static_cast<std::size_t>(n + 1));
+  reserve_large_all(static_cast<std::size_t>(n + 1), pm.block_of, pm.dp, pm.op);
   rpos.resize(n);
   cpos.resize(n);
   for (i64 k = 0; k < n; ++k) {
@@ -171,6 +174,7 @@ void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
   const i64 n = from.n;
   RenumberWork& w = work();
   std::vector<i64>& rpos = pass_work(0);
+  reserve_large_all(static_cast<std::size_t>(n + 1), rpos, to.dp, to.op);
   rpos.resize(n);
   for (i64 k = 0; k < n; ++k) rpos[row_of[k]] = k;
   to.n = n;

@@ -29,6 +29,12 @@ void reserve_large(std::vector<T>& v, std::size_t count) {
   advise_large_pages(v.data(), v.capacity() * sizeof(T));
 }
 
+// reserve_large for each of several vectors of `count` elements.
+template <class... Vectors>
+void reserve_large_all(std::size_t count, Vectors&... v) {
+  (reserve_large(v, count), ...);
+}
+
 // Work vectors of the passes of an analysis: the orderings, the renumberings and the
 // factors' renumbering. A pass uses them only while it runs and no pass runs inside
 // another, so one set, kept between calls, serves them all: for a large matrix each vector

@@ -136,6 +136,7 @@ const RowPattern& row_pattern(const Entries& en) {
   const i64 n = en.n;
   RowPattern& rp = row_storage();
   std::vector<i64>& next = pass_work(0);
+  reserve_large_all(static_cast<std::size_t>(n), rp.lenr, rp.ip, next);
   rp.lenr.assign(n, 0);
   for (const Entries::Index r : en.row) {
     if (r != Entries::kIgnored) ++rp.lenr[r];
@@ -168,8 +169,10 @@ Scratch& scratch() {
 // Maximum transversal: iperm[k] (1-based) is the row matched to column k.
 i64 transversal(const Entries& en, const RowPattern& rp, std::vector<i64>& iperm) {
   const i64 n = en.n;
-  iperm.assign(n, 0);
   std::vector<i64>& iw = pass_work(0);
+  reserve_large(iperm, static_cast<std::size_t>(n));
+  reserve_large(iw, static_cast<std::size_t>(4 * n));
+  iperm.assign(n, 0);
   iw.resize(4 * n);
   i64 numnz = 0;
   maximum_transversal(n, rp.icn.data(), rp.ip.data(), rp.lenr.data(), iperm.data(), &numnz,
@@ -185,6 +188,7 @@ void block_order(const Entries& en, i64 min_block, i64& structural_rank, PivotOr
   Scratch& w = scratch();
   std::vector<i64>& iperm = w.iperm;
   structural_rank = transversal(en, rp, iperm);
+  reserve_large_all(static_cast<std::size_t>(n), order.rows, order.cols);
   order.rows.resize(n);
   order.cols.resize(n);
   if (structural_rank < n) {
@@ -199,6 +203,7 @@ void block_order(const Entries& en, i64 min_block, i64& structural_rank, PivotOr
   // Node k of the graph is row iperm[k] of the matrix, whose diagonal lies in column k.
   std::vector<i64>&iw = pass_work(0), &ip = pass_work(1), &lenr = pass_work(2), &ior = pass_work(3),
   &ib = pass_work(4);
+  reserve_large_all(static_cast<std::size_t>(n), ip, lenr, ior, ib);
   for (std::vector<i64>* v : {&ip, &lenr, &ior, &ib}) v->resize(n);
   iw.resize(3 * n);
   for (i64 k = 0; k < n; ++k) {
@@ -225,6 +230,7 @@ void block_order(const Entries& en, i64 min_block, i64& structural_rank, PivotOr
 void reorder(PivotOrder& order, const std::vector<i64>& row_of, const std::vector<i64>& col_of) {
   const i64 n = static_cast<i64>(order.rows.size());
   std::vector<i64>&rows = scratch().rows, &cols = scratch().cols;
+  reserve_large_all(static_cast<std::size_t>(n), rows, cols);
   rows.resize(n);
   cols.resize(n);
   for (i64 k = 0; k < n; ++k) {
