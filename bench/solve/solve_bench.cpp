@@ -91,7 +91,7 @@ std::vector<std::string> split(const std::string& s) {
       r.status = "derivative_test_failed:" + check.where + ":" + std::to_string(check.worst);
       std::replace(r.status.begin(), r.status.end(), ' ', '_');
     } else {
-      r = solve(*problem, solver, fs::absolute(dir).string());
+      r = solve(*problem, solver, dir.string());
     }
   }
   const std::string line = r.line() + "\n";
@@ -106,7 +106,8 @@ std::vector<std::string> split(const std::string& s) {
 
 // One run in a child process; a crash, the CPU limit or a hang gives a result line as well.
 RunResult isolated_run(const std::string& name, const std::string& solver, const Settings& s) {
-  const fs::path dir = s.out / "runs" / (name + "." + solver);
+  // Absolute: the child changes into it before the library opens its report files there.
+  const fs::path dir = fs::absolute(s.out / "runs" / (name + "." + solver));
   // A fresh directory: the report's bytes are what the run adds to it, and files of an earlier
   // run, rewritten in place, would add nothing.
   std::error_code gone;
