@@ -38,6 +38,7 @@ class Segments {
 
   void init(i64 n) {
     compressions = 0;
+    reserve_large_all(static_cast<std::size_t>(n), start, len, cap);
     start.assign(n, 0);
     len.assign(n, 0);
     cap.assign(n, 0);
@@ -181,7 +182,10 @@ struct CountLists {
   };
   std::vector<i64> head;
   std::vector<Node> node;
-  void init(i64 n) { node.assign(n, Node{}); }
+  void init(i64 n) {
+    reserve_large(node, static_cast<std::size_t>(n));
+    node.assign(n, Node{});
+  }
   void reset(i64 nb) { head.assign(nb + 2, -1); }
   i64 next(i64 j) const { return node[j].next == kNone ? i64{-1} : i64{node[j].next}; }
   void insert(i64 j, i64 c) {
@@ -223,6 +227,8 @@ class ActiveMatrix {
     rows_.init(n);
     clist_.init(n);
     rlist_.init(n);
+    reserve_large_all(static_cast<std::size_t>(n), colmax_, mult_, rcount_, frow_of_, fcol_of_,
+                      dplace_);
     done_row_.assign(n, 1);
     done_col_.assign(n, 1);
     colmax_.assign(n, -1.0);
