@@ -150,15 +150,21 @@ inline void update_one(double* __restrict f, const double* __restrict l, double 
   for (i64 r = 0; r < m; ++r) f[r] -= l[r] * u;
 }
 
+// Builds a function a second time for AVX2 where the compiler and the loader can pick between
+// the two at load time (x86-64 with GNU ifuncs); elsewhere the one plain build.
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__)
+#define VUK_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#else
+#define VUK_AVX2_CLONE
+#endif
+
 // F[:, cols[q]] -= l * u[cols[q]] for q < count on the first m rows of the columns of F
 // (leading dimension ld), four columns at a time so that the multipliers are read once for
 // four columns. Also built for AVX2, which the loader picks where the processor has it: four
 // values a vector instead of two. Products and differences stay separate operations (no
 // fused multiply-add), so the results are the same bit for bit either way.
-__attribute__((target_clones("avx2", "default"))) void rank_one_update(double* fx, i64 ld,
-                                                                       const i64* cols, i64 count,
-                                                                       const double* u,
-                                                                       const double* l, i64 m) {
+VUK_AVX2_CLONE void rank_one_update(double* fx, i64 ld, const i64* cols, i64 count, const double* u,
+                                    const double* l, i64 m) {
   i64 q = 0;
   for (; q + 4 <= count; q += 4) {
     update_four(fx + cols[q] * ld, fx + cols[q + 1] * ld, fx + cols[q + 2] * ld,
