@@ -165,6 +165,10 @@ inline constexpr int kMaxFastWidth = 32;  // the widest field written here
 [[gnu::always_inline]] inline bool put_g_field(char* at, double v, int w, int d, int scale) {
   if (d < 1 || d > kMaxDigits || w <= 4 || w > kMaxFastWidth) return false;
   const double a = std::fabs(v);
+  // A value well outside [0.1, 10^d) takes the E form however it rounds to d digits: its
+  // d + 1 digits are then the only ones to find.
+  if (scale == 1 && a != 0 && (a < 0.09 || a >= kPow10[static_cast<std::size_t>(d)]))
+    return put_scaled_e(at, v, w, d, 'E');
   std::uint32_t digits = 0;
   int x = 0;
   if (a != 0 && !round_significant(a, d, digits, x)) return false;
