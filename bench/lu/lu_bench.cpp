@@ -39,8 +39,10 @@ Repetitions repetitions_for(std::int64_t n) {
 }
 
 // Time allowed for all measurements of one library on one matrix; a library that takes longer
-// is stopped and reported as failed in the phase it was in.
-constexpr double kLimitSeconds = 300.0;
+// is stopped and reported as failed in the phase it was in. Every phase is called four times
+// (a first call and three warm ones at 1e6), and UMFPACK takes about 200 s for them there on a
+// quiet machine.
+constexpr double kLimitSeconds = 600.0;
 
 // The first call of RUN, then the median over warm repetitions, each call after an untimed
 // PREPARE; the first call sets the number of repetitions. Every library and size gets both,
