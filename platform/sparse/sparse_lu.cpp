@@ -297,10 +297,15 @@ bool restore(LuState& s, i64 n, i64 ne, const i64* irn, const i64* keep) {
   return true;
 }
 
+// IRN's word for an entry of row r and column c (0-based) of an analysis of order n; 0 for
+// an ignored entry.
+inline i64 packed_word(i64 n, Entries::Index r, Entries::Index c) {
+  return r == Entries::kIgnored ? 0 : pack_entry(n, i64{r} + 1, i64{c} + 1);
+}
+
 // IRN(e) as the analysis wrote it for entry e of s.
 i64 packed(const LuState& s, i64 e) {
-  const Entries::Index r = s.entries.row[e];
-  return r == Entries::kIgnored ? 0 : pack_entry(s.n, i64{r} + 1, i64{s.entries.col[e]} + 1);
+  return packed_word(s.n, s.entries.row[e], s.entries.col[e]);
 }
 
 bool same_structure(const LuState& s, i64 n, i64 ne, const i64* irn, const i64* keep) {
@@ -313,9 +318,7 @@ bool same_structure(const LuState& s, i64 n, i64 ne, const i64* irn, const i64* 
   const Entries::Index* const col = s.entries.col.data();
   std::uint64_t differ = 0;
   for (i64 e = 0; e < ne; ++e) {
-    const i64 r = row[e];
-    const i64 word = r == Entries::kIgnored ? 0 : pack_entry(n, r + 1, i64{col[e]} + 1);
-    differ |= static_cast<std::uint64_t>(irn[e] ^ word);
+    differ |= static_cast<std::uint64_t>(irn[e] ^ packed_word(n, row[e], col[e]));
   }
   return differ == 0;
 }
