@@ -740,6 +740,16 @@ class ActiveMatrix {
 
   i64 column_count_in_front(i64 c) const { return fccount_[c] + cols_.len[fcols_[c]]; }
 
+  // The entries of front row r in the front's columns. Only a pivot row and the rare row
+  // whose columns might not fit the front need the count: it is not kept up to date as
+  // entries move in, which would cost more than counting it where it is read.
+  i64 row_entries_in_front(i64 r) const {
+    const unsigned char* mk = fm_.data() + r;
+    i64 count = 0;
+    for (i64 c = 0; c < nfc_; ++c) count += mk[c * ld_] != 0 ? 1 : 0;
+    return count;
+  }
+
   // Largest magnitude in front column c.
   double front_max(i64 c) {
     if (fmax_[c] < 0.0) {
@@ -773,7 +783,7 @@ class ActiveMatrix {
       fm_.resize(ld_ * kcap_);
     }
     if (static_cast<i64>(frows_.size()) < ld_ + 1) {
-      for (auto* v : {&frows_, &frcount_, &frc_, &fill_rows_}) v->resize(ld_ + 1);
+      for (auto* v : {&frows_, &frc_, &fill_rows_}) v->resize(ld_ + 1);
       rowfill_.resize(ld_ + 1);
       l_.resize(ld_ + 1);
       lmask_.resize(ld_ + 1);
@@ -808,7 +818,6 @@ class ActiveMatrix {
       const i64 r = nfr_++;
       frows_[r] = i;
       frow_of_[i] = static_cast<std::int32_t>(r);
-      frcount_[r] = 0;
       frc_[r] = rcount_[i];
       rlist_.remove(i);
       by_rows += rows_.len[i];
@@ -840,7 +849,6 @@ class ActiveMatrix {
         fx_[c * ld_ + r] = v;
         fm_[c * ld_ + r] = kFromStorage;
         ++fccount_[c];
-        ++frcount_[r];
         if (fmax_[c] >= 0.0) fmax_[c] = std::max(fmax_[c], std::fabs(v));
         smax_[c] = -1.0;
       }
@@ -871,7 +879,6 @@ class ActiveMatrix {
     Segments<true>::Index* idx = cols_.idx.data();
     double* val = cols_.val.data();
     const std::int32_t* frow = frow_of_.data();
-    i64* frcount = frcount_.data();
     // The entries before the first one that goes stay where they are: when a few rows join
     // the front, most columns have none of them, and the scan only reads.
     i64 t = s;
@@ -882,7 +889,6 @@ class ActiveMatrix {
     // that goes also to the kept entries, where the next one overwrites it.
     double spare = 0.0;
     unsigned char spare_mark = 0;
-    const i64 spare_row = static_cast<i64>(frcount_.size()) - 1;
     for (; t < e; ++t) {
       const auto i = idx[t];
       const double v = val[t];
@@ -890,7 +896,6 @@ class ActiveMatrix {
       const bool in = r >= first;
       *(in ? &f[r] : &spare) = v;
       *(in ? &mk[r] : &spare_mark) = kFromStorage;
-      ++frcount[in ? r : spare_row];
       idx[keep] = i;
       val[keep] = v;
       keep += in ? 0 : 1;
@@ -952,7 +957,7 @@ class ActiveMatrix {
         const i64 rc = frc_[r];
         const i64 cost = (rc - 1) * (ccount[q] - 1);
         if (cost > best || (cost == best && a <= best_abs)) continue;
-        if (nfc_ + (rc - frcount_[r]) > kcap_) continue;
+        if (nfc_ + rc > kcap_ && nfc_ + rc - row_entries_in_front(r) > kcap_) continue;
         best = cost;
         best_abs = a;
         rl = r;
@@ -972,13 +977,12 @@ class ActiveMatrix {
                          cols_.idx.begin() + cols_.start[pc] + cols_.len[pc]);
       add_front_rows(extra_rows_.data(), static_cast<i64>(extra_rows_.size()));
     }
-    if (frcount_[rl] < frc_[rl]) {
+    if (const i64 outside = frc_[rl] - row_entries_in_front(rl); outside > 0) {
       // The row's pattern holds each of its active columns once: the scan stops at the last
       // one outside the front.
       extra_.clear();
-      const auto outside = static_cast<std::size_t>(frc_[rl] - frcount_[rl]);
       const i64 rs = rows_.start[pr];
-      for (i64 t = rs; t < rs + rows_.len[pr] && extra_.size() < outside; ++t) {
+      for (i64 t = rs; t < rs + rows_.len[pr] && static_cast<i64>(extra_.size()) < outside; ++t) {
         const i64 j = rows_.idx[t];
         if (!done_col_[j] && fcol_of_[j] < 0) extra_.push_back(j);
       }
@@ -1005,7 +1009,6 @@ class ActiveMatrix {
           room.idx[nl] = static_cast<std::uint32_t>(frows_[r]);
           room.val[nl] = l[r];
           --frc_[r];
-          --frcount_[r];
           ++nl;
         } else {
           l[r] = 0.0;
@@ -1045,7 +1048,6 @@ class ActiveMatrix {
       l[rl] = l[lr];
       lm[rl] = lm[lr];
       frows_[rl] = frows_[lr];
-      frcount_[rl] = frcount_[lr];
       frc_[rl] = frc_[lr];
       frow_of_[frows_[rl]] = static_cast<std::int32_t>(rl);
     }
@@ -1107,7 +1109,6 @@ class ActiveMatrix {
     if (any_fill) {
       for (i64 r = 0; r < m; ++r) {
         frc_[r] += rowfill[r] / kFilled;
-        frcount_[r] += rowfill[r] / kFilled;
       }
     }
     active_ += fills;
@@ -1315,7 +1316,7 @@ class ActiveMatrix {
   i64 front_cost_limit_ = std::numeric_limits<i64>::max();
   std::vector<double> fx_;
   std::vector<unsigned char> fm_, lmask_, umask_;
-  std::vector<i64> frows_, fcols_, fccount_, frcount_, frc_, ucols_, extra_, fill_rows_;
+  std::vector<i64> frows_, fcols_, fccount_, frc_, ucols_, extra_, fill_rows_;
   // Places in the front of the rows and columns (-1: outside), read once per entry that a
   // column moving into the front holds: four bytes each keep them in cache.
   std::vector<std::int32_t> frow_of_, fcol_of_;
