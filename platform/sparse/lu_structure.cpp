@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -46,80 +47,142 @@ RenumberWork& work() {
 
 }  // namespace
 
-bool build_position_matrix(const Entries& entries, const PivotOrder& order, PositionMatrix& pm) {
+bool build_position_matrix(const Entries& entries, const PivotOrder& order, PositionMatrix& pm,
+                           std::span<const double> values) {
   const i64 n = entries.n;
   const i64 ne = static_cast<i64>(entries.row.size());
   pm.n = n;
   RenumberWork& w = work();
-  std::vector<i64>& rpos = pass_work(0);
-  std::vector<i64>& cpos = pass_work(1);
   for (int k = 0; k < kPassWorkVectors; ++k)
     reserve_large(pass_work(k), static_cast<std::size_t>(n + 1));
   reserve_large_all(static_cast<std::size_t>(n + 1), pm.block_of, pm.dp, pm.op);
-  rpos.resize(n);
-  cpos.resize(n);
-  for (i64 k = 0; k < n; ++k) {
-    rpos[order.rows[k]] = k;
-    cpos[order.cols[k]] = k;
-  }
+  // The position and the block of each row and each column of the matrix, in one word
+  // (block in the high half): an entry's place is found from two words.
+  std::vector<i64>& rwhere_words = pass_work(0);
+  std::vector<i64>& cwhere_words = pass_work(1);
+  rwhere_words.resize(n);
+  cwhere_words.resize(n);
+  auto* const rwhere = reinterpret_cast<std::uint64_t*>(rwhere_words.data());
+  auto* const cwhere = reinterpret_cast<std::uint64_t*>(cwhere_words.data());
   pm.block_of.resize(n);
   for (std::size_t b = 0; b + 1 < order.blocks.size(); ++b) {
-    for (i64 k = order.blocks[b]; k < order.blocks[b + 1]; ++k)
+    const std::uint64_t high = static_cast<std::uint64_t>(b) << 32;
+    for (i64 k = order.blocks[b]; k < order.blocks[b + 1]; ++k) {
       pm.block_of[k] = static_cast<i64>(b);
+      rwhere[order.rows[k]] = high | static_cast<std::uint64_t>(k);
+      cwhere[order.cols[k]] = high | static_cast<std::uint64_t>(k);
+    }
   }
+  constexpr std::uint64_t kLow = 0xffffffffu;
 
-  // Count the entries of each column, diagonal blocks and lower blocks apart.
+  // Count the entries of each column, diagonal blocks and lower blocks apart. Each entry's
+  // slot holds meanwhile the row and column positions of an entry of a diagonal block (column
+  // in the high half; no column position is all ones), or kLookAgain for the others, which
+  // are few, so that the placing pass below reads one word per entry.
+  constexpr std::uint64_t kLookAgain = ~std::uint64_t{0};
+  static_assert(kMaxOrder - 1 < kLow);
+  reserve_large(pm.slot, static_cast<std::size_t>(ne));
+  pm.slot.resize(ne);
+  auto* const code = reinterpret_cast<std::uint64_t*>(pm.slot.data());
   std::vector<i64>& dcount = pass_work(2);
   std::vector<i64>& ocount = pass_work(3);
   dcount.assign(n + 1, 0);
   ocount.assign(n + 1, 0);
+  const Entries::Index* const erow = entries.row.data();
+  const Entries::Index* const ecol = entries.col.data();
   for (i64 e = 0; e < ne; ++e) {
-    if (entries.row[e] == Entries::kIgnored) continue;
-    const i64 p = rpos[entries.row[e]], q = cpos[entries.col[e]];
-    const i64 bp = pm.block_of[p], bq = pm.block_of[q];
-    if (bp == bq) {
-      ++dcount[q + 1];
-    } else if (bp > bq) {
-      ++ocount[q + 1];
-    } else {
-      return false;
+    std::uint64_t c = kLookAgain;
+    if (erow[e] != Entries::kIgnored) {
+      const std::uint64_t rw = rwhere[erow[e]], cw = cwhere[ecol[e]];
+      const std::uint64_t q = cw & kLow;
+      if ((rw ^ cw) <= kLow) {  // the same block
+        ++dcount[q + 1];
+        c = (rw & kLow) | q << 32;
+      } else if (rw > cw) {  // a later block's row
+        ++ocount[q + 1];
+      } else {
+        return false;
+      }
     }
+    code[e] = c;
   }
   for (i64 q = 0; q < n; ++q) {
     dcount[q + 1] += dcount[q];
     ocount[q + 1] += ocount[q];
   }
 
-  // Place each entry's row in its column; the entry's slot is that place for now.
+  // Place each entry's row in its column, and its value when given; the entry's slot is that
+  // place for now.
   std::vector<i64>& dnext = pass_work(4);
   std::vector<i64>& onext = pass_work(5);
   dnext.assign(dcount.begin(), dcount.end() - 1);
   onext.assign(ocount.begin(), ocount.end() - 1);
   reserve_large(pm.di, static_cast<std::size_t>(dcount[n]));
   reserve_large(pm.oi, static_cast<std::size_t>(ocount[n]));
-  reserve_large(pm.slot, static_cast<std::size_t>(ne));
+  reserve_large(pm.dx, static_cast<std::size_t>(dcount[n]));
+  reserve_large(pm.ox, static_cast<std::size_t>(ocount[n]));
   pm.di.resize(dcount[n]);
   pm.oi.resize(ocount[n]);
-  pm.slot.resize(ne);
-  for (i64 e = 0; e < ne; ++e) {
-    if (entries.row[e] == Entries::kIgnored) {
-      pm.slot[e] = PositionMatrix::kIgnored;
-      continue;
+  pm.dx.resize(dcount[n]);
+  pm.ox.resize(ocount[n]);
+  const bool load = !values.empty();
+  auto place = [&]<bool kLoad>(std::bool_constant<kLoad>) {
+    PositionMatrix::Index* const di = pm.di.data();
+    double* const dx = pm.dx.data();
+    const double* const a = values.data();
+    i64* const dnx = dnext.data();
+    i64* const slot = pm.slot.data();
+    for (i64 e = 0; e < ne; ++e) {
+      const std::uint64_t c = code[e];
+      if (c != kLookAgain) [[likely]] {
+        const i64 t = dnx[c >> 32]++;
+        di[t] = static_cast<PositionMatrix::Index>(c & kLow);
+        if constexpr (kLoad) dx[t] = 0.0 + a[e];
+        slot[e] = t;
+      } else if (erow[e] == Entries::kIgnored) {
+        slot[e] = PositionMatrix::kIgnored;
+      } else {
+        const i64 q = static_cast<i64>(cwhere[ecol[e]] & kLow);
+        const i64 t = onext[q]++;
+        pm.oi[t] = static_cast<PositionMatrix::Index>(rwhere[erow[e]] & kLow);
+        if constexpr (kLoad) pm.ox[t] = 0.0 + a[e];
+        slot[e] = -1 - t;
+      }
     }
-    const i64 p = rpos[entries.row[e]], q = cpos[entries.col[e]];
-    if (pm.block_of[p] == pm.block_of[q]) {
-      pm.slot[e] = dnext[q];
-      pm.di[dnext[q]++] = static_cast<PositionMatrix::Index>(p);
-    } else {
-      pm.slot[e] = -1 - onext[q];
-      pm.oi[onext[q]++] = static_cast<PositionMatrix::Index>(p);
+  };
+  if (load) {
+    place(std::true_type{});
+  } else {
+    place(std::false_type{});
+  }
+
+  // Repeated (row, column) pairs: a column holds a row twice. Diagonal column q marks its
+  // rows with q, lower column q with n + q, so that one mark vector serves both without
+  // being cleared in between.
+  std::vector<i64>& seen = pass_work(6);
+  seen.assign(n, -1);
+  bool repeats = false;
+  auto check = [&](const std::vector<i64>& start, const std::vector<PositionMatrix::Index>& idx,
+                   i64 mark) {
+    i64* const sn = seen.data();
+    for (i64 q = 0; q < n; ++q, ++mark) {
+      for (i64 t = start[q]; t < start[q + 1]; ++t) {
+        repeats |= sn[idx[t]] == mark;
+        sn[idx[t]] = mark;
+      }
     }
+  };
+  check(dcount, pm.di, 0);
+  check(ocount, pm.oi, n);
+  if (!repeats) {
+    pm.dp.assign(dcount.begin(), dcount.end());
+    pm.op.assign(ocount.begin(), ocount.end());
+    return true;
   }
 
   // A repeated (row, column) takes the place of its first occurrence. The columns close up
   // in place (an entry never moves past one not yet read); only then do the places move, and
   // moved[t] records where the entry placed at t went.
-  std::vector<i64>& seen = pass_work(6);
   std::vector<i64>& where = pass_work(7);
   std::vector<i64>& moved = w.moved;
   seen.assign(n, -1);
@@ -129,13 +192,13 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
     ptr.resize(n + 1);
     ptr[0] = 0;
     i64 kept = 0;
-    bool repeats = false;
+    bool moves = false;
     for (i64 q = 0; q < n; ++q) {
       for (i64 t = count[q]; t < count[q + 1]; ++t) {
         const i64 p = idx[t];
         if (seen[p] == q) {
-          if (!repeats) {
-            repeats = true;
+          if (!moves) {
+            moves = true;
             moved.resize(idx.size());
             for (i64 u = 0; u < t; ++u) moved[u] = u;
           }
@@ -144,13 +207,13 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
         }
         seen[p] = q;
         where[p] = kept;
-        if (repeats) moved[t] = kept;
+        if (moves) moved[t] = kept;
         idx[kept++] = static_cast<PositionMatrix::Index>(p);
       }
       ptr[q + 1] = kept;
     }
     idx.resize(kept);
-    if (!repeats) return;
+    if (!moves) return;
     for (i64& s : pm.slot) {
       if (diagonal && s >= 0) {
         s = moved[s];
@@ -162,10 +225,10 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
   compress(dcount, pm.dp, pm.di, true);
   std::fill(seen.begin(), seen.end(), -1);
   compress(ocount, pm.op, pm.oi, false);
-  reserve_large(pm.dx, pm.di.size());
-  reserve_large(pm.ox, pm.oi.size());
-  pm.dx.assign(pm.di.size(), 0.0);
-  pm.ox.assign(pm.oi.size(), 0.0);
+  pm.dx.resize(pm.di.size());
+  pm.ox.resize(pm.oi.size());
+  // The values of repeated entries are summed.
+  if (load) load_values(pm, values);
   return true;
 }
 

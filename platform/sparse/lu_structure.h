@@ -106,9 +106,12 @@ struct PositionMatrix {
   static constexpr i64 kIgnored = INT64_MIN;
 };
 
-// Builds the position matrix of the entries under the order. False when an entry lies above
-// the block diagonal (the order does not fit the matrix).
-bool build_position_matrix(const Entries& entries, const PivotOrder& order, PositionMatrix& pm);
+// Builds the position matrix of the entries under the order, with the values of the entries
+// when given (as load_values would load them); without them the values are unset until
+// load_values. False when an entry lies above the block diagonal (the order does not fit the
+// matrix).
+bool build_position_matrix(const Entries& entries, const PivotOrder& order, PositionMatrix& pm,
+                           std::span<const double> values = {});
 
 // The position matrix of the same entries after a reordering within the blocks: position k of
 // `to` takes the row in position row_of[k] and the column in position col_of[k] of `from`.

@@ -350,8 +350,8 @@ MarkowitzStats choose_order(LuState& s, const double* a, const double* cntl, con
   // order chosen here is renumbered from this one, so its storage serves here meanwhile.
   pm.slot.swap(s.pm.slot);
   pm.block_of.swap(s.pm.block_of);
-  build_position_matrix(s.entries, s.order, pm);
-  load_values(pm, std::span<const double>(a, static_cast<std::size_t>(ne)));
+  build_position_matrix(s.entries, s.order, pm,
+                        std::span<const double>(a, static_cast<std::size_t>(ne)));
 
   MarkowitzControls mc;
   mc.threshold = factor_controls(cntl).threshold;

@@ -91,8 +91,10 @@ TEST(ReorderPositions, GivesTheFreshRenumberingOfTheNewOrder) {
     std::mt19937 rng(c.seed);
     PivotOrder order;
     const Entries en = block_lower_entries(c.blocks, rng, order);
+    std::vector<double> a(en.row.size());
+    for (double& v : a) v = static_cast<double>(rng() % 9) - 4.0;
     PositionMatrix before;
-    ASSERT_TRUE(build_position_matrix(en, order, before));
+    ASSERT_TRUE(build_position_matrix(en, order, before, a));
     const std::vector<i64> row_of = within_blocks(c.blocks, rng);
     const std::vector<i64> col_of = within_blocks(c.blocks, rng);
 
@@ -102,7 +104,7 @@ TEST(ReorderPositions, GivesTheFreshRenumberingOfTheNewOrder) {
       after_order.cols[k] = order.cols[col_of[k]];
     }
     PositionMatrix fresh;
-    ASSERT_TRUE(build_position_matrix(en, after_order, fresh));
+    ASSERT_TRUE(build_position_matrix(en, after_order, fresh, a));
     PositionMatrix derived;
     derived.dx.assign(3, 7.0);  // storage of an earlier matrix is overwritten
     reorder_positions(before, row_of, col_of, derived);
@@ -121,7 +123,8 @@ TEST(ReorderPositions, GivesTheFreshRenumberingOfTheNewOrder) {
 }
 
 // Loaded values are the sums of the entries in each place, with or without repeated entries,
-// and nothing of an earlier load survives; a place whose sum is -0.0 holds +0.0.
+// and nothing of an earlier load survives; a place whose sum is -0.0 holds +0.0. The first load
+// is also made by the renumbering itself, which takes the values along.
 TEST(LoadValues, SumsTheEntriesOfEachPlace) {
   std::mt19937 rng(5);
   PivotOrder order;
@@ -142,10 +145,18 @@ TEST(LoadValues, SumsTheEntriesOfEachPlace) {
     SCOPED_TRACE(en == &repeated ? "repeated" : "single");
     PositionMatrix pm;
     ASSERT_TRUE(build_position_matrix(*en, order, pm));
-    for (int load = 0; load < 2; ++load) {
+    for (int load = 0; load < 3; ++load) {
+      SCOPED_TRACE(load == 2 ? "while renumbering" : "load_values");
       std::vector<double> a(en->row.size());
-      for (double& v : a) v = load == 0 ? static_cast<double>(rng() % 7) - 3.0 : -0.0;
-      load_values(pm, a);
+      for (double& v : a) {
+        v = load == 1 || (load == 2 && rng() % 3 == 0) ? -0.0
+                                                       : static_cast<double>(rng() % 7) - 3.0;
+      }
+      if (load < 2) {
+        load_values(pm, a);
+      } else {
+        ASSERT_TRUE(build_position_matrix(*en, order, pm, a));
+      }
       std::vector<double> dx(pm.dx.size(), 0.0), ox(pm.ox.size(), 0.0);
       for (std::size_t e = 0; e < a.size(); ++e) {
         const i64 slot = pm.slot[e];
