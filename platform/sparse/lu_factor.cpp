@@ -315,7 +315,7 @@ class LeftLooking {
     clear();
   }
 
-  void keep(std::vector<Factors::Index>& idx, std::vector<double>& val, i64 i, double v) {
+  void keep(WorkVector<Factors::Index>& idx, WorkVector<double>& val, i64 i, double v) {
     if (c_.drop_tol > 0.0 && magnitude(v) <= c_.drop_tol) {
       ++f_.dropped;
       return;

@@ -35,14 +35,14 @@ struct Factors {
   static_assert(kMaxOrder - 1 <= std::numeric_limits<Index>::max());
 
   i64 n = 0;
-  std::vector<i64> lp;
-  std::vector<Index> li;
-  std::vector<double> lx;
-  std::vector<i64> up;
-  std::vector<Index> ui;
-  std::vector<double> ux;
-  std::vector<double> diag;
-  std::vector<char> zero;     // 1 for a zero pivot
+  WorkVector<i64> lp;
+  WorkVector<Index> li;
+  WorkVector<double> lx;
+  WorkVector<i64> up;
+  WorkVector<Index> ui;
+  WorkVector<double> ux;
+  WorkVector<double> diag;
+  WorkVector<char> zero;      // 1 for a zero pivot
   i64 rank = 0;               // non-zero pivots
   i64 dropped = 0;            // entries dropped by the drop tolerance
   double flops = 0.0;         // multiplications and divisions
@@ -59,7 +59,7 @@ struct Factors {
     up.clear();
     li.clear();
     ui.clear();
-    for (std::vector<double>* v : {&lx, &ux, &diag}) v->clear();
+    for (WorkVector<double>* v : {&lx, &ux, &diag}) v->clear();
     zero.clear();
     rank = 0;
     dropped = 0;

@@ -30,9 +30,9 @@ class Segments {
   using Index = std::uint32_t;
   static_assert(kMaxOrder - 1 <= std::numeric_limits<Index>::max());
 
-  std::vector<i64> start, len, cap;
-  std::vector<Index> idx;
-  std::vector<double> val;  // kValues only
+  WorkVector<i64> start, len, cap;
+  WorkVector<Index> idx;
+  WorkVector<double> val;  // kValues only
   i64 top = 0;
   i64 compressions = 0;
 
@@ -128,7 +128,7 @@ class Segments {
     if (2 * (top + wanted) > static_cast<i64>(idx.size())) resize_pool(2 * (top + wanted));
   }
 
-  std::vector<i64> order_;
+  WorkVector<i64> order_;
 };
 
 // f0..f3 -= l * u0..u3 on m rows. The pointers are parameters declared __restrict, which
@@ -186,8 +186,8 @@ struct CountLists {
     Link next = kNone, prev = kNone, count = 0;
     bool listed = false;
   };
-  std::vector<i64> head;
-  std::vector<Node> node;
+  WorkVector<i64> head;
+  WorkVector<Node> node;
   void init(i64 n) {
     reserve_large(node, static_cast<std::size_t>(n));
     node.assign(n, Node{});
@@ -250,18 +250,18 @@ class ActiveMatrix {
   // The eliminations as they were made, by step, in the positions of pm (32-bit, as in the
   // active matrix).
   struct Steps {
-    std::vector<i64> lp{0};
-    std::vector<std::uint32_t> li;
-    std::vector<double> lx;
-    std::vector<i64> up{0};
-    std::vector<std::uint32_t> uj;
-    std::vector<double> ux;
-    std::vector<double> diag;
+    WorkVector<i64> lp{0};
+    WorkVector<std::uint32_t> li;
+    WorkVector<double> lx;
+    WorkVector<i64> up{0};
+    WorkVector<std::uint32_t> uj;
+    WorkVector<double> ux;
+    WorkVector<double> diag;
     bool complete = true;  // every pivot non-zero
 
     // Room for about twice the entries in L and in U, and for the steps of n pivots. Growing
-    // by doubling would copy the steps into fresh pages several times over; room that is
-    // never written takes no pages.
+    // by doubling would copy the steps into fresh pages several times over; the room of an
+    // array of a large page or more that is never written takes no pages (work_storage.h).
     void reserve(i64 entries, i64 n) {
       const auto size = static_cast<std::size_t>(entries);
       reserve_large(li, size);
@@ -281,13 +281,13 @@ class ActiveMatrix {
       double* val;
       std::size_t at;
     };
-    static Room extend(std::vector<std::uint32_t>& idx, std::vector<double>& val, i64 count) {
+    static Room extend(WorkVector<std::uint32_t>& idx, WorkVector<double>& val, i64 count) {
       const std::size_t at = idx.size();
       idx.resize(at + static_cast<std::size_t>(count));
       val.resize(at + static_cast<std::size_t>(count));
       return {idx.data() + at, val.data() + at, at};
     }
-    static void finish(std::vector<std::uint32_t>& idx, std::vector<double>& val, const Room& room,
+    static void finish(WorkVector<std::uint32_t>& idx, WorkVector<double>& val, const Room& room,
                        i64 used) {
       idx.resize(room.at + static_cast<std::size_t>(used));
       val.resize(room.at + static_cast<std::size_t>(used));
@@ -309,7 +309,7 @@ class ActiveMatrix {
   // The column pool is spare from the end of the elimination until the next one begins:
   // meanwhile it lends its storage to the columns of U of the factors, and takes theirs back
   // at the next analysis, so that those columns take no fresh pages.
-  void swap_column_pool(std::vector<Segments<true>::Index>& idx, std::vector<double>& val) {
+  void swap_column_pool(WorkVector<Segments<true>::Index>& idx, WorkVector<double>& val) {
     cols_.idx.swap(idx);
     cols_.val.swap(val);
   }
@@ -779,19 +779,19 @@ class ActiveMatrix {
     // The work arrays grow to the largest front met, by rows and by columns (one more
     // place for a spare row).
     if (static_cast<i64>(fx_.size()) < ld_ * kcap_) {
-      fx_.resize(ld_ * kcap_);
-      fm_.resize(ld_ * kcap_);
+      fx_.resize(ld_ * kcap_, 0.0);
+      fm_.resize(ld_ * kcap_, 0);
     }
     if (static_cast<i64>(frows_.size()) < ld_ + 1) {
-      for (auto* v : {&frows_, &frc_, &fill_rows_}) v->resize(ld_ + 1);
-      rowfill_.resize(ld_ + 1);
-      l_.resize(ld_ + 1);
-      lmask_.resize(ld_ + 1);
+      for (auto* v : {&frows_, &frc_, &fill_rows_}) v->resize(ld_ + 1, 0);
+      rowfill_.resize(ld_ + 1, 0);
+      l_.resize(ld_ + 1, 0.0);
+      lmask_.resize(ld_ + 1, 0);
     }
     if (static_cast<i64>(fcols_.size()) < kcap_ + 1) {
-      for (auto* v : {&fcols_, &fccount_, &ucols_}) v->resize(kcap_ + 1);
-      for (auto* v : {&u_, &fmax_, &smax_}) v->resize(kcap_ + 1);
-      umask_.resize(kcap_ + 1);
+      for (auto* v : {&fcols_, &fccount_, &ucols_}) v->resize(kcap_ + 1, 0);
+      for (auto* v : {&u_, &fmax_, &smax_}) v->resize(kcap_ + 1, 0.0);
+      umask_.resize(kcap_ + 1, 0);
     }
     front_open_ = true;
     // The front goes on while its pivots cost at most a few times its first one.
@@ -1280,20 +1280,20 @@ class ActiveMatrix {
   Segments<true> cols_;
   Segments<false> rows_;
   CountLists clist_, rlist_;
-  std::vector<char> done_row_, done_col_;
-  std::vector<double> colmax_, mult_;
-  std::vector<i64> pivot_rows_, pivot_cols_, hits_, rcount_;
+  WorkVector<char> done_row_, done_col_;
+  WorkVector<double> colmax_, mult_;
+  WorkVector<i64> pivot_rows_, pivot_cols_, hits_, rcount_;
   // The dense finish: its rows in place order, its columns, their order, the dense row of
   // each active row, the columns a step updates and their entries in the pivot row, and the
   // matrix by columns.
-  std::vector<i64> drows_, dcols_, dorder_, dplace_, dupd_;
-  std::vector<double> drow_, dense_;
+  WorkVector<i64> drows_, dcols_, dorder_, dplace_, dupd_;
+  WorkVector<double> drow_, dense_;
   // Rows of the pivot column, and of those the ones the column being updated already holds,
   // and the pivot row: one byte per row keeps these marks in cache.
   static constexpr unsigned char kInPivotColumn = 1;
   static constexpr unsigned char kAlreadyInColumn = 2;
   static constexpr unsigned char kPivotRow = 4;
-  std::vector<unsigned char> mark_;
+  WorkVector<unsigned char> mark_;
   // Long columns find their entries by row through an index of offsets within the segment
   // instead of a scan: a column present in nearly every row (a flow that every balance of a
   // recycle loop holds) would otherwise be read whole at every elimination step.
@@ -1314,15 +1314,15 @@ class ActiveMatrix {
   bool front_open_ = false;
   i64 ld_ = 0, kcap_ = 0, nfr_ = 0, nfc_ = 0, nl_ = 0;
   i64 front_cost_limit_ = std::numeric_limits<i64>::max();
-  std::vector<double> fx_;
-  std::vector<unsigned char> fm_, lmask_, umask_;
-  std::vector<i64> frows_, fcols_, fccount_, frc_, ucols_, extra_, fill_rows_;
+  WorkVector<double> fx_;
+  WorkVector<unsigned char> fm_, lmask_, umask_;
+  WorkVector<i64> frows_, fcols_, fccount_, frc_, ucols_, extra_, fill_rows_;
   // Places in the front of the rows and columns (-1: outside), read once per entry that a
   // column moving into the front holds: four bytes each keep them in cache.
-  std::vector<std::int32_t> frow_of_, fcol_of_;
-  std::vector<std::uint16_t> rowfill_;
-  std::vector<double> l_, u_, fmax_, smax_;
-  std::vector<Segments<true>::Index> extra_rows_;
+  WorkVector<std::int32_t> frow_of_, fcol_of_;
+  WorkVector<std::uint16_t> rowfill_;
+  WorkVector<double> l_, u_, fmax_, smax_;
+  WorkVector<Segments<true>::Index> extra_rows_;
 };
 
 // One elimination work space for the process: it outlives the analyses (see above).
@@ -1333,7 +1333,7 @@ ActiveMatrix& active_matrix() {
 
 }  // namespace
 
-void swap_step_storage(std::vector<PositionMatrix::Index>& idx, std::vector<double>& val) {
+void swap_step_storage(WorkVector<PositionMatrix::Index>& idx, WorkVector<double>& val) {
   auto& st = active_matrix().steps;
   st.uj.swap(idx);
   st.ux.swap(val);
@@ -1373,7 +1373,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
 
   // Renumber the eliminations into the positions of the order found; U goes by columns,
   // each column in step order (an order in which its entries can be eliminated).
-  std::vector<i64>&rpos = pass_work(0), &cpos = pass_work(1), &next = pass_work(2);
+  WorkVector<i64>&rpos = pass_work(0), &cpos = pass_work(1), &next = pass_work(2);
   reserve_large_all(static_cast<std::size_t>(n + 1), rpos, cpos, next);
   rpos.resize(n);
   cpos.resize(n);

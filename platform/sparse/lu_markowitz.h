@@ -42,6 +42,6 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
 // The elimination records U row by row, and markowitz_order turns that record into the
 // factors' columns; from then until the next markowitz_order its storage is spare. Exchanges
 // that storage with idx and val; both sides are left empty, their capacity kept.
-void swap_step_storage(std::vector<PositionMatrix::Index>& idx, std::vector<double>& val);
+void swap_step_storage(WorkVector<PositionMatrix::Index>& idx, WorkVector<double>& val);
 
 }  // namespace vuk::sparse

@@ -26,8 +26,8 @@ void advise_large_pages(void* p, std::size_t bytes) {
 #endif
 }
 
-std::vector<i64>& pass_work(int k) {
-  static std::vector<i64> work[kPassWorkVectors];
+WorkVector<i64>& pass_work(int k) {
+  static WorkVector<i64> work[kPassWorkVectors];
   return work[k];
 }
 
@@ -37,7 +37,7 @@ namespace {
 // or positions outnumber the row indices. They are kept between calls: an analysis
 // renumbers twice, and taking fresh pages for them costs as much as the counting.
 struct RenumberWork {
-  std::vector<i64> moved, omoved;
+  WorkVector<i64> moved, omoved;
 };
 
 RenumberWork& work() {
@@ -58,8 +58,8 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
   reserve_large_all(static_cast<std::size_t>(n + 1), pm.block_of, pm.dp, pm.op);
   // The position and the block of each row and each column of the matrix, in one word
   // (block in the high half): an entry's place is found from two words.
-  std::vector<i64>& rwhere_words = pass_work(0);
-  std::vector<i64>& cwhere_words = pass_work(1);
+  WorkVector<i64>& rwhere_words = pass_work(0);
+  WorkVector<i64>& cwhere_words = pass_work(1);
   rwhere_words.resize(n);
   cwhere_words.resize(n);
   auto* const rwhere = reinterpret_cast<std::uint64_t*>(rwhere_words.data());
@@ -84,8 +84,8 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
   reserve_large(pm.slot, static_cast<std::size_t>(ne));
   pm.slot.resize(ne);
   auto* const code = reinterpret_cast<std::uint64_t*>(pm.slot.data());
-  std::vector<i64>& dcount = pass_work(2);
-  std::vector<i64>& ocount = pass_work(3);
+  WorkVector<i64>& dcount = pass_work(2);
+  WorkVector<i64>& ocount = pass_work(3);
   dcount.assign(n + 1, 0);
   ocount.assign(n + 1, 0);
   const Entries::Index* const erow = entries.row.data();
@@ -113,8 +113,8 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
 
   // Place each entry's row in its column, and its value when given; the entry's slot is that
   // place for now.
-  std::vector<i64>& dnext = pass_work(4);
-  std::vector<i64>& onext = pass_work(5);
+  WorkVector<i64>& dnext = pass_work(4);
+  WorkVector<i64>& onext = pass_work(5);
   dnext.assign(dcount.begin(), dcount.end() - 1);
   onext.assign(ocount.begin(), ocount.end() - 1);
   reserve_large(pm.di, static_cast<std::size_t>(dcount[n]));
@@ -159,10 +159,10 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
   // Repeated (row, column) pairs: a column holds a row twice. Diagonal column q marks its
   // rows with q, lower column q with n + q, so that one mark vector serves both without
   // being cleared in between.
-  std::vector<i64>& seen = pass_work(6);
+  WorkVector<i64>& seen = pass_work(6);
   seen.assign(n, -1);
   bool repeats = false;
-  auto check = [&](const std::vector<i64>& start, const std::vector<PositionMatrix::Index>& idx,
+  auto check = [&](const WorkVector<i64>& start, const WorkVector<PositionMatrix::Index>& idx,
                    i64 mark) {
     i64* const sn = seen.data();
     for (i64 q = 0; q < n; ++q, ++mark) {
@@ -183,12 +183,12 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
   // A repeated (row, column) takes the place of its first occurrence. The columns close up
   // in place (an entry never moves past one not yet read); only then do the places move, and
   // moved[t] records where the entry placed at t went.
-  std::vector<i64>& where = pass_work(7);
-  std::vector<i64>& moved = w.moved;
+  WorkVector<i64>& where = pass_work(7);
+  WorkVector<i64>& moved = w.moved;
   seen.assign(n, -1);
   where.resize(n);
-  auto compress = [&](const std::vector<i64>& count, std::vector<i64>& ptr,
-                      std::vector<PositionMatrix::Index>& idx, bool diagonal) {
+  auto compress = [&](const WorkVector<i64>& count, WorkVector<i64>& ptr,
+                      WorkVector<PositionMatrix::Index>& idx, bool diagonal) {
     ptr.resize(n + 1);
     ptr[0] = 0;
     i64 kept = 0;
@@ -236,7 +236,7 @@ void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
                        const std::vector<i64>& col_of, PositionMatrix& to) {
   const i64 n = from.n;
   RenumberWork& w = work();
-  std::vector<i64>& rpos = pass_work(0);
+  WorkVector<i64>& rpos = pass_work(0);
   reserve_large_all(static_cast<std::size_t>(n + 1), rpos, to.dp, to.op);
   rpos.resize(n);
   for (i64 k = 0; k < n; ++k) rpos[row_of[k]] = k;
@@ -249,9 +249,9 @@ void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
   // entry at u in `from`, once read, is replaced by the entry's new place; only more entries
   // than a row index can number need a work array for the places.
   using Index = PositionMatrix::Index;
-  auto columns = [&](const std::vector<i64>& fp, std::vector<Index>& fi,
-                     const std::vector<double>& fx, std::vector<i64>& tp, std::vector<Index>& ti,
-                     std::vector<double>& tx, std::vector<i64>& moved) {
+  auto columns = [&](const WorkVector<i64>& fp, WorkVector<Index>& fi, const WorkVector<double>& fx,
+                     WorkVector<i64>& tp, WorkVector<Index>& ti, WorkVector<double>& tx,
+                     WorkVector<i64>& moved) {
     const bool wide = fi.size() > std::numeric_limits<Index>::max();
     if (wide) moved.resize(fi.size());
     tp.resize(n + 1);

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/sparse/work_storage.h"
+
 namespace vuk::sparse {
 
 using i64 = std::int64_t;
@@ -22,8 +24,8 @@ void advise_large_pages(void* p, std::size_t bytes);
 // Room for `count` elements in v before they are written, in storage taken from the system
 // in large pages where it is large enough for them (see advise_large_pages). Storage v holds
 // already is kept as it is.
-template <class T>
-void reserve_large(std::vector<T>& v, std::size_t count) {
+template <class T, class A>
+void reserve_large(std::vector<T, A>& v, std::size_t count) {
   if (v.capacity() >= count) return;
   v.reserve(count);
   advise_large_pages(v.data(), v.capacity() * sizeof(T));
@@ -40,7 +42,7 @@ void reserve_large_all(std::size_t count, Vectors&... v) {
 // another, so one set, kept between calls, serves them all: for a large matrix each vector
 // is megabytes that would otherwise be taken from the system again for every pass.
 inline constexpr int kPassWorkVectors = 8;
-std::vector<std::int64_t>& pass_work(int k);
+WorkVector<std::int64_t>& pass_work(int k);
 
 // The largest order whose (row, column) pairs pack into one 64-bit word.
 inline constexpr i64 kMaxOrder = 3'000'000'000;
@@ -64,15 +66,15 @@ struct Entries {
   static_assert(kMaxOrder <= kIgnored);
 
   i64 n = 0;
-  std::vector<Index> row;
-  std::vector<Index> col;
+  WorkVector<Index> row;
+  WorkVector<Index> col;
 };
 
 // The pivot order: position k holds original row rows[k] and original column cols[k] (both
 // 0-based); blocks[b] is the first position of block b, blocks.back() == n.
 struct PivotOrder {
-  std::vector<i64> rows;
-  std::vector<i64> cols;
+  WorkVector<i64> rows;
+  WorkVector<i64> cols;
   std::vector<i64> blocks;
 };
 
@@ -93,16 +95,16 @@ struct PositionMatrix {
   static_assert(kMaxOrder - 1 <= std::numeric_limits<Index>::max());
 
   i64 n = 0;
-  std::vector<i64> block_of;  // block of each position
-  std::vector<i64> dp;        // diagonal blocks: column starts (n + 1) and row positions
-  std::vector<Index> di;
-  std::vector<double> dx;
-  std::vector<i64> op;  // below the diagonal blocks
-  std::vector<Index> oi;
-  std::vector<double> ox;
+  WorkVector<i64> block_of;  // block of each position
+  WorkVector<i64> dp;        // diagonal blocks: column starts (n + 1) and row positions
+  WorkVector<Index> di;
+  WorkVector<double> dx;
+  WorkVector<i64> op;  // below the diagonal blocks
+  WorkVector<Index> oi;
+  WorkVector<double> ox;
   // Where the value of input entry e goes: dx[slot] for slot >= 0, ox[-1 - slot] for slot
   // below kIgnored; kIgnored for an ignored entry. Repeated entries share a slot.
-  std::vector<i64> slot;
+  WorkVector<i64> slot;
   static constexpr i64 kIgnored = INT64_MIN;
 };
 

@@ -31,7 +31,7 @@ struct LuState {
   i64 ne = 0;
   bool analysed = false;    // the structure below belongs to keep and irn
   bool factorised = false;  // f holds the factors of pm
-  std::vector<i64> keep;    // KEEP(1..2n) as last written
+  WorkVector<i64> keep;     // KEEP(1..2n) as last written
   Entries entries;          // the entries IRN(1..NE) as last written holds packed
   PivotOrder order;
   PositionMatrix pm;
@@ -44,7 +44,7 @@ struct LuState {
   // entries) with a copy of the analysed values.
   bool analysis_factors = false;
   bool analysed_copy = false;
-  std::vector<double> analysed_values;
+  WorkVector<double> analysed_values;
   double analysed_threshold = 0.0;
   double analysed_zero_tol = 0.0;
   // Entries of L and U, and operations, of the analysed order on its own values (0 while
@@ -121,8 +121,8 @@ FactorControls factor_controls(const double* cntl) {
 
 // Rows of the valid entries, as the orderings take them (1-based column indices).
 struct RowPattern {
-  std::vector<i64> ip, lenr;
-  std::vector<PositionMatrix::Index> icn;
+  WorkVector<i64> ip, lenr;
+  WorkVector<PositionMatrix::Index> icn;
 };
 
 // The storage is kept between calls, as for the other work arrays of an analysis.
@@ -135,7 +135,7 @@ RowPattern& row_storage() {
 const RowPattern& row_pattern(const Entries& en) {
   const i64 n = en.n;
   RowPattern& rp = row_storage();
-  std::vector<i64>& next = pass_work(0);
+  WorkVector<i64>& next = pass_work(0);
   reserve_large_all(static_cast<std::size_t>(n), rp.lenr, rp.ip, next);
   rp.lenr.assign(n, 0);
   for (const Entries::Index r : en.row) {
@@ -158,7 +158,8 @@ const RowPattern& row_pattern(const Entries& en) {
 // the small bases of a QP the allocations would otherwise cost as much as the analysis
 // itself.
 struct Scratch {
-  std::vector<i64> iperm, rows, cols, row_of, col_of;
+  WorkVector<i64> iperm, rows, cols;
+  std::vector<i64> row_of, col_of;
 };
 
 Scratch& scratch() {
@@ -167,9 +168,9 @@ Scratch& scratch() {
 }
 
 // Maximum transversal: iperm[k] (1-based) is the row matched to column k.
-i64 transversal(const Entries& en, const RowPattern& rp, std::vector<i64>& iperm) {
+i64 transversal(const Entries& en, const RowPattern& rp, WorkVector<i64>& iperm) {
   const i64 n = en.n;
-  std::vector<i64>& iw = pass_work(0);
+  WorkVector<i64>& iw = pass_work(0);
   reserve_large(iperm, static_cast<std::size_t>(n));
   reserve_large(iw, static_cast<std::size_t>(4 * n));
   iperm.assign(n, 0);
@@ -186,7 +187,7 @@ void block_order(const Entries& en, i64 min_block, i64& structural_rank, PivotOr
   const i64 n = en.n;
   const RowPattern& rp = row_pattern(en);
   Scratch& w = scratch();
-  std::vector<i64>& iperm = w.iperm;
+  WorkVector<i64>& iperm = w.iperm;
   structural_rank = transversal(en, rp, iperm);
   reserve_large_all(static_cast<std::size_t>(n), order.rows, order.cols);
   order.rows.resize(n);
@@ -201,10 +202,10 @@ void block_order(const Entries& en, i64 min_block, i64& structural_rank, PivotOr
     return;
   }
   // Node k of the graph is row iperm[k] of the matrix, whose diagonal lies in column k.
-  std::vector<i64>&iw = pass_work(0), &ip = pass_work(1), &lenr = pass_work(2), &ior = pass_work(3),
+  WorkVector<i64>&iw = pass_work(0), &ip = pass_work(1), &lenr = pass_work(2), &ior = pass_work(3),
   &ib = pass_work(4);
   reserve_large_all(static_cast<std::size_t>(n), ip, lenr, ior, ib);
-  for (std::vector<i64>* v : {&ip, &lenr, &ior, &ib}) v->resize(n);
+  for (WorkVector<i64>* v : {&ip, &lenr, &ior, &ib}) v->resize(n);
   iw.resize(3 * n);
   for (i64 k = 0; k < n; ++k) {
     ip[k] = rp.ip[iperm[k] - 1];
@@ -229,7 +230,7 @@ void block_order(const Entries& en, i64 min_block, i64& structural_rank, PivotOr
 // Applies a reordering within the blocks: position k takes what was at row_of[k], col_of[k].
 void reorder(PivotOrder& order, const std::vector<i64>& row_of, const std::vector<i64>& col_of) {
   const i64 n = static_cast<i64>(order.rows.size());
-  std::vector<i64>&rows = scratch().rows, &cols = scratch().cols;
+  WorkVector<i64>&rows = scratch().rows, &cols = scratch().cols;
   reserve_large_all(static_cast<std::size_t>(n), rows, cols);
   rows.resize(n);
   cols.resize(n);
@@ -580,7 +581,7 @@ void factorise_entry(i64 n, i64 ne, i64* job, const double* a, const i64* irn, i
   }
   const Factors& f = s.f;
   if (f.rank < n && s.structural_rank < 0) {
-    std::vector<i64> iperm;
+    WorkVector<i64> iperm;
     s.structural_rank = transversal(s.entries, row_pattern(s.entries), iperm);
   }
   info[3] = f.words() + static_cast<i64>(s.pm.ox.size());
@@ -655,8 +656,8 @@ void solve_entry(i64 n, bool transpose, i64 job, const double* rhs, double* x, d
     return;
   }
   // In positions: rows of the matrix for A x = b, its columns for A' x = b.
-  const std::vector<i64>& in = transpose ? s.order.cols : s.order.rows;
-  const std::vector<i64>& out = transpose ? s.order.rows : s.order.cols;
+  const WorkVector<i64>& in = transpose ? s.order.cols : s.order.rows;
+  const WorkVector<i64>& out = transpose ? s.order.rows : s.order.cols;
   std::vector<double>& b = s.b;
   std::vector<double>& y = s.y;
   y.resize(n);
