@@ -174,6 +174,39 @@ VUK_AVX2_CLONE void rank_one_update(double* fx, i64 ld, const i64* cols, i64 cou
   for (; q < count; ++q) update_one(fx + cols[q] * ld, l, u[cols[q]], m);
 }
 
+// The rows that a column of a front admits as pivots, by key: keys[r] is the count cnt[r] of
+// row r (or 0 for every row when by_count is 0) where the column holds an entry (mark[r] != 0)
+// whose magnitude is above `zero` and at least `lim`, and kNoKey elsewhere. Returns the least
+// key. Whether an entry passes is unpredictable, so the rows are compared without a branch,
+// in masks that the compiler turns into vectors (AVX2 where the processor has it).
+constexpr i64 kNoKey = std::numeric_limits<i64>::max();
+VUK_AVX2_CLONE i64 admitted_rows(const double* __restrict f, const unsigned char* __restrict mark,
+                                 const i64* __restrict cnt, double zero, double lim, i64 by_count,
+                                 i64 m, i64* __restrict keys) {
+  i64 least = kNoKey;
+  for (i64 r = 0; r < m; ++r) {
+    const double a = std::fabs(f[r]);
+    const i64 ok =
+        -static_cast<i64>(mark[r] != 0) & -static_cast<i64>(a > zero) & -static_cast<i64>(a >= lim);
+    const i64 k = ((cnt[r] * by_count) & ok) | (kNoKey & ~ok);
+    keys[r] = k;
+    least = std::min(least, k);
+  }
+  return least;
+}
+
+// The largest magnitude |f[r]| among the rows of key `key`, on the same terms. Magnitudes
+// order as the integers of their bits.
+VUK_AVX2_CLONE double largest_at_key(const double* __restrict f, const i64* __restrict keys,
+                                     i64 key, i64 m) {
+  i64 most = 0;
+  for (i64 r = 0; r < m; ++r) {
+    const i64 bits = std::bit_cast<i64>(std::fabs(f[r]));
+    most = std::max(most, bits & -static_cast<i64>(keys[r] == key));
+  }
+  return std::bit_cast<double>(most);
+}
+
 // Doubly linked lists of rows or columns by count; a row or column may also be out of
 // every list.
 struct CountLists {
@@ -783,7 +816,7 @@ class ActiveMatrix {
       fm_.resize(ld_ * kcap_, 0);
     }
     if (static_cast<i64>(frows_.size()) < ld_ + 1) {
-      for (auto* v : {&frows_, &frc_, &fill_rows_}) v->resize(ld_ + 1, 0);
+      for (auto* v : {&frows_, &frc_, &fill_rows_, &row_keys_}) v->resize(ld_ + 1, 0);
       rowfill_.resize(ld_ + 1, 0);
       l_.resize(ld_ + 1, 0.0);
       lmask_.resize(ld_ + 1, 0);
@@ -933,9 +966,14 @@ class ActiveMatrix {
     }
     // No row of the front costs less than its shortest one: once a column's count times that
     // cannot reach the best cost, neither can the longer columns after it.
-    i64 shortest = std::numeric_limits<i64>::max();
-    for (i64 r = 0; r < nfr_; ++r) shortest = std::min(shortest, frc_[r]);
+    i64 shortest = std::numeric_limits<i64>::max(), longest = 0;
+    for (i64 r = 0; r < nfr_; ++r) {
+      shortest = std::min(shortest, frc_[r]);
+      longest = std::max(longest, frc_[r]);
+    }
     shortest = std::max<i64>(shortest, 1);
+    // Every row's columns fit the front's room, unless a row is long.
+    const bool all_fit = nfc_ + longest <= kcap_;
     i64 best = std::numeric_limits<i64>::max();
     double best_abs = 0.0;
     rl = -1;
@@ -950,19 +988,34 @@ class ActiveMatrix {
       if (nfr_ + extra_rows > ld_) continue;
       const double* f = &fx_[c * ld_];
       const unsigned char* mk = &fm_[c * ld_];
-      for (i64 r = 0; r < nfr_; ++r) {
-        if (mk[r] == 0) continue;
-        const double a = std::fabs(f[r]);
-        if (!acceptable(a, cmax)) continue;
-        const i64 rc = frc_[r];
-        const i64 cost = (rc - 1) * (ccount[q] - 1);
-        if (cost > best || (cost == best && a <= best_abs)) continue;
-        if (nfc_ + rc > kcap_ && nfc_ + rc - row_entries_in_front(r) > kcap_) continue;
-        best = cost;
-        best_abs = a;
-        rl = r;
-        cl = c;
+      // The column's best row: the least cost, then the largest magnitude, then the first
+      // place. Rows of equal count cost the same; in a column of one entry every row costs
+      // nothing. A row whose columns outside the front would not fit is no candidate.
+      const i64 by_count = ccount[q] > 1 ? 1 : 0;
+      i64* keys = row_keys_.data();
+      i64 least = admitted_rows(f, mk, frc_.data(), c_->zero_tol, c_->threshold * cmax, by_count,
+                                nfr_, keys);
+      if (!all_fit) {
+        least = kNoKey;
+        for (i64 r = 0; r < nfr_; ++r) {
+          if (keys[r] != kNoKey && nfc_ + frc_[r] > kcap_ &&
+              nfc_ + frc_[r] - row_entries_in_front(r) > kcap_) {
+            keys[r] = kNoKey;
+          }
+          least = std::min(least, keys[r]);
+        }
       }
+      if (least == kNoKey) continue;
+      const i64 cost = by_count * (least - 1) * (ccount[q] - 1);
+      if (cost > best) continue;
+      const double a = largest_at_key(f, keys, least, nfr_);
+      if (cost == best && a <= best_abs) continue;
+      i64 r = 0;
+      while (keys[r] != least || std::fabs(f[r]) != a) ++r;
+      best = cost;
+      best_abs = a;
+      rl = r;
+      cl = c;
     }
     return rl >= 0 && best <= front_cost_limit_;
   }
@@ -1316,6 +1369,7 @@ class ActiveMatrix {
   i64 front_cost_limit_ = std::numeric_limits<i64>::max();
   WorkVector<double> fx_;
   WorkVector<unsigned char> fm_, lmask_, umask_;
+  WorkVector<i64> row_keys_;
   WorkVector<i64> frows_, fcols_, fccount_, frc_, ucols_, extra_, fill_rows_;
   // Places in the front of the rows and columns (-1: outside), read once per entry that a
   // column moving into the front holds: four bytes each keep them in cache.
