@@ -207,6 +207,15 @@ VUK_AVX2_CLONE double largest_at_key(const double* __restrict f, const i64* __re
   return std::bit_cast<double>(most);
 }
 
+// Grows v to `size` elements, the new ones `value`, with room for no more: the front's arrays
+// grow to the largest front met, and growing by doubling would leave up to half of their
+// storage unused.
+template <class V>
+void grow_to(V& v, i64 size, typename V::value_type value) {
+  v.reserve(static_cast<std::size_t>(size));
+  v.resize(static_cast<std::size_t>(size), value);
+}
+
 // Doubly linked lists of rows or columns by count; a row or column may also be out of
 // every list.
 struct CountLists {
@@ -292,9 +301,11 @@ class ActiveMatrix {
     WorkVector<double> diag;
     bool complete = true;  // every pivot non-zero
 
-    // Room for about twice the entries in L and in U, and for the steps of n pivots. Growing
-    // by doubling would copy the steps into fresh pages several times over; the room of an
-    // array of a large page or more that is never written takes no pages (work_storage.h).
+    // Room for the entries of L and of U that a sparse basis usually has, as many as the
+    // matrix plus one per pivot, and for the steps of n pivots. The rare matrix that fills
+    // more grows its steps by doubling; room for twice the entries would lie unwritten in
+    // most analyses, and below a large page it takes memory with the arrays around it
+    // (work_storage.h).
     void reserve(i64 entries, i64 n) {
       const auto size = static_cast<std::size_t>(entries);
       reserve_large(li, size);
@@ -812,19 +823,19 @@ class ActiveMatrix {
     // The work arrays grow to the largest front met, by rows and by columns (one more
     // place for a spare row).
     if (static_cast<i64>(fx_.size()) < ld_ * kcap_) {
-      fx_.resize(ld_ * kcap_, 0.0);
-      fm_.resize(ld_ * kcap_, 0);
+      grow_to(fx_, ld_ * kcap_, 0.0);
+      grow_to(fm_, ld_ * kcap_, 0);
     }
     if (static_cast<i64>(frows_.size()) < ld_ + 1) {
-      for (auto* v : {&frows_, &frc_, &fill_rows_, &row_keys_}) v->resize(ld_ + 1, 0);
-      rowfill_.resize(ld_ + 1, 0);
-      l_.resize(ld_ + 1, 0.0);
-      lmask_.resize(ld_ + 1, 0);
+      for (auto* v : {&frows_, &frc_, &fill_rows_, &row_keys_}) grow_to(*v, ld_ + 1, 0);
+      grow_to(rowfill_, ld_ + 1, 0);
+      grow_to(l_, ld_ + 1, 0.0);
+      grow_to(lmask_, ld_ + 1, 0);
     }
     if (static_cast<i64>(fcols_.size()) < kcap_ + 1) {
-      for (auto* v : {&fcols_, &fccount_, &ucols_}) v->resize(kcap_ + 1, 0);
-      for (auto* v : {&u_, &fmax_, &smax_}) v->resize(kcap_ + 1, 0.0);
-      umask_.resize(kcap_ + 1, 0);
+      for (auto* v : {&fcols_, &fccount_, &ucols_}) grow_to(*v, kcap_ + 1, 0);
+      for (auto* v : {&u_, &fmax_, &smax_}) grow_to(*v, kcap_ + 1, 0.0);
+      grow_to(umask_, kcap_ + 1, 0);
     }
     front_open_ = true;
     // The front goes on while its pivots cost at most a few times its first one.
@@ -1419,7 +1430,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
     factors->clear();
   }
   active.begin(n, controls, stats);
-  st.reserve(2 * static_cast<i64>(pm.di.size()) + n, n);
+  st.reserve(static_cast<i64>(pm.di.size()) + n, n);
   for (std::size_t b = 0; b + 1 < blocks.size(); ++b) {
     active.run_block(pm, blocks[b], blocks[b + 1], row_of, col_of);
   }
