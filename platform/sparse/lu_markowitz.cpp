@@ -207,6 +207,32 @@ VUK_AVX2_CLONE double largest_at_key(const double* __restrict f, const i64* __re
   return std::bit_cast<double>(most);
 }
 
+// The first row r < m of key `key` and magnitude |f[r]| = a (m if none), on the same terms:
+// where it lies is as unpredictable as the threshold.
+VUK_AVX2_CLONE i64 first_at(const double* __restrict f, const i64* __restrict keys, i64 key,
+                            double a, i64 m) {
+  const i64 bits = std::bit_cast<i64>(a);
+  i64 first = m;
+  for (i64 r = 0; r < m; ++r) {
+    const i64 hit = -static_cast<i64>(keys[r] == key) &
+                    -static_cast<i64>(std::bit_cast<i64>(std::fabs(f[r])) == bits);
+    first = std::min(first, (r & hit) | (m & ~hit));
+  }
+  return first;
+}
+
+// The largest magnitude |f[r]|, r < m, not a NaN. As integers the bits of magnitudes order
+// as the magnitudes do, and NaNs lie above infinity: the compiler turns this into vectors.
+VUK_AVX2_CLONE double largest_magnitude(const double* __restrict f, i64 m) {
+  constexpr i64 kInfinity = std::bit_cast<i64>(std::numeric_limits<double>::infinity());
+  i64 most = 0;
+  for (i64 r = 0; r < m; ++r) {
+    const i64 bits = std::bit_cast<i64>(std::fabs(f[r]));
+    most = std::max(most, bits & -static_cast<i64>(bits <= kInfinity));
+  }
+  return std::bit_cast<double>(most);
+}
+
 // Grows v to `size` elements, the new ones `value`, with room for no more: the front's arrays
 // grow to the largest front met, and growing by doubling would leave up to half of their
 // storage unused.
@@ -796,12 +822,7 @@ class ActiveMatrix {
 
   // Largest magnitude in front column c.
   double front_max(i64 c) {
-    if (fmax_[c] < 0.0) {
-      double m = 0.0;
-      const double* f = &fx_[c * ld_];
-      for (i64 r = 0; r < nfr_; ++r) m = std::max(m, std::fabs(f[r]));
-      fmax_[c] = m;
-    }
+    if (fmax_[c] < 0.0) fmax_[c] = largest_magnitude(&fx_[c * ld_], nfr_);
     return fmax_[c];
   }
 
@@ -1021,11 +1042,9 @@ class ActiveMatrix {
       if (cost > best) continue;
       const double a = largest_at_key(f, keys, least, nfr_);
       if (cost == best && a <= best_abs) continue;
-      i64 r = 0;
-      while (keys[r] != least || std::fabs(f[r]) != a) ++r;
       best = cost;
       best_abs = a;
-      rl = r;
+      rl = first_at(f, keys, least, a, nfr_);
       cl = c;
     }
     return rl >= 0 && best <= front_cost_limit_;
