@@ -12,6 +12,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fortran/format.h"
@@ -123,6 +124,9 @@ FactorControls factor_controls(const double* cntl) {
 struct RowPattern {
   WorkVector<i64> ip, lenr;
   WorkVector<PositionMatrix::Index> icn;
+  // lenr holds the count of each row's entries for the next row_pattern already (the
+  // analysis counts them while it reads the entries).
+  bool counted = false;
 };
 
 // The storage is kept between calls, as for the other work arrays of an analysis.
@@ -134,21 +138,34 @@ RowPattern& row_storage() {
 // The result holds until the next call.
 const RowPattern& row_pattern(const Entries& en) {
   const i64 n = en.n;
+  const i64 ne = static_cast<i64>(en.row.size());
   RowPattern& rp = row_storage();
+  const bool counted = std::exchange(rp.counted, false);
   WorkVector<i64>& next = pass_work(0);
   reserve_large_all(static_cast<std::size_t>(n), rp.lenr, rp.ip, next);
-  rp.lenr.assign(n, 0);
-  for (const Entries::Index r : en.row) {
-    if (r != Entries::kIgnored) ++rp.lenr[r];
+  const Entries::Index* const row = en.row.data();
+  const Entries::Index* const col = en.col.data();
+  if (!counted) {
+    rp.lenr.assign(n, 0);
+    for (i64 e = 0; e < ne; ++e) {
+      if (row[e] != Entries::kIgnored) ++rp.lenr[row[e]];
+    }
   }
-  rp.ip.assign(n, 1);
-  for (i64 i = 1; i < n; ++i) rp.ip[i] = rp.ip[i - 1] + rp.lenr[i - 1];
-  const i64 size = std::max<i64>(1, rp.ip[n - 1] - 1 + rp.lenr[n - 1]);
-  reserve_large(rp.icn, static_cast<std::size_t>(size));
-  rp.icn.resize(size);
-  next.assign(rp.ip.begin(), rp.ip.end());
-  for (std::size_t e = 0; e < en.row.size(); ++e) {
-    if (en.row[e] != Entries::kIgnored) rp.icn[next[en.row[e]]++ - 1] = en.col[e] + 1;
+  rp.ip.resize(n);
+  next.resize(n);
+  // next[i] is the 0-based place of row i's next column.
+  i64 start = 0;
+  for (i64 i = 0; i < n; ++i) {
+    rp.ip[i] = start + 1;
+    next[i] = start;
+    start += rp.lenr[i];
+  }
+  reserve_large(rp.icn, static_cast<std::size_t>(std::max<i64>(1, start)));
+  rp.icn.resize(std::max<i64>(1, start));
+  PositionMatrix::Index* const icn = rp.icn.data();
+  i64* const nx = next.data();
+  for (i64 e = 0; e < ne; ++e) {
+    if (row[e] != Entries::kIgnored) icn[nx[row[e]]++] = col[e] + 1;
   }
   return rp;
 }
@@ -298,15 +315,14 @@ bool restore(LuState& s, i64 n, i64 ne, const i64* irn, const i64* keep) {
   return true;
 }
 
-// IRN's word for an entry of row r and column c (0-based) of an analysis of order n; 0 for
-// an ignored entry.
-inline i64 packed_word(i64 n, Entries::Index r, Entries::Index c) {
-  return r == Entries::kIgnored ? 0 : pack_entry(n, i64{r} + 1, i64{c} + 1);
-}
-
-// IRN(e) as the analysis wrote it for entry e of s.
-i64 packed(const LuState& s, i64 e) {
-  return packed_word(s.n, s.entries.row[e], s.entries.col[e]);
+// IRN's word for an entry of row r and column c (0-based) of an analysis of order n (that is,
+// pack_entry of the 1-based row and column); 0 for an ignored entry, whose row and column are
+// both kIgnored. Written without a branch, in unsigned words and with the order in 32 bits,
+// so that loops over the entries are vectorised (the order fits: kMaxOrder < 2^32).
+inline std::uint64_t packed_word(std::uint32_t n, Entries::Index r, Entries::Index c) {
+  static_assert(kMaxOrder <= std::numeric_limits<std::uint32_t>::max());
+  const std::uint64_t keep = -static_cast<std::uint64_t>(r != Entries::kIgnored);
+  return (std::uint64_t{r} + 1 + std::uint64_t{c} * n) & keep;
 }
 
 bool same_structure(const LuState& s, i64 n, i64 ne, const i64* irn, const i64* keep) {
@@ -317,9 +333,10 @@ bool same_structure(const LuState& s, i64 n, i64 ne, const i64* irn, const i64* 
   // words gathered, is the cheap way to find them all equal (the usual answer).
   const Entries::Index* const row = s.entries.row.data();
   const Entries::Index* const col = s.entries.col.data();
+  const auto n32 = static_cast<std::uint32_t>(n);
   std::uint64_t differ = 0;
   for (i64 e = 0; e < ne; ++e) {
-    differ |= static_cast<std::uint64_t>(irn[e] ^ packed_word(n, row[e], col[e]));
+    differ |= static_cast<std::uint64_t>(irn[e]) ^ packed_word(n32, row[e], col[e]);
   }
   return differ == 0;
 }
@@ -415,23 +432,40 @@ void analyse(i64 n, i64 ne, const double* a, i64* irn, const i64* jcn, i64* keep
   reserve_large(s.entries.col, static_cast<std::size_t>(ne));
   s.entries.row.resize(ne);
   s.entries.col.resize(ne);
-  i64 out_of_range = 0;
-  for (i64 e = 0; e < ne; ++e) {
-    const i64 i = irn[e], j = jcn[e];
-    if (i < 1 || i > n || j < 1 || j > n) {
-      ++out_of_range;
-      s.entries.row[e] = s.entries.col[e] = Entries::kIgnored;
-      continue;
+  // The rows are counted for the row pattern on the way; place n counts the entries out of
+  // range. An index below 1 wraps round to a large unsigned one.
+  RowPattern& rp = row_storage();
+  WorkVector<i64>& count = rp.lenr;
+  reserve_large(count, static_cast<std::size_t>(n + 1));
+  count.assign(n + 1, 0);
+  {
+    Entries::Index* const row = s.entries.row.data();
+    Entries::Index* const col = s.entries.col.data();
+    i64* const rows = count.data();
+    const auto un = static_cast<std::uint64_t>(n);
+    for (i64 e = 0; e < ne; ++e) {
+      const std::uint64_t i = static_cast<std::uint64_t>(irn[e]) - 1,
+                          j = static_cast<std::uint64_t>(jcn[e]) - 1;
+      const bool valid = (i < un) & (j < un);
+      row[e] = valid ? static_cast<Entries::Index>(i) : Entries::kIgnored;
+      col[e] = valid ? static_cast<Entries::Index>(j) : Entries::kIgnored;
+      ++rows[valid ? static_cast<i64>(i) : n];
     }
-    s.entries.row[e] = static_cast<Entries::Index>(i - 1);
-    s.entries.col[e] = static_cast<Entries::Index>(j - 1);
   }
+  const i64 out_of_range = count[n];
+  count.pop_back();
+  rp.counted = true;
   const MarkowitzStats stats = choose_order(s, a, cntl, icntl);
   const i64 structural = s.structural_rank;
   // Repeated entries share their first occurrence's place in the position matrix.
   const i64 repeated = ne - out_of_range - static_cast<i64>(s.pm.di.size() + s.pm.oi.size());
 
-  for (i64 e = 0; e < ne; ++e) irn[e] = packed(s, e);
+  {
+    const Entries::Index* const row = s.entries.row.data();
+    const Entries::Index* const col = s.entries.col.data();
+    const auto n32 = static_cast<std::uint32_t>(n);
+    for (i64 e = 0; e < ne; ++e) irn[e] = static_cast<i64>(packed_word(n32, row[e], col[e]));
+  }
   write_keep(s.order, keep);
   s.keep.assign(keep, keep + 2 * n);
   s.structural_rank = structural;
