@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <set>
@@ -726,15 +727,27 @@ TEST(SparseLu, BadInputIsReportedNeverACrash) {
   t.n = 3;
   t.add(1, 1, 1.0);
   t.add(2, 2, 1.0);
-  t.add(4, 1, 5.0);  // out of range
-  t.add(0, 2, 5.0);  // out of range
+  // Out of range, by row or by column, on either side and at the ends of the integers.
+  constexpr i64 kLow = std::numeric_limits<i64>::min(), kHigh = std::numeric_limits<i64>::max();
+  for (const auto& [i, j] : std::initializer_list<std::pair<i64, i64>>{{4, 1},
+                                                                       {0, 2},
+                                                                       {1, 4},
+                                                                       {2, 0},
+                                                                       {-1, 1},
+                                                                       {3, -2},
+                                                                       {kLow, 1},
+                                                                       {1, kLow},
+                                                                       {kHigh, 2},
+                                                                       {2, kHigh}}) {
+    t.add(i, j, 5.0);
+  }
   t.add(2, 2, 1.0);  // repeated: summed
   t.add(3, 3, 2.0);
   {
     Lu lu(t);
     EXPECT_EQ(lu.analyse(), 1);
     EXPECT_EQ(lu.info[10], 1);
-    EXPECT_EQ(lu.info[11], 2);
+    EXPECT_EQ(lu.info[11], 10);
     ASSERT_EQ(lu.factorise(), 0);
     const std::vector<double> x = lu.solve({1.0, 2.0, 2.0}, false);
     EXPECT_DOUBLE_EQ(x[0], 1.0);
