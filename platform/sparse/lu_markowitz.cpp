@@ -13,6 +13,10 @@
 #include <type_traits>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/sparse/lu_factor.h"
 
 namespace vuk::sparse {
@@ -533,10 +537,7 @@ class ActiveMatrix {
 
   // Largest magnitude among the entries column j holds in the storage.
   double stored_max(i64 j) const {
-    double m = 0.0;
-    const i64 s = cols_.start[j];
-    for (i64 t = s; t < s + cols_.len[j]; ++t) m = std::max(m, std::fabs(cols_.val[t]));
-    return m;
+    return largest_magnitude(cols_.val.data() + cols_.start[j], cols_.len[j]);
   }
 
   double column_max(i64 j) {
@@ -626,16 +627,28 @@ class ActiveMatrix {
   }
 
   // Position of row i in the column entries [s, e), or -1. Blocks of eight rows are compared
-  // at once, without a branch per entry.
+  // at once, without a branch per entry (in two vector compares where there are vectors).
   i64 find_row(i64 s, i64 e, i64 i) const {
     const auto row = static_cast<Segments<true>::Index>(i);
     const Segments<true>::Index* idx = cols_.idx.data();
     i64 t = s;
+#if defined(__SSE2__)
+    const __m128i key = _mm_set1_epi32(static_cast<int>(row));
+    for (; t + 8 <= e; t += 8) {
+      const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(idx + t));
+      const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(idx + t + 4));
+      const auto hit =
+          static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(lo, key)))) |
+          static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(hi, key)))) << 4;
+      if (hit != 0) return t + std::countr_zero(hit);
+    }
+#else
     for (; t + 8 <= e; t += 8) {
       unsigned hit = 0;
       for (unsigned k = 0; k < 8; ++k) hit |= static_cast<unsigned>(idx[t + k] == row) << k;
       if (hit != 0) return t + std::countr_zero(hit);
     }
+#endif
     for (; t < e; ++t) {
       if (idx[t] == row) return t;
     }
@@ -808,7 +821,9 @@ class ActiveMatrix {
   static constexpr unsigned char kFromStorage = 1;
   static constexpr unsigned char kFilled = 2;
 
-  i64 column_count_in_front(i64 c) const { return fccount_[c] + cols_.len[fcols_[c]]; }
+  i64 column_count_in_front(i64 c) const {
+    return fccount_[c] + cols_.len[fcols_[c]];
+  }
 
   // The entries of front row r in the front's columns. Only a pivot row and the rare row
   // whose columns might not fit the front need the count: it is not kept up to date as
