@@ -965,20 +965,32 @@ class ActiveMatrix {
     while (t < e && frow[idx[t]] < first) ++t;
     i64 keep = t;
     // From there without a branch per entry: whether a row is in the front is
-    // unpredictable. An entry that stays is also written to the front's spare slot, and one
-    // that goes also to the kept entries, where the next one overwrites it.
-    double spare = 0.0;
-    unsigned char spare_mark = 0;
+    // unpredictable. Every entry is written to the kept ones, where the next one overwrites
+    // it if it goes, and to the list of those that go, which only grows if it goes; the
+    // front then takes the listed ones. (A store to the front or to a spare place chosen per
+    // entry is compiled to a branch.)
+    if (static_cast<i64>(taken_rows_.size()) < e - t) {
+      grow_to(taken_rows_, e - t, 0);
+      grow_to(taken_vals_, e - t, 0.0);
+    }
+    std::int32_t* taken_rows = taken_rows_.data();
+    double* taken_vals = taken_vals_.data();
+    i64 ntaken = 0;
     for (; t < e; ++t) {
       const auto i = idx[t];
       const double v = val[t];
-      const i64 r = frow[i];
-      const bool in = r >= first;
-      *(in ? &f[r] : &spare) = v;
-      *(in ? &mk[r] : &spare_mark) = kFromStorage;
+      const std::int32_t r = frow[i];
+      const i64 in = r >= first ? 1 : 0;
       idx[keep] = i;
       val[keep] = v;
-      keep += in ? 0 : 1;
+      keep += 1 - in;
+      taken_rows[ntaken] = r;
+      taken_vals[ntaken] = v;
+      ntaken += in;
+    }
+    for (i64 k = 0; k < ntaken; ++k) {
+      f[taken_rows[k]] = taken_vals[k];
+      mk[taken_rows[k]] = kFromStorage;
     }
     cols_.len[j] = keep - s;
     fccount_[c] += e - keep;
@@ -1422,6 +1434,9 @@ class ActiveMatrix {
   WorkVector<std::uint16_t> rowfill_;
   WorkVector<double> l_, u_, fmax_, smax_;
   WorkVector<Segments<true>::Index> extra_rows_;
+  // The places and values of the entries a column moving into the front gives up.
+  WorkVector<std::int32_t> taken_rows_;
+  WorkVector<double> taken_vals_;
 };
 
 // One elimination work space for the process: it outlives the analyses (see above).
