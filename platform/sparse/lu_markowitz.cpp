@@ -22,6 +22,13 @@
 namespace vuk::sparse {
 namespace {
 
+// Asks for the cache line of p ahead of its use. The elimination visits rows and columns
+// scattered over arrays far larger than the caches once the order is large; loops that know
+// their next few rows or columns ask for them early, so that their misses overlap.
+inline void prefetch(const void* p) {
+  __builtin_prefetch(p);
+}
+
 // Segments of variable length in one pool: the entries of column (or row) j are at
 // pool positions start[j] .. start[j] + len[j], with room up to cap[j]. Each entry has an
 // index (the row of a column entry, the column of a row entry) and, in a pool of columns, a
@@ -669,6 +676,22 @@ class ActiveMatrix {
     return &offsets;
   }
 
+  void prefetch_column_head(i64 j) const {
+    prefetch(&cols_.start[j]);
+    prefetch(&cols_.len[j]);
+    prefetch(&clist_.node[j]);
+  }
+  // The whole of a short column: the update reads all its rows, and the values of some.
+  void prefetch_column_entries(i64 j) const {
+    constexpr i64 kLine = 64;
+    const i64 s = cols_.start[j];
+    const i64 len = std::min<i64>(cols_.len[j], 128);
+    const auto* idx = reinterpret_cast<const char*>(cols_.idx.data() + s);
+    const auto* val = reinterpret_cast<const char*>(cols_.val.data() + s);
+    for (i64 b = 0; b < len * 4; b += kLine) prefetch(idx + b);
+    for (i64 b = 0; b < len * 8; b += kLine) prefetch(val + b);
+  }
+
   void eliminate(i64 pr, i64 pc) {
     clist_.remove(pc);
     rlist_.remove(pr);
@@ -717,8 +740,17 @@ class ActiveMatrix {
       }
     }
     const Steps::Room uroom = Steps::extend(steps.uj, steps.ux, ncols);
+    // The columns' places, counts and list links are asked for kHeadAhead columns ahead, and
+    // their entries, whose place is then known, kEntriesAhead columns ahead.
+    constexpr i64 kHeadAhead = 8, kEntriesAhead = 4;
+    for (i64 q = 0; q < std::min(ncols, kHeadAhead); ++q) prefetch_column_head(pivot_cols_[q]);
+    for (i64 q = 0; q < std::min(ncols, kEntriesAhead); ++q) {
+      prefetch_column_entries(pivot_cols_[q]);
+    }
     for (i64 q = 0; q < ncols; ++q) {
       const i64 j = pivot_cols_[q];
+      if (q + kHeadAhead < ncols) prefetch_column_head(pivot_cols_[q + kHeadAhead]);
+      if (q + kEntriesAhead < ncols) prefetch_column_entries(pivot_cols_[q + kEntriesAhead]);
       clist_.remove(j);
       // One pass finds the pivot row's entry and the entries of the multipliers' rows.
       double apj = 0.0;
