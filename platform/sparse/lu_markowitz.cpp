@@ -89,10 +89,10 @@ class Segments {
 
  private:
   void resize_pool(i64 size) {
-    reserve_large(idx, static_cast<std::size_t>(size));
+    reserve_room(idx, static_cast<std::size_t>(size));
     idx.resize(size);
     if constexpr (kValues) {
-      reserve_large(val, static_cast<std::size_t>(size));
+      reserve_room(val, static_cast<std::size_t>(size));
       val.resize(size);
     }
   }
@@ -338,17 +338,17 @@ class ActiveMatrix {
     WorkVector<double> diag;
     bool complete = true;  // every pivot non-zero
 
-    // Room for the entries of L and of U that a sparse basis usually has, as many as the
-    // matrix plus one per pivot, and for the steps of n pivots. The rare matrix that fills
-    // more grows its steps by doubling; room for twice the entries would lie unwritten in
-    // most analyses, and below a large page it takes memory with the arrays around it
-    // (work_storage.h).
+    // Room for about twice the entries in L and in U, and for the steps of n pivots. The
+    // factors keep this storage, and a factorisation that pivots afresh on other values may
+    // fill more than the analysis did: growing by doubling would then copy the factors into
+    // fresh pages while the old ones are still held. Room that is never written takes no
+    // memory in a large array (reserve_room).
     void reserve(i64 entries, i64 n) {
       const auto size = static_cast<std::size_t>(entries);
-      reserve_large(li, size);
-      reserve_large(lx, size);
-      reserve_large(uj, size);
-      reserve_large(ux, size);
+      reserve_room(li, size);
+      reserve_room(lx, size);
+      reserve_room(uj, size);
+      reserve_room(ux, size);
       const auto pivots = static_cast<std::size_t>(n);
       reserve_large(lp, pivots + 1);
       reserve_large(up, pivots + 1);
@@ -1511,7 +1511,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
     factors->clear();
   }
   active.begin(n, controls, stats);
-  st.reserve(static_cast<i64>(pm.di.size()) + n, n);
+  st.reserve(2 * static_cast<i64>(pm.di.size()) + n, n);
   for (std::size_t b = 0; b + 1 < blocks.size(); ++b) {
     active.run_block(pm, blocks[b], blocks[b + 1], row_of, col_of);
   }

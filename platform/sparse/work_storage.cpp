@@ -47,6 +47,7 @@ struct Region {
   char* base = nullptr;
   std::size_t size = 0;
   std::map<std::size_t, std::size_t> free;  // offset -> length of each free range
+  std::map<std::size_t, std::size_t> own;   // offset -> length of storage in pages of its own
 };
 
 struct Regions {
@@ -60,17 +61,8 @@ Regions& regions() {
   return *r;
 }
 
-// The size a request takes in a region. An array of a large page or more takes whole large
-// pages of its own: the room it holds beyond what it writes (an array reserved for the worst
-// case) then takes no memory.
-std::size_t region_bytes(std::size_t bytes) {
-  return round_up(bytes, bytes >= kLargePage ? kLargePage : kGrain);
-}
-
-// The lowest free place of r for `bytes` (from region_bytes), or null. Whole large pages
-// start on a large page.
-void* carve(Region& r, std::size_t bytes) {
-  const std::size_t align = bytes >= kLargePage ? kLargePage : kGrain;
+// The lowest free place of r for `bytes` at a multiple of `align`, or null.
+void* carve(Region& r, std::size_t bytes, std::size_t align) {
   for (auto it = r.free.begin(); it != r.free.end(); ++it) {
     const std::size_t start = it->first;
     const std::size_t end = start + it->second;
@@ -109,21 +101,37 @@ std::unique_ptr<Region> new_region(std::size_t bytes) {
 
 #endif
 
+thread_local int room_requests = 0;
+
 }  // namespace
+
+RoomRequest::RoomRequest() noexcept {
+  ++room_requests;
+}
+RoomRequest::~RoomRequest() {
+  --room_requests;
+}
 
 void* take_work_storage(std::size_t bytes) {
   if constexpr (kOwnStorage) {
     return ::operator new (bytes, std::align_val_t{kGrain});
   } else {
 #if defined(__linux__)
-    bytes = region_bytes(bytes);
+    const bool own = room_requests > 0 && bytes >= kLargePage;
+    const std::size_t align = own ? kLargePage : kGrain;
+    bytes = round_up(bytes, align);
     Regions& rs = regions();
     const std::lock_guard<std::mutex> guard(rs.lock);
+    auto place = [&](Region& r) {
+      void* p = carve(r, bytes, align);
+      if (p != nullptr && own) r.own.emplace(static_cast<char*>(p) - r.base, bytes);
+      return p;
+    };
     for (const auto& r : rs.list) {
-      if (void* p = carve(*r, bytes)) return p;
+      if (void* p = place(*r)) return p;
     }
     rs.list.push_back(new_region(bytes));
-    return carve(*rs.list.back(), bytes);
+    return place(*rs.list.back());
 #endif
   }
 }
@@ -133,7 +141,6 @@ void give_back_work_storage(void* p, std::size_t bytes) noexcept {
     ::operator delete (p, std::align_val_t{kGrain});
   } else {
 #if defined(__linux__)
-    bytes = region_bytes(bytes);
     Regions& rs = regions();
     const std::lock_guard<std::mutex> guard(rs.lock);
     char* const c = static_cast<char*>(p);
@@ -142,9 +149,13 @@ void give_back_work_storage(void* p, std::size_t bytes) noexcept {
     });
     if (r == rs.list.end()) return;
     Region& region = **r;
-    // The range joins the free ranges next to it.
     std::size_t at = static_cast<std::size_t>(c - region.base);
-    std::size_t len = bytes;
+    std::size_t len = round_up(bytes, kGrain);
+    if (const auto own = region.own.find(at); own != region.own.end()) {
+      len = own->second;
+      region.own.erase(own);
+    }
+    // The range joins the free ranges next to it.
     auto next = region.free.lower_bound(at);
     if (next != region.free.end() && next->first == at + len) {
       len += next->second;

@@ -73,4 +73,24 @@ struct WorkAllocator {
 template <class T>
 using WorkVector = std::vector<T, WorkAllocator<T>>;
 
+// The arrays lie packed side by side, since most are written whole. An array reserved for
+// the worst case may leave most of its room unwritten: while a RoomRequest lives, storage of
+// a large page or more is taken in whole large pages of its own, so that its room takes
+// memory only where it is written.
+class RoomRequest {
+ public:
+  RoomRequest() noexcept;
+  ~RoomRequest();
+  RoomRequest(const RoomRequest&) = delete;
+  RoomRequest& operator=(const RoomRequest&) = delete;
+};
+
+// Room for `count` elements in v that may stay largely unwritten (see RoomRequest).
+template <class T>
+void reserve_room(WorkVector<T>& v, std::size_t count) {
+  if (v.capacity() >= count) return;
+  const RoomRequest request;
+  v.reserve(count);
+}
+
 }  // namespace vuk::sparse

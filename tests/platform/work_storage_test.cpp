@@ -1,5 +1,6 @@
-// The storage of the sparse LU's work arrays: pieces handed out never overlap, keep what is
-// written in them while others come and go, and return to the regions for reuse.
+// The storage of the sparse LU's work arrays: pieces handed out, packed or in pages of their
+// own, never overlap, keep what is written in them while others come and go, and return to
+// the regions for reuse.
 #include "platform/sparse/work_storage.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,15 @@ TEST(WorkStorage, PiecesStayApartAndKeepTheirContentsWhileOthersComeAndGo) {
     const bool take = live.empty() || (live.size() < 24 && rng() % 3 != 0);
     if (take) {
       const std::size_t bytes = sizes[rng() % std::size(sizes)];
-      Piece x{static_cast<unsigned char*>(take_work_storage(bytes)), bytes, next_stamp++};
+      void* p = nullptr;
+      if (rng() % 2 == 0) {
+        // Room that may stay unwritten: a large piece takes large pages of its own.
+        const RoomRequest request;
+        p = take_work_storage(bytes);
+      } else {
+        p = take_work_storage(bytes);
+      }
+      Piece x{static_cast<unsigned char*>(p), bytes, next_stamp++};
       if (next_stamp == 0) next_stamp = 1;
       ASSERT_EQ(reinterpret_cast<std::uintptr_t>(x.p) % 64, 0u);
       stamp(x);
