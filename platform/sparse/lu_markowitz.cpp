@@ -28,6 +28,9 @@ namespace {
 inline void prefetch(const void* p) {
   __builtin_prefetch(p);
 }
+inline void prefetch_for_write(void* p) {
+  __builtin_prefetch(p, 1);
+}
 
 // Segments of variable length in one pool: the entries of column (or row) j are at
 // pool positions start[j] .. start[j] + len[j], with room up to cap[j]. Each entry has an
@@ -1540,18 +1543,38 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   active.swap_column_pool(f.ui, f.ux);
   reserve_large(f.up, static_cast<std::size_t>(n + 1));
   f.up.assign(n + 1, 0);
-  for (const std::uint32_t j : st.uj) ++f.up[cpos[j] + 1];
+  // The record of U is spent here: its columns become their positions in the order found,
+  // so that the pass below reads them in sequence.
+  for (std::uint32_t& j : st.uj) {
+    j = static_cast<std::uint32_t>(cpos[j]);
+    ++f.up[j + 1];
+  }
   for (i64 k = 0; k < n; ++k) f.up[k + 1] += f.up[k];
   reserve_large(f.ui, st.uj.size());
   reserve_large(f.ux, st.uj.size());
   f.ui.resize(st.uj.size());
   f.ux.resize(st.uj.size());
   next.assign(f.up.begin(), f.up.end() - 1);
+  // Each entry goes to a column anywhere in U: the column's next place is asked for
+  // kAhead entries ahead and the place itself, then known, half as far ahead.
+  constexpr i64 kAhead = 16;
+  const std::uint32_t* uq = st.uj.data();
+  const double* ux = st.ux.data();
+  const i64 entries = static_cast<i64>(st.uj.size());
+  i64* place = next.data();
+  Factors::Index* ui = f.ui.data();
+  double* fx = f.ux.data();
   for (i64 k = 0; k < n; ++k) {
     for (i64 t = st.up[k]; t < st.up[k + 1]; ++t) {
-      const i64 q = cpos[st.uj[t]];
-      f.ui[next[q]] = static_cast<Factors::Index>(k);
-      f.ux[next[q]++] = st.ux[t];
+      if (t + kAhead < entries) prefetch(&place[uq[t + kAhead]]);
+      if (t + kAhead / 2 < entries) {
+        const i64 ahead = place[uq[t + kAhead / 2]];
+        prefetch_for_write(&ui[ahead]);
+        prefetch_for_write(&fx[ahead]);
+      }
+      const i64 at = place[uq[t]]++;
+      ui[at] = static_cast<Factors::Index>(k);
+      fx[at] = ux[t];
     }
   }
   f.diag.swap(st.diag);
