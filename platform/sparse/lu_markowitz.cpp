@@ -559,41 +559,56 @@ class ActiveMatrix {
     return a > c_->zero_tol && a >= c_->threshold * cmax;
   }
 
-  bool find_pivot(i64& pr, i64& pc) {
+  bool find_pivot(i64& pivot_row, i64& pivot_col) {
     i64 best = std::numeric_limits<i64>::max();
     double best_abs = 0.0;
+    i64 pr = -1, pc = -1;
     i64 searched = 0;
-    auto consider = [&](i64 i, i64 j, i64 cost, double a) {
-      if (cost < best || (cost == best && a > best_abs)) {
-        best = cost;
-        best_abs = a;
-        pr = i;
-        pc = j;
-      }
-    };
+    const double zero_tol = c_->zero_tol;
     auto enough = [&](i64 cnt) {
       return pr >= 0 && (best <= (cnt - 1) * (cnt - 1) ||
                          (c_->search_limit > 0 && searched >= c_->search_limit));
+    };
+    auto found = [&] {
+      pivot_row = pr;
+      pivot_col = pc;
+      return pr >= 0;
     };
     const i64 top = std::min<i64>(max_count_, static_cast<i64>(clist_.head.size()) - 1);
     for (i64 cnt = 1; cnt <= top; ++cnt) {
       for (i64 j = clist_.head[cnt], next = 0; j >= 0; j = next) {
         next = clist_.next(j);
         const double cmax = column_max(j);
-        if (cmax <= c_->zero_tol) {
+        if (cmax <= zero_tol) {
           // No pivot here until the column changes, which lists it again.
           clist_.remove(j);
           continue;
         }
-        const i64 s = cols_.start[j];
-        for (i64 t = s; t < s + cols_.len[j]; ++t) {
-          const double a = std::fabs(cols_.val[t]);
-          if (acceptable(a, cmax)) {
-            consider(cols_.idx[t], j, (rcount_[cols_.idx[t]] - 1) * (cnt - 1), a);
-          }
+        // The entries in order, each taken where it passes the threshold and costs less than
+        // the best so far (or as much, with a larger magnitude): without a branch per entry,
+        // since whether an entry passes is unpredictable.
+        const double least = c_->threshold * cmax;
+        const Segments<true>::Index* const idx = cols_.idx.data();
+        const double* const val = cols_.val.data();
+        const i64* const rcount = rcount_.data();
+        const i64 s = cols_.start[j], e = s + cols_.len[j];
+        i64 row = -1;
+        for (i64 t = s; t < e; ++t) {
+          const double a = std::fabs(val[t]);
+          const i64 i = idx[t];
+          const i64 cost = (rcount[i] - 1) * (cnt - 1);
+          const bool better =
+              (a > zero_tol) & (a >= least) & ((cost < best) | ((cost == best) & (a > best_abs)));
+          best = better ? cost : best;
+          best_abs = better ? a : best_abs;
+          row = better ? i : row;
+        }
+        if (row >= 0) {
+          pr = row;
+          pc = j;
         }
         ++searched;
-        if (enough(cnt)) return true;
+        if (enough(cnt)) return found();
       }
       // A row's entries need their values, a column scan each: only the entries whose cost
       // could improve on the best so far are looked up. A row without an acceptable entry
@@ -601,10 +616,11 @@ class ActiveMatrix {
       // column search).
       for (i64 i = rlist_.head[cnt], next = 0; i >= 0; i = next) {
         next = rlist_.next(i);
-        const i64 s = rows_.start[i];
+        const Segments<false>::Index* const idx = rows_.idx.data();
+        const i64 s = rows_.start[i], e = s + rows_.len[i];
         bool any = false;
-        for (i64 t = s; t < s + rows_.len[i]; ++t) {
-          const i64 j = rows_.idx[t];
+        for (i64 t = s; t < e; ++t) {
+          const i64 j = idx[t];
           if (done_col_[j]) continue;
           const i64 cost = (cnt - 1) * (cols_.len[j] - 1);
           if (cost >= best) {
@@ -613,16 +629,20 @@ class ActiveMatrix {
           }
           const double a = std::fabs(value(i, j));
           if (acceptable(a, column_max(j))) {
-            consider(i, j, cost, a);
+            // cost < best here.
+            best = cost;
+            best_abs = a;
+            pr = i;
+            pc = j;
             any = true;
           }
         }
         if (!any) rlist_.remove(i);
         ++searched;
-        if (enough(cnt)) return true;
+        if (enough(cnt)) return found();
       }
     }
-    return pr >= 0;
+    return found();
   }
 
   double value(i64 i, i64 j) const {
