@@ -5,6 +5,8 @@
 // found by Tarjan's depth-first search without recursion).
 #include "platform/sparse/orderings.h"
 
+#include <algorithm>
+
 namespace vuk::sparse {
 namespace {
 
@@ -132,6 +134,9 @@ void strong_components(i64 n, const Index* icn_, const i64* ip_, const i64* lenr
       if (arp(iv) >= 0) {
         const i64 row_end = ip(iv) + lenr(iv) - 1;
         i64 w = 0;
+        // The low-link of IV is held in a local while its edges are scanned (an edge back to
+        // IV itself leaves it as it is).
+        i64 low = lowl(iv);
         for (i64 pos = row_end - arp(iv); pos <= row_end; ++pos) {
           const i64 next = icn(pos);
           if (numb(next) == 0) {
@@ -139,8 +144,9 @@ void strong_components(i64 n, const Index* icn_, const i64* ip_, const i64* lenr
             w = next;
             break;
           }
-          if (lowl(next) < lowl(iv)) lowl(iv) = lowl(next);
+          low = std::min(low, lowl(next));
         }
+        lowl(iv) = low;
         if (w != 0) {
           prev(w) = iv;
           iv = w;
