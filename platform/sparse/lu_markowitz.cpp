@@ -1109,7 +1109,10 @@ class ActiveMatrix {
       i64* keys = row_keys_.data();
       i64 least = admitted_rows(f, mk, frc_.data(), c_->zero_tol, c_->threshold * cmax, by_count,
                                 nfr_, keys);
-      if (!all_fit) {
+      // Rows of the least count fit when a row of that count fits; longer rows cannot win,
+      // whether they fit or not. Only rows that tie at any count (a column of one entry) or a
+      // least count too long to fit need the test row by row.
+      if (!all_fit && least != kNoKey && (by_count == 0 || nfc_ + least > kcap_)) {
         least = kNoKey;
         for (i64 r = 0; r < nfr_; ++r) {
           if (keys[r] != kNoKey && nfc_ + frc_[r] > kcap_ &&
