@@ -617,12 +617,14 @@ class ActiveMatrix {
       for (i64 i = rlist_.head[cnt], next = 0; i >= 0; i = next) {
         next = rlist_.next(i);
         const Segments<false>::Index* const idx = rows_.idx.data();
+        const char* const done = done_col_.data();
+        const i64* const clen = cols_.len.data();
         const i64 s = rows_.start[i], e = s + rows_.len[i];
         bool any = false;
         for (i64 t = s; t < e; ++t) {
           const i64 j = idx[t];
-          if (done_col_[j]) continue;
-          const i64 cost = (cnt - 1) * (cols_.len[j] - 1);
+          if (done[j]) continue;
+          const i64 cost = (cnt - 1) * (clen[j] - 1);
           if (cost >= best) {
             any = true;
             continue;
