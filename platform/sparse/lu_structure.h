@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "platform/sparse/work_storage.h"
@@ -22,13 +23,16 @@ using i64 = std::int64_t;
 void advise_large_pages(void* p, std::size_t bytes);
 
 // Room for `count` elements in v before they are written, in storage taken from the system
-// in large pages where it is large enough for them (see advise_large_pages). Storage v holds
-// already is kept as it is.
+// in large pages where it is large enough for them: a work array's region asks for them
+// already (work_storage.h), other storage is advised here (see advise_large_pages). Storage v
+// holds already is kept as it is.
 template <class T, class A>
 void reserve_large(std::vector<T, A>& v, std::size_t count) {
   if (v.capacity() >= count) return;
   v.reserve(count);
-  advise_large_pages(v.data(), v.capacity() * sizeof(T));
+  if constexpr (!std::is_same_v<A, WorkAllocator<T>>) {
+    advise_large_pages(v.data(), v.capacity() * sizeof(T));
+  }
 }
 
 // reserve_large for each of several vectors of `count` elements.
