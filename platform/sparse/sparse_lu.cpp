@@ -164,8 +164,17 @@ const RowPattern& row_pattern(const Entries& en) {
   rp.icn.resize(std::max<i64>(1, start));
   PositionMatrix::Index* const icn = rp.icn.data();
   i64* const nx = next.data();
+  // The next place of the row being read is held apart while the row goes on (see analyse).
+  i64 current = -1, at = 0;
   for (i64 e = 0; e < ne; ++e) {
-    if (row[e] != Entries::kIgnored) icn[nx[row[e]]++] = col[e] + 1;
+    const i64 r = row[e];
+    if (r == Entries::kIgnored) continue;
+    if (r != current) {
+      if (current >= 0) nx[current] = at;
+      current = r;
+      at = nx[r];
+    }
+    icn[at++] = col[e] + 1;
   }
   return rp;
 }
@@ -443,14 +452,24 @@ void analyse(i64 n, i64 ne, const double* a, i64* irn, const i64* jcn, i64* keep
     Entries::Index* const col = s.entries.col.data();
     i64* const rows = count.data();
     const auto un = static_cast<std::uint64_t>(n);
+    // Entries given row by row would make each count wait for the one before it to be
+    // stored: the count of the row being read is held apart while the row goes on.
+    i64 current = n, run = 0;
     for (i64 e = 0; e < ne; ++e) {
       const std::uint64_t i = static_cast<std::uint64_t>(irn[e]) - 1,
                           j = static_cast<std::uint64_t>(jcn[e]) - 1;
       const bool valid = (i < un) & (j < un);
       row[e] = valid ? static_cast<Entries::Index>(i) : Entries::kIgnored;
       col[e] = valid ? static_cast<Entries::Index>(j) : Entries::kIgnored;
-      ++rows[valid ? static_cast<i64>(i) : n];
+      const i64 r = valid ? static_cast<i64>(i) : n;
+      if (r != current) {
+        rows[current] += run;
+        current = r;
+        run = 0;
+      }
+      ++run;
     }
+    rows[current] += run;
   }
   const i64 out_of_range = count[n];
   count.pop_back();
