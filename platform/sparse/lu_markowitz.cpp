@@ -1266,7 +1266,8 @@ class ActiveMatrix {
       unsigned added = 0;
       for (i64 r = 0; r < m; ++r) {
         const unsigned char old = mk[r];
-        const unsigned char fresh = old == 0 ? lmv[r] : 0;
+        // A mask, not a choice between values: the compiler would make that a branch.
+        const auto fresh = static_cast<unsigned char>(lmv[r] & -static_cast<int>(old == 0));
         rowfill[r] = static_cast<std::uint16_t>(rowfill[r] + fresh);
         added += fresh;
         mk[r] = static_cast<unsigned char>(old | lmv[r]);
