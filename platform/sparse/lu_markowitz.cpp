@@ -49,6 +49,8 @@ class Segments {
   WorkVector<double> val;  // kValues only
   i64 top = 0;
   i64 compressions = 0;
+  // A tight pool keeps less free room (see compress).
+  bool tight = false;
 
   void init(i64 n) {
     compressions = 0;
@@ -57,8 +59,9 @@ class Segments {
     len.assign(n, 0);
     cap.assign(n, 0);
   }
-  void reset(i64 size) {
+  void reset(i64 size, bool tight_pool = false) {
     top = 0;
+    tight = tight_pool;
     if (static_cast<i64>(idx.size()) < size) resize_pool(size);
   }
   // Opens segment j with room for `room` entries at the top.
@@ -138,8 +141,16 @@ class Segments {
       pos += len[j];
     }
     top = pos;
-    // Keep the pool at least twice what is live, so that compressions stay rare.
-    if (2 * (top + wanted) > static_cast<i64>(idx.size())) resize_pool(2 * (top + wanted));
+    // Keep the pool at least twice what is live, so that compressions stay rare. A tight pool
+    // grows only when less than a fifth of it would be free, to 1.4 times what is live: on a
+    // first analysis its pages cost more than its extra compressions do.
+    const i64 live = top + wanted;
+    const i64 size = static_cast<i64>(idx.size());
+    if (tight) {
+      if (5 * live > 4 * size) resize_pool(live + 2 * live / 5);
+    } else if (2 * live > size) {
+      resize_pool(2 * live);
+    }
   }
 
   WorkVector<i64> order_;
@@ -464,7 +475,13 @@ class ActiveMatrix {
     const i64 nnz = pm.dp[b1_] - pm.dp[b0_];
     const i64 nb = b1_ - b0_;
     row_offsets_.clear();
-    cols_.reset(2 * nnz + 4 * nb);
+    // The pool of a large block's columns, at 12 bytes an entry the largest array of the
+    // elimination, is kept tight: its columns open with a quarter more room than their
+    // entries instead of a half, and the pool compresses more often instead of taking twice
+    // the entries. A small pool's pages are few, and its compressions would cost more than
+    // they save.
+    const bool tight = nnz >= kTightPoolEntries;
+    cols_.reset(tight ? nnz + 2 * nnz / 5 + 4 * nb : 2 * nnz + 4 * nb, tight);
     rows_.reset(2 * nnz + 4 * nb);
     clist_.reset(nb);
     rlist_.reset(nb);
@@ -482,7 +499,7 @@ class ActiveMatrix {
     // entries are copied whole; its rows then take the column in a second pass.
     for (i64 j = b0_; j < b1_; ++j) {
       const i64 len = pm.dp[j + 1] - pm.dp[j];
-      cols_.open(j, len + len / 2 + 2);
+      cols_.open(j, len + (tight ? len / 4 : len / 2) + 2);
       done_col_[j] = 0;
       colmax_[j] = -1.0;
       std::copy(pm.di.begin() + pm.dp[j], pm.di.begin() + pm.dp[j + 1],
@@ -1450,6 +1467,8 @@ class ActiveMatrix {
   MarkowitzStats* s_ = nullptr;
   Segments<true> cols_;
   Segments<false> rows_;
+  // Blocks of at least this many entries keep their column pool tight (see load).
+  static constexpr i64 kTightPoolEntries = i64{1} << 20;
   CountLists clist_, rlist_;
   WorkVector<char> done_row_, done_col_;
   WorkVector<double> colmax_, mult_;
