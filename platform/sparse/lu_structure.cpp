@@ -26,11 +26,6 @@ void advise_large_pages(void* p, std::size_t bytes) {
 #endif
 }
 
-WorkVector<i64>& pass_work(int k) {
-  static WorkVector<i64> work[kPassWorkVectors];
-  return work[k];
-}
-
 namespace {
 
 // The work arrays of a renumbering as long as the entries, needed only when entries repeat

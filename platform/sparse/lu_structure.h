@@ -46,7 +46,12 @@ void reserve_large_all(std::size_t count, Vectors&... v) {
 // another, so one set, kept between calls, serves them all: for a large matrix each vector
 // is megabytes that would otherwise be taken from the system again for every pass.
 inline constexpr int kPassWorkVectors = 8;
-WorkVector<std::int64_t>& pass_work(int k);
+// Constant-initialised (an empty vector takes no storage), so that a pass reaches its vectors
+// without a guard or a call: a small matrix's analysis asks for them a few dozen times.
+inline WorkVector<std::int64_t> pass_work_vectors[kPassWorkVectors];
+inline WorkVector<std::int64_t>& pass_work(int k) {
+  return pass_work_vectors[k];
+}
 
 // The largest order whose (row, column) pairs pack into one 64-bit word.
 inline constexpr i64 kMaxOrder = 3'000'000'000;
