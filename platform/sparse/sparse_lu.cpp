@@ -392,8 +392,15 @@ MarkowitzStats choose_order(LuState& s, const double* a, const double* cntl, con
   swap_step_storage(s.pm.di, s.pm.dx);
   const bool factors = markowitz_order(pm, s.order.blocks, mc, row_of, col_of, stats, &s.f);
   swap_step_storage(s.pm.di, s.pm.dx);
-  reorder(s.order, row_of, col_of);
-  reorder_positions(pm, row_of, col_of, s.pm);
+  if (is_identity(row_of) && is_identity(col_of)) {
+    // Every pivot stayed in its place (a triangular matrix, or blocks the search kept in
+    // their order): the matrix just built is already that of the order found. A small
+    // basis is often such, and renumbering would cost a good part of its analysis.
+    std::swap(pm, s.pm);
+  } else {
+    reorder(s.order, row_of, col_of);
+    reorder_positions(pm, row_of, col_of, s.pm);
+  }
   s.analysis_factors = false;
   s.reference_words = 0;
   s.reference_flops = 0.0;
