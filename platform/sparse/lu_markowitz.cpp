@@ -318,10 +318,15 @@ class ActiveMatrix {
  public:
   using RowOffsets = std::unordered_map<i64, i64>;  // row -> offset within a column's segment
 
-  void begin(i64 n, const MarkowitzControls& c, MarkowitzStats& s) {
+  // Starts an elimination of order n. A block of one only takes its pivot (see run_block):
+  // unless a larger block follows (`eliminates`), the arrays of the active matrix are left
+  // as they are, since setting them costs a small triangular matrix most of its analysis.
+  void begin(i64 n, const MarkowitzControls& c, MarkowitzStats& s, bool eliminates) {
     c_ = &c;
     s_ = &s;
     steps.clear();
+    front_open_ = false;
+    if (!eliminates) return;
     cols_.init(n);
     rows_.init(n);
     clist_.init(n);
@@ -337,7 +342,6 @@ class ActiveMatrix {
     frow_of_.assign(n, -1);
     fcol_of_.assign(n, -1);
     dplace_.resize(n);
-    front_open_ = false;
   }
 
   // The eliminations as they were made, by step, in the positions of pm (32-bit, as in the
@@ -1558,7 +1562,9 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
     active.swap_column_pool(factors->ui, factors->ux);
     factors->clear();
   }
-  active.begin(n, controls, stats);
+  bool eliminates = false;
+  for (std::size_t b = 0; b + 1 < blocks.size(); ++b) eliminates |= blocks[b + 1] - blocks[b] > 1;
+  active.begin(n, controls, stats, eliminates);
   st.reserve(2 * static_cast<i64>(pm.di.size()) + n, n);
   for (std::size_t b = 0; b + 1 < blocks.size(); ++b) {
     active.run_block(pm, blocks[b], blocks[b + 1], row_of, col_of);
