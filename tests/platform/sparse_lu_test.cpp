@@ -253,6 +253,51 @@ INSTANTIATE_TEST_SUITE_P(
                       SolveCase{400, Shape::kBadlyScaled}, SolveCase{2000, Shape::kPlantLike},
                       SolveCase{2000, Shape::kBlockTriangular}));
 
+// A permuted triangular matrix: its blocks are all of one, each pivot stays in its place,
+// and the analysis keeps its block-ordered matrix as it is; the storage it leaves must serve
+// the general analyses that follow, and theirs the triangular ones.
+TEST(SparseLu, TriangularAndGeneralAnalysesInTurnAgreeWithADenseSolve) {
+  auto triangular = [](i64 n, unsigned seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<i64> rp(n), cp(n);
+    for (i64 i = 0; i < n; ++i) rp[i] = cp[i] = i + 1;
+    std::shuffle(rp.begin(), rp.end(), rng);
+    std::shuffle(cp.begin(), cp.end(), rng);
+    Triplets t;
+    t.n = n;
+    for (i64 j = 0; j < n; ++j) {
+      t.add(rp[j], cp[j], 2.0 + u(rng));
+      for (i64 i = j + 1; i < n; i += 2) t.add(rp[i], cp[j], u(rng));
+    }
+    return t;
+  };
+  const Triplets cases[] = {triangular(4, 1), random_matrix(60, Shape::kRandom, 3),
+                            triangular(9, 2), random_matrix(5, Shape::kRandom, 4),
+                            triangular(4, 5), triangular(40, 6)};
+  for (int round = 0; round < 2; ++round) {
+    for (const Triplets& t : cases) {
+      SCOPED_TRACE(testing::Message() << "round " << round << ", n " << t.n);
+      std::vector<double> b(t.n);
+      for (i64 i = 0; i < t.n; ++i) b[i] = 1.0 + static_cast<double>(i % 5);
+      Lu lu(t);
+      ASSERT_EQ(lu.analyse(), 0);
+      ASSERT_EQ(lu.factorise(), 0);
+      for (bool transpose : {false, true}) {
+        EXPECT_LT(relative_difference(lu.solve(b, transpose), lapack_solve(t, b, transpose)),
+                  1e-12);
+      }
+      // New values on the same pattern, through the fast refactorisation.
+      Triplets changed = t;
+      for (double& v : changed.val) v *= 1.5;
+      lu.set_values(changed.val);
+      i64 job = 2;
+      ASSERT_EQ(lu.factorise(job), 0);
+      EXPECT_LT(relative_difference(lu.solve(b, false), lapack_solve(changed, b, false)), 1e-12);
+    }
+  }
+}
+
 TEST(SparseLu, DenseSwitchGivesTheSameSolutions) {
   const Triplets t = random_matrix(150, Shape::kRandom, 11);
   std::vector<double> b(150, 1.0);
