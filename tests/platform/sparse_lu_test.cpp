@@ -152,14 +152,23 @@ double relative_difference(const std::vector<double>& x, const std::vector<doubl
 
 enum class Shape { kRandom, kBlockTriangular, kBadlyScaled, kPlantLike };
 
+// Random row and column permutations of order n (1-based), drawn from rng.
+struct Permutations {
+  std::vector<i64> rows, cols;
+};
+Permutations random_permutations(i64 n, std::mt19937_64& rng) {
+  Permutations p{std::vector<i64>(n), std::vector<i64>(n)};
+  for (i64 i = 0; i < n; ++i) p.rows[i] = p.cols[i] = i + 1;
+  std::shuffle(p.rows.begin(), p.rows.end(), rng);
+  std::shuffle(p.cols.begin(), p.cols.end(), rng);
+  return p;
+}
+
 // A nonsingular sparse matrix: a permuted strong diagonal plus random entries.
 Triplets random_matrix(i64 n, Shape shape, unsigned seed) {
   std::mt19937_64 rng(seed);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
-  std::vector<i64> rp(n), cp(n);
-  for (i64 i = 0; i < n; ++i) rp[i] = cp[i] = i + 1;
-  std::shuffle(rp.begin(), rp.end(), rng);
-  std::shuffle(cp.begin(), cp.end(), rng);
+  const auto [rp, cp] = random_permutations(n, rng);
   std::vector<double> rscale(n, 1.0), cscale(n, 1.0);
   if (shape == Shape::kBadlyScaled) {
     std::uniform_int_distribution<int> ex(-8, 8);
@@ -260,10 +269,7 @@ TEST(SparseLu, TriangularAndGeneralAnalysesInTurnAgreeWithADenseSolve) {
   auto triangular = [](i64 n, unsigned seed) {
     std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
-    std::vector<i64> rp(n), cp(n);
-    for (i64 i = 0; i < n; ++i) rp[i] = cp[i] = i + 1;
-    std::shuffle(rp.begin(), rp.end(), rng);
-    std::shuffle(cp.begin(), cp.end(), rng);
+    const auto [rp, cp] = random_permutations(n, rng);
     Triplets t;
     t.n = n;
     for (i64 j = 0; j < n; ++j) {
