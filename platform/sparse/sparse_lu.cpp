@@ -422,20 +422,21 @@ MarkowitzStats choose_order(LuState& s, const double* a, const double* cntl, con
 // analysis fills again: taking fresh pages for them costs as much as a good part of the
 // analysis.
 void reset_keeping_storage(LuState& s) {
-  // The words of a fresh LuState, set one by one: a whole default LuState made here to copy
-  // them from would cost its vectors' construction and destruction on every analysis.
-  s.n = 0;
-  s.ne = 0;
-  s.analysed = false;
-  s.factorised = false;
+  // The words of a fresh LuState, from one made once: making one on every analysis would
+  // cost its vectors' construction and destruction each time.
+  static const LuState fresh;
+  s.n = fresh.n;
+  s.ne = fresh.ne;
+  s.analysed = fresh.analysed;
+  s.factorised = fresh.factorised;
   s.f.clear();
-  s.structural_rank = -1;
-  s.analysis_factors = false;
-  s.analysed_copy = false;
-  s.analysed_threshold = 0.0;
-  s.analysed_zero_tol = 0.0;
-  s.reference_words = 0;
-  s.reference_flops = 0.0;
+  s.structural_rank = fresh.structural_rank;
+  s.analysis_factors = fresh.analysis_factors;
+  s.analysed_copy = fresh.analysed_copy;
+  s.analysed_threshold = fresh.analysed_threshold;
+  s.analysed_zero_tol = fresh.analysed_zero_tol;
+  s.reference_words = fresh.reference_words;
+  s.reference_flops = fresh.reference_flops;
 }
 
 void analyse(i64 n, i64 ne, const double* a, i64* irn, const i64* jcn, i64* keep,
