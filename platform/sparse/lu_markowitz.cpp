@@ -32,6 +32,44 @@ inline void prefetch_for_write(void* p) {
   __builtin_prefetch(p, 1);
 }
 
+// The links and count of a row or column in the lists by count, in 32 bits each (every
+// order up to kMaxOrder fits): an insertion or removal touches one small place per
+// neighbour.
+struct ListNode {
+  using Link = std::uint32_t;
+  static constexpr Link kNone = std::numeric_limits<Link>::max();
+  static_assert(kMaxOrder <= kNone);
+  Link next = kNone, prev = kNone, count = 0;
+  bool listed = false;
+};
+
+// What the elimination keeps of one row or column, in one record of a cache line: a step
+// that visits a row or column reads or writes most of it (its segment, its count, its list
+// links, the largest magnitude of a column), and once the order is large each separate
+// array would be a cache and TLB miss of its own. What scans read per entry (marks, places
+// in a front, whether a row or column is done) stays in arrays of its own, which stay small.
+struct Line {
+  i64 start = 0, len = 0, cap = 0;  // the segment in the pool (see Segments)
+  i64 count = 0;                    // a row's active entries
+  double max = -1.0;                // a column's largest magnitude in the storage, -1: unknown
+  ListNode node;
+  char unused[8] = {};
+};
+static_assert(sizeof(Line) == 64);
+using Lines = WorkVector<Line>;
+
+// One field of every record of lines, indexed like an array of its own: lines_[j].*M.
+template <auto M>
+class LineField {
+ public:
+  using value_type = std::remove_reference_t<decltype(std::declval<Line&>().*M)>;
+  explicit LineField(Lines& lines) : lines_(&lines) {}
+  value_type& operator[](i64 j) const { return (*lines_)[static_cast<std::size_t>(j)].*M; }
+
+ private:
+  Lines* lines_;
+};
+
 // Segments of variable length in one pool: the entries of column (or row) j are at
 // pool positions start[j] .. start[j] + len[j], with room up to cap[j]. Each entry has an
 // index (the row of a column entry, the column of a row entry) and, in a pool of columns, a
@@ -44,7 +82,14 @@ class Segments {
   using Index = std::uint32_t;
   static_assert(kMaxOrder - 1 <= std::numeric_limits<Index>::max());
 
-  WorkVector<i64> start, len, cap;
+  // The segments' places lie in the records of their rows or columns.
+  explicit Segments(Lines& lines) : start(lines), len(lines), cap(lines) {}
+  Segments(const Segments&) = delete;
+  Segments& operator=(const Segments&) = delete;
+
+  LineField<&Line::start> start;
+  LineField<&Line::len> len;
+  LineField<&Line::cap> cap;
   WorkVector<Index> idx;
   WorkVector<double> val;  // kValues only
   i64 top = 0;
@@ -52,13 +97,7 @@ class Segments {
   // A tight pool keeps less free room (see compress).
   bool tight = false;
 
-  void init(i64 n) {
-    compressions = 0;
-    reserve_large_all(static_cast<std::size_t>(n), start, len, cap);
-    start.assign(n, 0);
-    len.assign(n, 0);
-    cap.assign(n, 0);
-  }
+  void init() { compressions = 0; }
   void reset(i64 size, bool tight_pool = false) {
     top = 0;
     tight = tight_pool;
@@ -268,23 +307,17 @@ void grow_to(V& v, i64 size, typename V::value_type value) {
 }
 
 // Doubly linked lists of rows or columns by count; a row or column may also be out of
-// every list.
+// every list. The links lie in the records of the rows or columns.
 struct CountLists {
-  // The links and count of one row or column side by side, in 32 bits each (every order up
-  // to kMaxOrder fits): an insertion or removal touches one small place per neighbour.
-  using Link = std::uint32_t;
-  static constexpr Link kNone = std::numeric_limits<Link>::max();
-  static_assert(kMaxOrder <= kNone);
-  struct Node {
-    Link next = kNone, prev = kNone, count = 0;
-    bool listed = false;
-  };
+  using Link = ListNode::Link;
+  using Node = ListNode;
+  static constexpr Link kNone = ListNode::kNone;
+  explicit CountLists(Lines& lines) : node(lines) {}
+  CountLists(const CountLists&) = delete;
+  CountLists& operator=(const CountLists&) = delete;
+
   WorkVector<i64> head;
-  WorkVector<Node> node;
-  void init(i64 n) {
-    reserve_large(node, static_cast<std::size_t>(n));
-    node.assign(n, Node{});
-  }
+  LineField<&Line::node> node;
   void reset(i64 nb) { head.assign(nb + 2, -1); }
   i64 next(i64 j) const { return node[j].next == kNone ? i64{-1} : i64{node[j].next}; }
   void insert(i64 j, i64 c) {
@@ -327,18 +360,16 @@ class ActiveMatrix {
     steps.clear();
     front_open_ = false;
     if (!eliminates) return;
-    cols_.init(n);
-    rows_.init(n);
-    clist_.init(n);
-    rlist_.init(n);
-    reserve_large_all(static_cast<std::size_t>(n), colmax_, mult_, rcount_, frow_of_, fcol_of_,
-                      dplace_);
+    cols_.init();
+    rows_.init();
+    reserve_large_all(static_cast<std::size_t>(n), col_lines_, row_lines_);
+    col_lines_.assign(n, Line{});
+    row_lines_.assign(n, Line{});
+    reserve_large_all(static_cast<std::size_t>(n), mult_, frow_of_, fcol_of_, dplace_);
     done_row_.assign(n, 1);
     done_col_.assign(n, 1);
-    colmax_.assign(n, -1.0);
     mult_.assign(n, 0.0);
     mark_.assign(n, 0);
-    rcount_.assign(n, 0);
     frow_of_.assign(n, -1);
     fcol_of_.assign(n, -1);
     dplace_.resize(n);
@@ -490,7 +521,7 @@ class ActiveMatrix {
     clist_.reset(nb);
     rlist_.reset(nb);
     max_count_ = 0;
-    std::fill(rcount_.begin() + b0_, rcount_.begin() + b1_, 0);
+    for (i64 i = b0_; i < b1_; ++i) rcount_[i] = 0;
     for (i64 t = pm.dp[b0_]; t < pm.dp[b1_]; ++t) ++rcount_[pm.di[t]];
     // Until the rows take their columns below, a row's length holds its next place in the
     // pool: one word per entry is read and written.
@@ -515,10 +546,9 @@ class ActiveMatrix {
     active_ = nnz;
     const PositionMatrix::Index* di = pm.di.data();
     Segments<false>::Index* ridx = rows_.idx.data();
-    i64* next = rows_.len.data();
     for (i64 j = b0_; j < b1_; ++j) {
       for (i64 t = pm.dp[j]; t < pm.dp[j + 1]; ++t) {
-        ridx[next[di[t]]++] = static_cast<Segments<false>::Index>(j);
+        ridx[rows_.len[di[t]]++] = static_cast<Segments<false>::Index>(j);
       }
     }
     for (i64 j = b0_; j < b1_; ++j) list_col(j);
@@ -611,7 +641,7 @@ class ActiveMatrix {
         const double least = c_->threshold * cmax;
         const Segments<true>::Index* const idx = cols_.idx.data();
         const double* const val = cols_.val.data();
-        const i64* const rcount = rcount_.data();
+        const auto& rcount = rcount_;
         const i64 s = cols_.start[j], e = s + cols_.len[j];
         i64 row = -1;
         for (i64 t = s; t < e; ++t) {
@@ -639,7 +669,7 @@ class ActiveMatrix {
         next = rlist_.next(i);
         const Segments<false>::Index* const idx = rows_.idx.data();
         const char* const done = done_col_.data();
-        const i64* const clen = cols_.len.data();
+        const auto& clen = cols_.len;
         const i64 s = rows_.start[i], e = s + rows_.len[i];
         bool any = false;
         for (i64 t = s; t < e; ++t) {
@@ -722,10 +752,9 @@ class ActiveMatrix {
     return &offsets;
   }
 
+  // A column's place, count and list links lie in one record.
   void prefetch_column_head(i64 j) const {
     prefetch(&cols_.start[j]);
-    prefetch(&cols_.len[j]);
-    prefetch(&clist_.node[j]);
   }
   // The whole of a short column: the update reads all its rows, and the values of some.
   void prefetch_column_entries(i64 j) const {
@@ -1469,14 +1498,19 @@ class ActiveMatrix {
 
   const MarkowitzControls* c_ = nullptr;
   MarkowitzStats* s_ = nullptr;
-  Segments<true> cols_;
-  Segments<false> rows_;
+  // The records of the columns and rows, which hold their segments, counts, list links and
+  // a column's largest magnitude.
+  Lines col_lines_, row_lines_;
+  Segments<true> cols_{col_lines_};
+  Segments<false> rows_{row_lines_};
   // Blocks of at least this many entries keep their column pool tight (see load).
   static constexpr i64 kTightPoolEntries = i64{1} << 20;
-  CountLists clist_, rlist_;
+  CountLists clist_{col_lines_}, rlist_{row_lines_};
   WorkVector<char> done_row_, done_col_;
-  WorkVector<double> colmax_, mult_;
-  WorkVector<i64> pivot_rows_, pivot_cols_, hits_, rcount_;
+  LineField<&Line::max> colmax_{col_lines_};
+  LineField<&Line::count> rcount_{row_lines_};
+  WorkVector<double> mult_;
+  WorkVector<i64> pivot_rows_, pivot_cols_, hits_;
   // The dense finish: its rows in place order, its columns, their order, the dense row of
   // each active row, the columns a step updates and their entries in the pivot row, and the
   // matrix by columns.
