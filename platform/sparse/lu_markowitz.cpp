@@ -1575,6 +1575,10 @@ void swap_step_storage(WorkVector<PositionMatrix::Index>& idx, WorkVector<double
   val.clear();
 }
 
+// Entries of U up to which its scatter into columns stays in the cache (12 bytes each:
+// index and value), so that asking for places ahead would only cost instructions.
+constexpr i64 kCachedEntries = i64{1} << 16;
+
 bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
                      const MarkowitzControls& controls, std::vector<i64>& row_of,
                      std::vector<i64>& col_of, MarkowitzStats& stats, Factors* factors) {
@@ -1640,26 +1644,38 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   f.ui.resize(st.uj.size());
   f.ux.resize(st.uj.size());
   next.assign(f.up.begin(), f.up.end() - 1);
-  // Each entry goes to a column anywhere in U: the column's next place is asked for
-  // kAhead entries ahead and the place itself, then known, half as far ahead.
-  constexpr i64 kAhead = 16;
   const std::uint32_t* uq = st.uj.data();
   const double* ux = st.ux.data();
   const i64 entries = static_cast<i64>(st.uj.size());
   i64* place = next.data();
   Factors::Index* ui = f.ui.data();
   double* fx = f.ux.data();
-  for (i64 k = 0; k < n; ++k) {
-    for (i64 t = st.up[k]; t < st.up[k + 1]; ++t) {
-      if (t + kAhead < entries) prefetch(&place[uq[t + kAhead]]);
-      if (t + kAhead / 2 < entries) {
-        const i64 ahead = place[uq[t + kAhead / 2]];
-        prefetch_for_write(&ui[ahead]);
-        prefetch_for_write(&fx[ahead]);
+  const i64* up = st.up.data();
+  if (entries <= kCachedEntries) {
+    // U and the columns' places lie in the cache: each entry is placed straight away.
+    for (i64 k = 0; k < n; ++k) {
+      for (i64 t = up[k]; t < up[k + 1]; ++t) {
+        const i64 at = place[uq[t]]++;
+        ui[at] = static_cast<Factors::Index>(k);
+        fx[at] = ux[t];
       }
-      const i64 at = place[uq[t]]++;
-      ui[at] = static_cast<Factors::Index>(k);
-      fx[at] = ux[t];
+    }
+  } else {
+    // Each entry goes to a column anywhere in U: the column's next place is asked for
+    // kAhead entries ahead and the place itself, then known, half as far ahead.
+    constexpr i64 kAhead = 16;
+    for (i64 k = 0; k < n; ++k) {
+      for (i64 t = up[k]; t < up[k + 1]; ++t) {
+        if (t + kAhead < entries) prefetch(&place[uq[t + kAhead]]);
+        if (t + kAhead / 2 < entries) {
+          const i64 ahead = place[uq[t + kAhead / 2]];
+          prefetch_for_write(&ui[ahead]);
+          prefetch_for_write(&fx[ahead]);
+        }
+        const i64 at = place[uq[t]]++;
+        ui[at] = static_cast<Factors::Index>(k);
+        fx[at] = ux[t];
+      }
     }
   }
   f.diag.swap(st.diag);
