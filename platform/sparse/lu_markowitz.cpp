@@ -17,6 +17,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/sparse/cpu_clones.h"
 #include "platform/sparse/lu_factor.h"
 
 namespace vuk::sparse {
@@ -213,14 +214,6 @@ inline void update_four(double* __restrict f0, double* __restrict f1, double* __
 inline void update_one(double* __restrict f, const double* __restrict l, double u, i64 m) {
   for (i64 r = 0; r < m; ++r) f[r] -= l[r] * u;
 }
-
-// Builds a function a second time for AVX2 where the compiler and the loader can pick between
-// the two at load time (x86-64 with GNU ifuncs); elsewhere the one plain build.
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__)
-#define VUK_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
-#else
-#define VUK_AVX2_CLONE
-#endif
 
 // F[:, cols[q]] -= l * u[cols[q]] for q < count on the first m rows of the columns of F
 // (leading dimension ld), four columns at a time so that the multipliers are read once for

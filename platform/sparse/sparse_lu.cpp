@@ -17,6 +17,7 @@
 
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
+#include "platform/sparse/cpu_clones.h"
 #include "platform/sparse/lu_factor.h"
 #include "platform/sparse/lu_markowitz.h"
 #include "platform/sparse/lu_structure.h"
@@ -334,20 +335,33 @@ inline std::uint64_t packed_word(std::uint32_t n, Entries::Index r, Entries::Ind
   return (std::uint64_t{r} + 1 + std::uint64_t{c} * n) & keep;
 }
 
+// IRN(1..NE) of the entries of an analysis of order n.
+VUK_AVX2_CLONE void write_irn(std::uint32_t n, i64 ne, const Entries::Index* __restrict row,
+                              const Entries::Index* __restrict col, i64* __restrict irn) {
+  for (i64 e = 0; e < ne; ++e) irn[e] = static_cast<i64>(packed_word(n, row[e], col[e]));
+}
+
+// The bits in which IRN(1..NE) differs from the words of the entries of an analysis of order
+// n, gathered over all words: zero when they are all equal.
+VUK_AVX2_CLONE std::uint64_t irn_differences(std::uint32_t n, i64 ne,
+                                             const Entries::Index* __restrict row,
+                                             const Entries::Index* __restrict col,
+                                             const i64* __restrict irn) {
+  std::uint64_t differ = 0;
+  for (i64 e = 0; e < ne; ++e) {
+    differ |= static_cast<std::uint64_t>(irn[e]) ^ packed_word(n, row[e], col[e]);
+  }
+  return differ;
+}
+
 bool same_structure(const LuState& s, i64 n, i64 ne, const i64* irn, const i64* keep) {
   if (!s.analysed || s.n != n || s.ne != ne || !std::equal(s.keep.begin(), s.keep.end(), keep)) {
     return false;
   }
   // Every fast factorisation passes here: one pass without branches, the differences of all
   // words gathered, is the cheap way to find them all equal (the usual answer).
-  const Entries::Index* const row = s.entries.row.data();
-  const Entries::Index* const col = s.entries.col.data();
-  const auto n32 = static_cast<std::uint32_t>(n);
-  std::uint64_t differ = 0;
-  for (i64 e = 0; e < ne; ++e) {
-    differ |= static_cast<std::uint64_t>(irn[e]) ^ packed_word(n32, row[e], col[e]);
-  }
-  return differ == 0;
+  return irn_differences(static_cast<std::uint32_t>(n), ne, s.entries.row.data(),
+                         s.entries.col.data(), irn) == 0;
 }
 
 // True when A(1..NE) holds the values of the analysis, whose factors then stand.
@@ -488,12 +502,7 @@ void analyse(i64 n, i64 ne, const double* a, i64* irn, const i64* jcn, i64* keep
   // Repeated entries share their first occurrence's place in the position matrix.
   const i64 repeated = ne - out_of_range - static_cast<i64>(s.pm.di.size() + s.pm.oi.size());
 
-  {
-    const Entries::Index* const row = s.entries.row.data();
-    const Entries::Index* const col = s.entries.col.data();
-    const auto n32 = static_cast<std::uint32_t>(n);
-    for (i64 e = 0; e < ne; ++e) irn[e] = static_cast<i64>(packed_word(n32, row[e], col[e]));
-  }
+  write_irn(static_cast<std::uint32_t>(n), ne, s.entries.row.data(), s.entries.col.data(), irn);
   write_keep(s.order, keep);
   s.keep.assign(keep, keep + 2 * n);
   s.structural_rank = structural;
