@@ -714,6 +714,35 @@ TEST(SparseLu, IrnAndKeepCarryTheAnalysisToAnotherProcess) {
   EXPECT_EQ(again.factorise(), -6);
 }
 
+// A factorisation compares IRN with the analysed entries word by word: one changed word,
+// first, inside or last, makes it factorise the matrix IRN now describes.
+TEST(SparseLu, AChangedIrnWordIsNoticedWhereverItLies) {
+  const Triplets t = random_matrix(37, Shape::kRandom, 5);
+  std::set<std::pair<i64, i64>> present;
+  for (i64 e = 0; e < t.ne(); ++e) present.emplace(t.row[e], t.col[e]);
+  for (const i64 e : {i64{0}, t.ne() / 2, t.ne() - 1}) {
+    SCOPED_TRACE(e);
+    Lu lu(t);
+    ASSERT_EQ(lu.analyse(), 0);
+    // The entry moves to a place of its row that the matrix leaves empty.
+    Triplets moved = t;
+    for (i64 j = 1; j <= t.n; ++j) {
+      if (present.count({t.row[e], j}) == 0) {
+        moved.col[e] = j;
+        break;
+      }
+    }
+    ASSERT_NE(moved.col[e], t.col[e]);
+    lu.irn[e] = t.row[e] + t.n * (moved.col[e] - 1);
+    ASSERT_GE(lu.factorise(), 0);
+    std::vector<double> b(t.n);
+    for (i64 i = 0; i < t.n; ++i) b[i] = 1.0 + 0.25 * static_cast<double>(i % 5);
+    const std::vector<double> x = lu.solve(b, false);
+    const std::vector<double> ref = lapack_solve(moved, b, false);
+    for (i64 i = 0; i < t.n; ++i) EXPECT_NEAR(x[i], ref[i], 1e-10 * (1.0 + std::fabs(ref[i])));
+  }
+}
+
 TEST(SparseLu, FillPastTheWorkSpaceThresholdIsRefused) {
   const Triplets t = random_matrix(100, Shape::kRandom, 6);
   Lu lu(t);
