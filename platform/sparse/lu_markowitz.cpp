@@ -240,12 +240,15 @@ constexpr i64 kNoKey = std::numeric_limits<i64>::max();
 VUK_AVX2_CLONE i64 admitted_rows(const double* __restrict f, const unsigned char* __restrict mark,
                                  const i64* __restrict cnt, double zero, double lim, i64 by_count,
                                  i64 m, i64* __restrict keys) {
+  // by_count is 0 or 1: a mask selects the count, since a product of 64-bit lanes costs
+  // several instructions a lane in AVX2 vectors.
+  const i64 counted = -by_count;
   i64 least = kNoKey;
   for (i64 r = 0; r < m; ++r) {
     const double a = std::fabs(f[r]);
     const i64 ok =
         -static_cast<i64>(mark[r] != 0) & -static_cast<i64>(a > zero) & -static_cast<i64>(a >= lim);
-    const i64 k = ((cnt[r] * by_count) & ok) | (kNoKey & ~ok);
+    const i64 k = (cnt[r] & counted & ok) | (kNoKey & ~ok);
     keys[r] = k;
     least = std::min(least, k);
   }
@@ -1236,18 +1239,20 @@ class ActiveMatrix {
     {
       const Steps::Room room = Steps::extend(steps.uj, steps.ux, nfc_);
       i64 nu = 0;
+      // Without a branch per column: whether the pivot row holds an entry is unpredictable.
+      // Every column is written to the row, which keeps it only where it is an entry; the
+      // update reads u_ only in the columns umask_ marks.
+      const unsigned char* mk = fm_.data() + rl;
+      const double* fv = fx_.data() + rl;
       for (i64 c = 0; c < nfc_; ++c) {
-        const i64 slot = c * ld_ + rl;
-        if (fm_[slot] != 0 && c != cl) {
-          u_[c] = fx_[slot];
-          umask_[c] = 1;
-          room.idx[nu] = static_cast<std::uint32_t>(fcols_[c]);
-          room.val[nu++] = fx_[slot];
-          --fccount_[c];
-        } else {
-          u_[c] = 0.0;
-          umask_[c] = 0;
-        }
+        const double x = fv[c * ld_];
+        const i64 in = static_cast<i64>(mk[c * ld_] != 0) & static_cast<i64>(c != cl);
+        u_[c] = x;
+        umask_[c] = static_cast<unsigned char>(in);
+        room.idx[nu] = static_cast<std::uint32_t>(fcols_[c]);
+        room.val[nu] = x;
+        nu += in;
+        fccount_[c] -= in;
       }
       Steps::finish(steps.uj, steps.ux, room, nu);
     }
@@ -1292,7 +1297,8 @@ class ActiveMatrix {
     const unsigned char* __restrict lmv = lm;
     i64 nu = 0;
     for (i64 c = 0; c < nfc_; ++c) {
-      if (umask_[c] != 0) ucols_[nu++] = c;
+      ucols_[nu] = c;
+      nu += umask_[c];
     }
     rank_one_update(fx_.data(), ld_, ucols_.data(), nu, u_.data(), lv, m);
     i64 q = 0;
