@@ -17,21 +17,11 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/sparse/cpu_clones.h"
+#include "platform/sparse/cpu_hints.h"
 #include "platform/sparse/lu_factor.h"
 
 namespace vuk::sparse {
 namespace {
-
-// Asks for the cache line of p ahead of its use. The elimination visits rows and columns
-// scattered over arrays far larger than the caches once the order is large; loops that know
-// their next few rows or columns ask for them early, so that their misses overlap.
-inline void prefetch(const void* p) {
-  __builtin_prefetch(p);
-}
-inline void prefetch_for_write(void* p) {
-  __builtin_prefetch(p, 1);
-}
 
 // The links and count of a row or column in the lists by count, in 32 bits each (every
 // order up to kMaxOrder fits): an insertion or removal touches one small place per
@@ -1573,10 +1563,6 @@ void swap_step_storage(WorkVector<PositionMatrix::Index>& idx, WorkVector<double
   idx.clear();
   val.clear();
 }
-
-// Entries of U up to which its scatter into columns stays in the cache (12 bytes each:
-// index and value), so that asking for places ahead would only cost instructions.
-constexpr i64 kCachedEntries = i64{1} << 16;
 
 bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
                      const MarkowitzControls& controls, std::vector<i64>& row_of,

@@ -6,6 +6,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "platform/sparse/cpu_hints.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -127,7 +129,19 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
     const double* const a = values.data();
     i64* const dnx = dnext.data();
     i64* const slot = pm.slot.data();
+    // The entries go to columns all over the matrix: beyond the cache, the place of the entry
+    // kAhead on is asked for ahead (its column's next place, which may yet move on by a few).
+    constexpr i64 kAhead = 16;
+    const i64 ahead_until = ne > kCachedEntries ? ne - kAhead : 0;
     for (i64 e = 0; e < ne; ++e) {
+      if (e < ahead_until) {
+        const std::uint64_t ca = code[e + kAhead];
+        if (ca != kLookAgain) {
+          const i64 ta = dnx[ca >> 32];
+          prefetch_for_write(di + ta);
+          if constexpr (kLoad) prefetch_for_write(dx + ta);
+        }
+      }
       const std::uint64_t c = code[e];
       if (c != kLookAgain) [[likely]] {
         const i64 t = dnx[c >> 32]++;
@@ -255,8 +269,18 @@ void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
     ti.resize(fi.size());
     tx.resize(fx.size());
     tp[0] = 0;
+    // The columns are read in the new order, each from anywhere in `from`: beyond the cache,
+    // the start of the column kAhead on is asked for ahead.
+    constexpr i64 kAhead = 4;
+    const i64 ahead_until = static_cast<i64>(fi.size()) > kCachedEntries ? n - kAhead : 0;
     for (i64 q = 0; q < n; ++q) {
       const i64 c = col_of[q];
+      if (q < ahead_until) {
+        const i64 u = fp[col_of[q + kAhead]];
+        prefetch(fi.data() + u);
+        prefetch(fx.data() + u);
+        prefetch(fx.data() + u + 8);
+      }
       i64 t = tp[q];
       for (i64 u = fp[c]; u < fp[c + 1]; ++u, ++t) {
         ti[t] = static_cast<Index>(rpos[fi[u]]);
@@ -275,7 +299,14 @@ void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
   const bool owide = columns(from.op, from.oi, from.ox, to.op, to.oi, to.ox, w.omoved);
   // The slots change entry by entry, so they are renumbered where they are.
   to.slot.swap(from.slot);
-  for (i64& s : to.slot) {
+  // Each slot reads the new place of its entry from anywhere in from.di: beyond the cache, the
+  // place kAhead slots on is asked for ahead.
+  constexpr i64 kAhead = 16;
+  const i64 ns = static_cast<i64>(to.slot.size());
+  const i64 ahead_until = ns > kCachedEntries && !dwide ? ns - kAhead : 0;
+  for (i64 e = 0; e < ns; ++e) {
+    i64& s = to.slot[e];
+    if (e < ahead_until && to.slot[e + kAhead] >= 0) prefetch(from.di.data() + to.slot[e + kAhead]);
     if (s >= 0) {
       s = dwide ? w.moved[s] : i64{from.di[s]};
     } else if (s != PositionMatrix::kIgnored) {

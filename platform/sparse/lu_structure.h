@@ -53,6 +53,11 @@ inline WorkVector<std::int64_t>& pass_work(int k) {
   return pass_work_vectors[k];
 }
 
+// Arrays of up to this many entries (an index and a value, 12 bytes each) are taken to lie in
+// the cache: passes that scatter or gather them ask for no lines ahead, which would only cost
+// instructions.
+inline constexpr i64 kCachedEntries = i64{1} << 16;
+
 // The largest order whose (row, column) pairs pack into one 64-bit word.
 inline constexpr i64 kMaxOrder = 3'000'000'000;
 

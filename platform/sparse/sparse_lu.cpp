@@ -17,7 +17,7 @@
 
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
-#include "platform/sparse/cpu_clones.h"
+#include "platform/sparse/cpu_hints.h"
 #include "platform/sparse/lu_factor.h"
 #include "platform/sparse/lu_markowitz.h"
 #include "platform/sparse/lu_structure.h"

@@ -1,0 +1,25 @@
+// Hints to the processor: functions built a second time for AVX2, and requests for cache lines
+// ahead of their use.
+#pragma once
+
+// Builds a function a second time for AVX2 where the compiler and the loader can pick between
+// the two at load time (x86-64 with GNU ifuncs); elsewhere the one plain build.
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__)
+#define VUK_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#else
+#define VUK_AVX2_CLONE
+#endif
+
+namespace vuk::sparse {
+
+// Asks for the cache line of p ahead of its use. The analysis visits rows, columns and
+// entries scattered over arrays far larger than the caches once the order is large; loops
+// that know their next few places ask for them early, so that their misses overlap.
+inline void prefetch(const void* p) {
+  __builtin_prefetch(p);
+}
+inline void prefetch_for_write(void* p) {
+  __builtin_prefetch(p, 1);
+}
+
+}  // namespace vuk::sparse
