@@ -12,6 +12,7 @@
 #include <span>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -35,16 +36,15 @@ struct ListNode {
 };
 
 // What the elimination keeps of one row or column, in one record of a cache line: a step
-// that visits a row or column reads or writes most of it (its segment, its count, its list
-// links, the largest magnitude of a column), and once the order is large each separate
-// array would be a cache and TLB miss of its own. What scans read per entry (marks, places
-// in a front, whether a row or column is done) stays in arrays of its own, which stay small.
+// that visits a row or column reads or writes most of it (its segment, its list links, the
+// largest magnitude of a column), and once the order is large each separate array would be
+// a cache miss of its own. What scans read per entry (a row's count, marks, places in a
+// front, whether a row or column is done) stays in arrays of its own, which stay small.
 struct Line {
   i64 start = 0, len = 0, cap = 0;  // the segment in the pool (see Segments)
-  i64 count = 0;                    // a row's active entries
   double max = -1.0;                // a column's largest magnitude in the storage, -1: unknown
   ListNode node;
-  char unused[8] = {};
+  char unused[16] = {};
 };
 static_assert(sizeof(Line) == 64);
 using Lines = WorkVector<Line>;
@@ -158,14 +158,17 @@ class Segments {
   // segment that grows later moves to the top.
   void compress(i64 b0, i64 b1, i64 wanted) {
     ++compressions;
+    // The live segments are sorted with their starts at hand: the records of their rows or
+    // columns are read once, in order, not at every comparison. Live segments take room,
+    // so no two start at the same place.
     order_.clear();
     for (i64 j = b0; j < b1; ++j) {
-      if (cap[j] > 0) order_.push_back(j);
+      if (cap[j] > 0) order_.push_back({start[j], j});
     }
-    std::sort(order_.begin(), order_.end(), [&](i64 a, i64 b) { return start[a] < start[b]; });
+    std::sort(order_.begin(), order_.end());
     i64 pos = 0;
-    for (i64 j : order_) {
-      move_entries(start[j], pos, len[j]);
+    for (const auto& [at, j] : order_) {
+      move_entries(at, pos, len[j]);
       start[j] = pos;
       cap[j] = len[j];
       pos += len[j];
@@ -183,7 +186,7 @@ class Segments {
     }
   }
 
-  WorkVector<i64> order_;
+  WorkVector<std::pair<i64, i64>> order_;
 };
 
 // f0..f3 -= l * u0..u3 on m rows. The pointers are parameters declared __restrict, which
@@ -351,11 +354,12 @@ class ActiveMatrix {
     reserve_large_all(static_cast<std::size_t>(n), col_lines_, row_lines_);
     col_lines_.assign(n, Line{});
     row_lines_.assign(n, Line{});
-    reserve_large_all(static_cast<std::size_t>(n), mult_, frow_of_, fcol_of_, dplace_);
+    reserve_large_all(static_cast<std::size_t>(n), mult_, rcount_, frow_of_, fcol_of_, dplace_);
     done_row_.assign(n, 1);
     done_col_.assign(n, 1);
     mult_.assign(n, 0.0);
     mark_.assign(n, 0);
+    rcount_.assign(n, 0);
     frow_of_.assign(n, -1);
     fcol_of_.assign(n, -1);
     dplace_.resize(n);
@@ -507,13 +511,15 @@ class ActiveMatrix {
     clist_.reset(nb);
     rlist_.reset(nb);
     max_count_ = 0;
-    for (i64 i = b0_; i < b1_; ++i) rcount_[i] = 0;
+    std::fill(rcount_.begin() + b0_, rcount_.begin() + b1_, 0);
     for (i64 t = pm.dp[b0_]; t < pm.dp[b1_]; ++t) ++rcount_[pm.di[t]];
-    // Until the rows take their columns below, a row's length holds its next place in the
-    // pool: one word per entry is read and written.
+    // Until the rows take their columns below, each row's next place in the pool is kept in
+    // a compact array of its own (the dense finish's, unused until then): one word per
+    // entry is read and written.
+    i64* next = dplace_.data();
     for (i64 i = b0_; i < b1_; ++i) {
       rows_.open(i, rcount_[i] + rcount_[i] / 2 + 2);
-      rows_.len[i] = rows_.start[i];
+      next[i] = rows_.start[i];
       done_row_[i] = 0;
     }
     // The segments were opened with room for their entries: no check per entry. A column's
@@ -534,7 +540,7 @@ class ActiveMatrix {
     Segments<false>::Index* ridx = rows_.idx.data();
     for (i64 j = b0_; j < b1_; ++j) {
       for (i64 t = pm.dp[j]; t < pm.dp[j + 1]; ++t) {
-        ridx[rows_.len[di[t]]++] = static_cast<Segments<false>::Index>(j);
+        ridx[next[di[t]]++] = static_cast<Segments<false>::Index>(j);
       }
     }
     for (i64 j = b0_; j < b1_; ++j) list_col(j);
@@ -627,7 +633,7 @@ class ActiveMatrix {
         const double least = c_->threshold * cmax;
         const Segments<true>::Index* const idx = cols_.idx.data();
         const double* const val = cols_.val.data();
-        const auto& rcount = rcount_;
+        const i64* const rcount = rcount_.data();
         const i64 s = cols_.start[j], e = s + cols_.len[j];
         i64 row = -1;
         for (i64 t = s; t < e; ++t) {
@@ -1497,9 +1503,8 @@ class ActiveMatrix {
   CountLists clist_{col_lines_}, rlist_{row_lines_};
   WorkVector<char> done_row_, done_col_;
   LineField<&Line::max> colmax_{col_lines_};
-  LineField<&Line::count> rcount_{row_lines_};
   WorkVector<double> mult_;
-  WorkVector<i64> pivot_rows_, pivot_cols_, hits_;
+  WorkVector<i64> pivot_rows_, pivot_cols_, hits_, rcount_;
   // The dense finish: its rows in place order, its columns, their order, the dense row of
   // each active row, the columns a step updates and their entries in the pivot row, and the
   // matrix by columns.
