@@ -270,16 +270,17 @@ void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
     tx.resize(fx.size());
     tp[0] = 0;
     // The columns are read in the new order, each from anywhere in `from`: beyond the cache,
-    // the start of the column kAhead on is asked for ahead.
-    constexpr i64 kAhead = 4;
+    // the whole column kAhead on is asked for ahead, a line at a time.
+    constexpr i64 kAhead = 8;
+    constexpr i64 kLine = 64;
     const i64 ahead_until = static_cast<i64>(fi.size()) > kCachedEntries ? n - kAhead : 0;
     for (i64 q = 0; q < n; ++q) {
       const i64 c = col_of[q];
       if (q < ahead_until) {
-        const i64 u = fp[col_of[q + kAhead]];
-        prefetch(fi.data() + u);
-        prefetch(fx.data() + u);
-        prefetch(fx.data() + u + 8);
+        const i64 ca = col_of[q + kAhead];
+        const i64 u0 = fp[ca], u1 = fp[ca + 1];
+        for (i64 u = u0; u < u1; u += kLine / sizeof(Index)) prefetch(fi.data() + u);
+        for (i64 u = u0; u < u1; u += kLine / sizeof(double)) prefetch(fx.data() + u);
       }
       i64 t = tp[q];
       for (i64 u = fp[c]; u < fp[c + 1]; ++u, ++t) {
