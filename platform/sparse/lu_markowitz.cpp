@@ -956,10 +956,10 @@ class ActiveMatrix {
     ld_ = std::max<i64>(std::min<i64>(2 * m0 + 8, cap / (2 * k0)), m0);
     kcap_ = cap / ld_;
     // The work arrays grow to the largest front met, by rows and by columns (one more
-    // place for a spare row).
-    if (static_cast<i64>(fx_.size()) < ld_ * kcap_) {
-      grow_to(fx_, ld_ * kcap_, 0.0);
-      grow_to(fm_, ld_ * kcap_, 0);
+    // place for a spare row, and a spare column, see take_column_entries).
+    if (static_cast<i64>(fx_.size()) < ld_ * (kcap_ + 1)) {
+      grow_to(fx_, ld_ * (kcap_ + 1), 0.0);
+      grow_to(fm_, ld_ * (kcap_ + 1), 0);
     }
     if (static_cast<i64>(frows_.size()) < ld_ + 1) {
       for (auto* v : {&frows_, &frc_, &fill_rows_, &row_keys_}) grow_to(*v, ld_ + 1, 0);
@@ -1065,31 +1065,21 @@ class ActiveMatrix {
     i64 keep = t;
     // From there without a branch per entry: whether a row is in the front is
     // unpredictable. Every entry is written to the kept ones, where the next one overwrites
-    // it if it goes, and to the list of those that go, which only grows if it goes; the
-    // front then takes the listed ones. (A store to the front or to a spare place chosen per
-    // entry is compiled to a branch.)
-    if (static_cast<i64>(taken_rows_.size()) < e - t) {
-      grow_to(taken_rows_, e - t, 0);
-      grow_to(taken_vals_, e - t, 0.0);
-    }
-    std::int32_t* taken_rows = taken_rows_.data();
-    double* taken_vals = taken_vals_.data();
-    i64 ntaken = 0;
+    // it if it goes, and to the front: to its row's place if it goes, else to the spare
+    // column's first place, which no front column uses. The place is chosen by a mask
+    // (the compiler makes a choice between two addresses or values a branch).
+    const i64 spare = (kcap_ - c) * ld_;
     for (; t < e; ++t) {
       const auto i = idx[t];
       const double v = val[t];
-      const std::int32_t r = frow[i];
-      const i64 in = r >= first ? 1 : 0;
+      const i64 r = frow[i];
+      const i64 in = -static_cast<i64>(r >= first);
       idx[keep] = i;
       val[keep] = v;
-      keep += 1 - in;
-      taken_rows[ntaken] = r;
-      taken_vals[ntaken] = v;
-      ntaken += in;
-    }
-    for (i64 k = 0; k < ntaken; ++k) {
-      f[taken_rows[k]] = taken_vals[k];
-      mk[taken_rows[k]] = kFromStorage;
+      keep += 1 + in;
+      const i64 at = (r & in) | (spare & ~in);
+      f[at] = v;
+      mk[at] = kFromStorage;
     }
     cols_.len[j] = keep - s;
     fccount_[c] += e - keep;
@@ -1546,9 +1536,6 @@ class ActiveMatrix {
   WorkVector<std::uint16_t> rowfill_;
   WorkVector<double> l_, u_, fmax_, smax_;
   WorkVector<Segments<true>::Index> extra_rows_;
-  // The places and values of the entries a column moving into the front gives up.
-  WorkVector<std::int32_t> taken_rows_;
-  WorkVector<double> taken_vals_;
 };
 
 // One elimination work space for the process: it outlives the analyses (see above).
