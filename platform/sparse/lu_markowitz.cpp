@@ -757,6 +757,10 @@ class ActiveMatrix {
     const auto* val = reinterpret_cast<const char*>(cols_.val.data() + s);
     for (i64 b = 0; b < len * 4; b += kLine) prefetch(idx + b);
     for (i64 b = 0; b < len * 8; b += kLine) prefetch(val + b);
+    // Its neighbours in the count lists, whose links its removal from its list rewrites.
+    const CountLists::Node& x = clist_.node[j];
+    if (x.prev != CountLists::kNone) prefetch_for_write(&clist_.node[x.prev]);
+    if (x.next != CountLists::kNone) prefetch_for_write(&clist_.node[x.next]);
   }
 
   void eliminate(i64 pr, i64 pc) {
