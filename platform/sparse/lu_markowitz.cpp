@@ -960,10 +960,15 @@ class ActiveMatrix {
     ld_ = std::max<i64>(std::min<i64>(2 * m0 + 8, cap / (2 * k0)), m0);
     kcap_ = cap / ld_;
     // The work arrays grow to the largest front met, by rows and by columns (one more
-    // place for a spare row, and a spare column, see take_column_entries).
-    if (static_cast<i64>(fx_.size()) < ld_ * (kcap_ + 1)) {
-      grow_to(fx_, ld_ * (kcap_ + 1), 0.0);
-      grow_to(fm_, ld_ * (kcap_ + 1), 0);
+    // place for a spare row). The dense block, with a spare column (see
+    // take_column_entries), takes its largest size at once: ld_ <= cap / 16 (k0 >= 8 and
+    // m0 <= cap / 32), so ld_ * (kcap_ + 1) <= cap + cap / 16. Grown front by front to the
+    // size each one needs, it went through several sizes, which left the storage of the
+    // analysis less densely packed (a higher memory peak).
+    if (const i64 block = std::max(cap + cap / 16, ld_ * (kcap_ + 1));
+        static_cast<i64>(fx_.size()) < block) {
+      grow_to(fx_, block, 0.0);
+      grow_to(fm_, block, 0);
     }
     if (static_cast<i64>(frows_.size()) < ld_ + 1) {
       for (auto* v : {&frows_, &frc_, &fill_rows_, &row_keys_}) grow_to(*v, ld_ + 1, 0);
