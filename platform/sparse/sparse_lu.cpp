@@ -42,10 +42,12 @@ struct LuState {
   i64 structural_rank = -1;  // -1 while unknown
   // The factors the analysis computed on its own values stand for the first factorisation
   // on the same values and controls. The position matrix holds those values. Where each
-  // entry has a place of its own, they are compared there; otherwise (repeated or ignored
-  // entries) with a copy of the analysed values.
+  // entry has a place of its own, they are compared there, or in sequence with a copy in
+  // entry order that the spare storage of block_pm holds (block_pm.dx, then block_pm.ox);
+  // otherwise (repeated or ignored entries) with a copy of the analysed values.
   bool analysis_factors = false;
   bool analysed_copy = false;
+  bool analysed_in_block_pm = false;
   WorkVector<double> analysed_values;
   double analysed_threshold = 0.0;
   double analysed_zero_tol = 0.0;
@@ -364,9 +366,22 @@ bool same_structure(const LuState& s, i64 n, i64 ne, const i64* irn, const i64* 
                          s.entries.col.data(), irn) == 0;
 }
 
+// True when a[e] == b[e] for every e < count. Equal is the usual answer, so every pair is
+// compared, without a branch.
+VUK_AVX2_CLONE bool same_values(const double* __restrict a, const double* __restrict b, i64 count) {
+  i64 differ = 0;  // counted in integers, which the compiler turns into vectors
+  for (i64 e = 0; e < count; ++e) differ += a[e] != b[e] ? 1 : 0;
+  return differ == 0;
+}
+
 // True when A(1..NE) holds the values of the analysis, whose factors then stand.
 bool values_as_analysed(const LuState& s, const double* a) {
-  if (s.analysed_copy) return std::equal(a, a + s.ne, s.analysed_values.begin());
+  if (s.analysed_copy) return same_values(a, s.analysed_values.data(), s.ne);
+  if (s.analysed_in_block_pm) {
+    const i64 first = static_cast<i64>(s.block_pm.dx.size());
+    return same_values(a, s.block_pm.dx.data(), first) &&
+           same_values(a + first, s.block_pm.ox.data(), s.ne - first);
+  }
   const PositionMatrix& pm = s.pm;
   for (i64 e = 0; e < s.ne; ++e) {
     const i64 t = pm.slot[e];
@@ -425,6 +440,16 @@ MarkowitzStats choose_order(LuState& s, const double* a, const double* cntl, con
       s.analysis_factors = true;
       s.analysed_copy = static_cast<i64>(s.pm.di.size() + s.pm.oi.size()) != ne;
       if (s.analysed_copy) s.analysed_values.assign(a, a + ne);
+      // The matrix in the block order is spent (renumbered into s.pm, or left with the
+      // storage s.pm had); where its values' arrays hold exactly NE values, they keep the
+      // analysed values in entry order, which the first factorisation then reads in sequence
+      // rather than scattered through the slots of s.pm.
+      const auto first = static_cast<i64>(pm.dx.size());
+      s.analysed_in_block_pm = !s.analysed_copy && first + static_cast<i64>(pm.ox.size()) == ne;
+      if (s.analysed_in_block_pm) {
+        std::copy(a, a + first, pm.dx.begin());
+        std::copy(a + first, a + ne, pm.ox.begin());
+      }
       s.analysed_threshold = mc.threshold;
       s.analysed_zero_tol = mc.zero_tol;
     }
@@ -447,6 +472,7 @@ void reset_keeping_storage(LuState& s) {
   s.structural_rank = fresh.structural_rank;
   s.analysis_factors = fresh.analysis_factors;
   s.analysed_copy = fresh.analysed_copy;
+  s.analysed_in_block_pm = fresh.analysed_in_block_pm;
   s.analysed_threshold = fresh.analysed_threshold;
   s.analysed_zero_tol = fresh.analysed_zero_tol;
   s.reference_words = fresh.reference_words;

@@ -649,11 +649,24 @@ TEST(SparseLu, TheFirstFactorisationAfterAnAnalysisTakesTheValuesItIsGiven) {
   Triplets repeated = plain;
   for (i64 e = 0; e < plain.ne(); e += 4) repeated.add(plain.row[e], plain.col[e], 0.5);
   repeated.add(61, 1, 3.0);  // out of range: ignored
-  for (const Triplets* t : {&plain, &repeated}) {
+  // Two sparse diagonal blocks that the search reorders, and the block below them last in
+  // the entries.
+  Triplets coupled;
+  coupled.n = 50;
+  for (const i64 first : {0, 25}) {
+    const Triplets block = random_matrix(25, Shape::kRandom, 3 + static_cast<unsigned>(first));
+    for (i64 e = 0; e < block.ne(); ++e) {
+      coupled.add(first + block.row[e], first + block.col[e], block.val[e]);
+    }
+  }
+  for (i64 i = 26; i <= 50; i += 3) coupled.add(i, i - 25, 0.75);
+  for (const Triplets* t : {&plain, &repeated, &coupled}) {
     const i64 ne = t->ne();
     for (i64 changed : {i64{-1}, i64{0}, ne / 3, ne / 2, ne - 2, ne - 1}) {
-      SCOPED_TRACE(::testing::Message()
-                   << (t == &plain ? "plain" : "repeated") << ", entry " << changed);
+      SCOPED_TRACE(::testing::Message() << (t == &plain      ? "plain"
+                                            : t == &repeated ? "repeated"
+                                                             : "coupled")
+                                        << ", entry " << changed);
       Triplets now = *t;
       if (changed >= 0) now.val[changed] = 1.5 * now.val[changed] + 0.25;
       Lu lu(*t);
