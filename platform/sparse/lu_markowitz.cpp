@@ -1191,13 +1191,19 @@ class ActiveMatrix {
     if (const i64 outside = frc_[rl] - row_entries_in_front(rl); outside > 0) {
       // The row's pattern holds each of its active columns once: the scan stops at the last
       // one outside the front.
-      extra_.clear();
+      // Without a branch per column: every column is written to the list, which keeps it only
+      // where it is outside the front.
       const i64 rs = rows_.start[pr];
-      for (i64 t = rs; t < rs + rows_.len[pr] && static_cast<i64>(extra_.size()) < outside; ++t) {
+      const i64 re = rs + rows_.len[pr];
+      if (static_cast<i64>(extra_.size()) < re - rs) extra_.resize(re - rs);
+      i64* extra = extra_.data();
+      i64 ne = 0;
+      for (i64 t = rs; t < re && ne < outside; ++t) {
         const i64 j = rows_.idx[t];
-        if (!done_col_[j] && fcol_of_[j] < 0) extra_.push_back(j);
+        extra[ne] = j;
+        ne += static_cast<i64>(done_col_[j] == 0) & static_cast<i64>(fcol_of_[j] < 0);
       }
-      for (const i64 j : extra_) add_front_column(j);
+      for (i64 k = 0; k < ne; ++k) add_front_column(extra[k]);
     }
 
     done_col_[pc] = 1;
@@ -1213,18 +1219,17 @@ class ActiveMatrix {
       const unsigned char* mk = &fm_[cl * ld_];
       const Steps::Room room = Steps::extend(steps.li, steps.lx, nfr_);
       i64 nl = 0;
+      // Without a branch per row, as for the row of U below: every row is written to the
+      // column, which keeps it only where it is an entry.
       for (i64 r = 0; r < nfr_; ++r) {
-        if (mk[r] != 0 && r != rl) {
-          l[r] = f[r] / pivot;
-          lm[r] = kFilled;
-          room.idx[nl] = static_cast<std::uint32_t>(frows_[r]);
-          room.val[nl] = l[r];
-          --frc_[r];
-          ++nl;
-        } else {
-          l[r] = 0.0;
-          lm[r] = 0;
-        }
+        const i64 in = static_cast<i64>(mk[r] != 0) & static_cast<i64>(r != rl);
+        const double x = in != 0 ? f[r] / pivot : 0.0;
+        l[r] = x;
+        lm[r] = static_cast<unsigned char>(kFilled & -in);
+        room.idx[nl] = static_cast<std::uint32_t>(frows_[r]);
+        room.val[nl] = x;
+        frc_[r] -= in;
+        nl += in;
       }
       Steps::finish(steps.li, steps.lx, room, nl);
       nl_ = nl;
