@@ -1242,26 +1242,36 @@ class ActiveMatrix {
       // Without a branch per column: whether the pivot row holds an entry is unpredictable.
       // Every column is written to the row, which keeps it only where it is an entry; the
       // update reads u_ only in the columns umask_ marks.
+      // The loops of a front step read the front's sizes and arrays through locals: a store of
+      // a byte may alias any member, which would be read again on every pass.
+      const i64 ld = ld_, k = nfc_;
       const unsigned char* mk = fm_.data() + rl;
       const double* fv = fx_.data() + rl;
-      for (i64 c = 0; c < nfc_; ++c) {
-        const double x = fv[c * ld_];
-        const i64 in = static_cast<i64>(mk[c * ld_] != 0) & static_cast<i64>(c != cl);
-        u_[c] = x;
-        umask_[c] = static_cast<unsigned char>(in);
-        room.idx[nu] = static_cast<std::uint32_t>(fcols_[c]);
+      double* u = u_.data();
+      unsigned char* um = umask_.data();
+      const i64* fcols = fcols_.data();
+      i64* fccount = fccount_.data();
+      for (i64 c = 0; c < k; ++c) {
+        const double x = fv[c * ld];
+        const i64 in = static_cast<i64>(mk[c * ld] != 0) & static_cast<i64>(c != cl);
+        u[c] = x;
+        um[c] = static_cast<unsigned char>(in);
+        room.idx[nu] = static_cast<std::uint32_t>(fcols[c]);
         room.val[nu] = x;
         nu += in;
-        fccount_[c] -= in;
+        fccount[c] -= in;
       }
       Steps::finish(steps.uj, steps.ux, room, nu);
     }
     // The pivot row and column leave the front: the last row and column take their places.
     const i64 lr = nfr_ - 1;
     if (rl != lr) {
-      for (i64 c = 0; c < nfc_; ++c) {
-        fx_[c * ld_ + rl] = fx_[c * ld_ + lr];
-        fm_[c * ld_ + rl] = fm_[c * ld_ + lr];
+      const i64 ld = ld_, k = nfc_;
+      double* fx = fx_.data();
+      unsigned char* fm = fm_.data();
+      for (i64 c = 0; c < k; ++c) {
+        fx[c * ld + rl] = fx[c * ld + lr];
+        fm[c * ld + rl] = fm[c * ld + lr];
       }
       l[rl] = l[lr];
       lm[rl] = lm[lr];
@@ -1295,23 +1305,29 @@ class ActiveMatrix {
     const i64 m = nfr_;
     const double* __restrict lv = l;
     const unsigned char* __restrict lmv = lm;
+    const i64 ld = ld_, k = nfc_;
+    i64* ucols = ucols_.data();
+    const unsigned char* um = umask_.data();
     i64 nu = 0;
-    for (i64 c = 0; c < nfc_; ++c) {
-      ucols_[nu] = c;
-      nu += umask_[c];
+    for (i64 c = 0; c < k; ++c) {
+      ucols[nu] = c;
+      nu += um[c];
     }
-    rank_one_update(fx_.data(), ld_, ucols_.data(), nu, u_.data(), lv, m);
+    rank_one_update(fx_.data(), ld, ucols, nu, u_.data(), lv, m);
     i64 q = 0;
     std::uint16_t* __restrict rowfill = rowfill_.data();
+    double* fmax = fmax_.data();
+    i64* fccount = fccount_.data();
+    unsigned char* fm = fm_.data();
     bool any_fill = false;
     i64 fills = 0;
     for (q = 0; q < nu; ++q) {
-      const i64 c = ucols_[q];
-      fmax_[c] = -1.0;
-      if (fccount_[c] == m) continue;
+      const i64 c = ucols[q];
+      fmax[c] = -1.0;
+      if (fccount[c] == m) continue;
       if (!any_fill) std::fill(rowfill, rowfill + m, 0);
       any_fill = true;
-      unsigned char* __restrict mk = &fm_[c * ld_];
+      unsigned char* __restrict mk = fm + c * ld;
       unsigned added = 0;
       for (i64 r = 0; r < m; ++r) {
         const unsigned char old = mk[r];
@@ -1322,7 +1338,7 @@ class ActiveMatrix {
         mk[r] = static_cast<unsigned char>(old | lmv[r]);
       }
       added /= kFilled;
-      fccount_[c] += added;
+      fccount[c] += added;
       fills += added;
     }
     s_->flops += static_cast<double>(nl_ * nu);
