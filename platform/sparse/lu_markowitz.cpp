@@ -1217,18 +1217,22 @@ class ActiveMatrix {
     {
       const double* f = &fx_[cl * ld_];
       const unsigned char* mk = &fm_[cl * ld_];
-      const Steps::Room room = Steps::extend(steps.li, steps.lx, nfr_);
+      const i64 m = nfr_;
+      const i64* frows = frows_.data();
+      i64* frc = frc_.data();
+      const Steps::Room room = Steps::extend(steps.li, steps.lx, m);
       i64 nl = 0;
       // Without a branch per row, as for the row of U below: every row is written to the
-      // column, which keeps it only where it is an entry.
-      for (i64 r = 0; r < nfr_; ++r) {
+      // column, which keeps it only where it is an entry. (The sizes and arrays are read
+      // through locals, as in the loops below.)
+      for (i64 r = 0; r < m; ++r) {
         const i64 in = static_cast<i64>(mk[r] != 0) & static_cast<i64>(r != rl);
         const double x = in != 0 ? f[r] / pivot : 0.0;
         l[r] = x;
         lm[r] = static_cast<unsigned char>(kFilled & -in);
-        room.idx[nl] = static_cast<std::uint32_t>(frows_[r]);
+        room.idx[nl] = static_cast<std::uint32_t>(frows[r]);
         room.val[nl] = x;
-        frc_[r] -= in;
+        frc[r] -= in;
         nl += in;
       }
       Steps::finish(steps.li, steps.lx, room, nl);
@@ -1354,6 +1358,8 @@ class ActiveMatrix {
   // Puts the entries of the front back into the sparse storage and lists its rows and
   // columns again.
   void close_front() {
+    const i64 m = nfr_;
+    const i64* frows = frows_.data();
     for (i64 c = 0; c < nfc_; ++c) {
       const i64 j = fcols_[c];
       const double* f = &fx_[c * ld_];
@@ -1365,8 +1371,8 @@ class ActiveMatrix {
       // their patterns then receive.
       i64* fill_rows = fill_rows_.data();
       i64 t = 0, nfill = 0;
-      for (i64 r = 0; r < nfr_; ++r) {
-        const i64 i = frows_[r];
+      for (i64 r = 0; r < m; ++r) {
+        const i64 i = frows[r];
         idx[t] = static_cast<Segments<true>::Index>(i);
         val[t] = f[r];
         t += mk[r] != 0 ? 1 : 0;
