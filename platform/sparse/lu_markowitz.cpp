@@ -24,6 +24,43 @@
 namespace vuk::sparse {
 namespace {
 
+// The links and count of a row or column in the lists by count, in 32 bits each (every
+// order up to kMaxOrder fits): an insertion or removal touches one small place per
+// neighbour.
+struct ListNode {
+  using Link = std::uint32_t;
+  static constexpr Link kNone = std::numeric_limits<Link>::max();
+  static_assert(kMaxOrder <= kNone);
+  Link next = kNone, prev = kNone, count = 0;
+  bool listed = false;
+};
+
+// What the elimination keeps of one row or column, in one record of a cache line: a step
+// that visits a row or column reads or writes most of it (its segment, its list links, the
+// largest magnitude of a column), and once the order is large each separate array would be
+// a cache miss of its own. What scans read per entry (a row's count, marks, places in a
+// front, whether a row or column is done) stays in arrays of its own, which stay small.
+struct Line {
+  i64 start = 0, len = 0, cap = 0;  // the segment in the pool (see Segments)
+  double max = -1.0;                // a column's largest magnitude in the storage, -1: unknown
+  ListNode node;
+  char unused[16] = {};
+};
+static_assert(sizeof(Line) == 64);
+using Lines = WorkVector<Line>;
+
+// One field of every record of lines, indexed like an array of its own: lines_[j].*M.
+template <auto M>
+class LineField {
+ public:
+  using value_type = std::remove_reference_t<decltype(std::declval<Line&>().*M)>;
+  explicit LineField(Lines& lines) : lines_(&lines) {}
+  value_type& operator[](i64 j) const { return (*lines_)[static_cast<std::size_t>(j)].*M; }
+
+ private:
+  Lines* lines_;
+};
+
 // Segments of variable length in one pool: the entries of column (or row) j are at
 // pool positions start[j] .. start[j] + len[j], with room up to cap[j]. Each entry has an
 // index (the row of a column entry, the column of a row entry) and, in a pool of columns, a
@@ -36,7 +73,14 @@ class Segments {
   using Index = std::uint32_t;
   static_assert(kMaxOrder - 1 <= std::numeric_limits<Index>::max());
 
-  WorkVector<i64> start, len, cap;
+  // The segments' places lie in the records of their rows or columns.
+  explicit Segments(Lines& lines) : start(lines), len(lines), cap(lines) {}
+  Segments(const Segments&) = delete;
+  Segments& operator=(const Segments&) = delete;
+
+  LineField<&Line::start> start;
+  LineField<&Line::len> len;
+  LineField<&Line::cap> cap;
   WorkVector<Index> idx;
   WorkVector<double> val;  // kValues only
   i64 top = 0;
@@ -44,13 +88,7 @@ class Segments {
   // A tight pool keeps less free room (see compress).
   bool tight = false;
 
-  void init(i64 n) {
-    compressions = 0;
-    reserve_large_all(static_cast<std::size_t>(n), start, len, cap);
-    start.assign(n, 0);
-    len.assign(n, 0);
-    cap.assign(n, 0);
-  }
+  void init() { compressions = 0; }
   void reset(i64 size, bool tight_pool = false) {
     top = 0;
     tight = tight_pool;
@@ -120,14 +158,17 @@ class Segments {
   // segment that grows later moves to the top.
   void compress(i64 b0, i64 b1, i64 wanted) {
     ++compressions;
+    // The live segments are sorted with their starts at hand: the records of their rows or
+    // columns are read once, in order, not at every comparison. Live segments take room,
+    // so no two start at the same place.
     order_.clear();
     for (i64 j = b0; j < b1; ++j) {
-      if (cap[j] > 0) order_.push_back(j);
+      if (cap[j] > 0) order_.push_back({start[j], j});
     }
-    std::sort(order_.begin(), order_.end(), [&](i64 a, i64 b) { return start[a] < start[b]; });
+    std::sort(order_.begin(), order_.end());
     i64 pos = 0;
-    for (i64 j : order_) {
-      move_entries(start[j], pos, len[j]);
+    for (const auto& [at, j] : order_) {
+      move_entries(at, pos, len[j]);
       start[j] = pos;
       cap[j] = len[j];
       pos += len[j];
@@ -145,7 +186,7 @@ class Segments {
     }
   }
 
-  WorkVector<i64> order_;
+  WorkVector<std::pair<i64, i64>> order_;
 };
 
 // f0..f3 -= l * u0..u3 on m rows. The pointers are parameters declared __restrict, which
@@ -255,23 +296,17 @@ void grow_to(V& v, i64 size, typename V::value_type value) {
 }
 
 // Doubly linked lists of rows or columns by count; a row or column may also be out of
-// every list.
+// every list. The links lie in the records of the rows or columns.
 struct CountLists {
-  // The links and count of one row or column side by side, in 32 bits each (every order up
-  // to kMaxOrder fits): an insertion or removal touches one small place per neighbour.
-  using Link = std::uint32_t;
-  static constexpr Link kNone = std::numeric_limits<Link>::max();
-  static_assert(kMaxOrder <= kNone);
-  struct Node {
-    Link next = kNone, prev = kNone, count = 0;
-    bool listed = false;
-  };
+  using Link = ListNode::Link;
+  using Node = ListNode;
+  static constexpr Link kNone = ListNode::kNone;
+  explicit CountLists(Lines& lines) : node(lines) {}
+  CountLists(const CountLists&) = delete;
+  CountLists& operator=(const CountLists&) = delete;
+
   WorkVector<i64> head;
-  WorkVector<Node> node;
-  void init(i64 n) {
-    reserve_large(node, static_cast<std::size_t>(n));
-    node.assign(n, Node{});
-  }
+  LineField<&Line::node> node;
   void reset(i64 nb) { head.assign(nb + 2, -1); }
   i64 next(i64 j) const { return node[j].next == kNone ? i64{-1} : i64{node[j].next}; }
   void insert(i64 j, i64 c) {
@@ -314,15 +349,14 @@ class ActiveMatrix {
     steps.clear();
     front_open_ = false;
     if (!eliminates) return;
-    cols_.init(n);
-    rows_.init(n);
-    clist_.init(n);
-    rlist_.init(n);
-    reserve_large_all(static_cast<std::size_t>(n), colmax_, mult_, rcount_, frow_of_, fcol_of_,
-                      dplace_);
+    cols_.init();
+    rows_.init();
+    reserve_large_all(static_cast<std::size_t>(n), col_lines_, row_lines_);
+    col_lines_.assign(n, Line{});
+    row_lines_.assign(n, Line{});
+    reserve_large_all(static_cast<std::size_t>(n), mult_, rcount_, frow_of_, fcol_of_, dplace_);
     done_row_.assign(n, 1);
     done_col_.assign(n, 1);
-    colmax_.assign(n, -1.0);
     mult_.assign(n, 0.0);
     mark_.assign(n, 0);
     rcount_.assign(n, 0);
@@ -479,11 +513,13 @@ class ActiveMatrix {
     max_count_ = 0;
     std::fill(rcount_.begin() + b0_, rcount_.begin() + b1_, 0);
     for (i64 t = pm.dp[b0_]; t < pm.dp[b1_]; ++t) ++rcount_[pm.di[t]];
-    // Until the rows take their columns below, a row's length holds its next place in the
-    // pool: one word per entry is read and written.
+    // Until the rows take their columns below, each row's next place in the pool is kept in
+    // a compact array of its own (the dense finish's, unused until then): one word per
+    // entry is read and written.
+    i64* next = dplace_.data();
     for (i64 i = b0_; i < b1_; ++i) {
       rows_.open(i, rcount_[i] + rcount_[i] / 2 + 2);
-      rows_.len[i] = rows_.start[i];
+      next[i] = rows_.start[i];
       done_row_[i] = 0;
     }
     // The segments were opened with room for their entries: no check per entry. A column's
@@ -502,7 +538,6 @@ class ActiveMatrix {
     active_ = nnz;
     const PositionMatrix::Index* di = pm.di.data();
     Segments<false>::Index* ridx = rows_.idx.data();
-    i64* next = rows_.len.data();
     for (i64 j = b0_; j < b1_; ++j) {
       for (i64 t = pm.dp[j]; t < pm.dp[j + 1]; ++t) {
         ridx[next[di[t]]++] = static_cast<Segments<false>::Index>(j);
@@ -626,7 +661,7 @@ class ActiveMatrix {
         next = rlist_.next(i);
         const Segments<false>::Index* const idx = rows_.idx.data();
         const char* const done = done_col_.data();
-        const i64* const clen = cols_.len.data();
+        const auto& clen = cols_.len;
         const i64 s = rows_.start[i], e = s + rows_.len[i];
         bool any = false;
         for (i64 t = s; t < e; ++t) {
@@ -709,10 +744,9 @@ class ActiveMatrix {
     return &offsets;
   }
 
+  // A column's place, count and list links lie in one record.
   void prefetch_column_head(i64 j) const {
     prefetch(&cols_.start[j]);
-    prefetch(&cols_.len[j]);
-    prefetch(&clist_.node[j]);
   }
   // The whole of a short column: the update reads all its rows, and the values of some.
   void prefetch_column_entries(i64 j) const {
@@ -725,8 +759,8 @@ class ActiveMatrix {
     for (i64 b = 0; b < len * 8; b += kLine) prefetch(val + b);
     // Its neighbours in the count lists, whose links its removal from its list rewrites.
     const CountLists::Node& x = clist_.node[j];
-    if (x.prev != CountLists::kNone) prefetch(&clist_.node[x.prev]);
-    if (x.next != CountLists::kNone) prefetch(&clist_.node[x.next]);
+    if (x.prev != CountLists::kNone) prefetch_for_write(&clist_.node[x.prev]);
+    if (x.next != CountLists::kNone) prefetch_for_write(&clist_.node[x.next]);
   }
 
   void eliminate(i64 pr, i64 pc) {
@@ -1485,13 +1519,17 @@ class ActiveMatrix {
 
   const MarkowitzControls* c_ = nullptr;
   MarkowitzStats* s_ = nullptr;
-  Segments<true> cols_;
-  Segments<false> rows_;
+  // The records of the columns and rows, which hold their segments, counts, list links and
+  // a column's largest magnitude.
+  Lines col_lines_, row_lines_;
+  Segments<true> cols_{col_lines_};
+  Segments<false> rows_{row_lines_};
   // Blocks of at least this many entries keep their column pool tight (see load).
   static constexpr i64 kTightPoolEntries = i64{1} << 20;
-  CountLists clist_, rlist_;
+  CountLists clist_{col_lines_}, rlist_{row_lines_};
   WorkVector<char> done_row_, done_col_;
-  WorkVector<double> colmax_, mult_;
+  LineField<&Line::max> colmax_{col_lines_};
+  WorkVector<double> mult_;
   WorkVector<i64> pivot_rows_, pivot_cols_, hits_, rcount_;
   // The dense finish: its rows in place order, its columns, their order, the dense row of
   // each active row, the columns a step updates and their entries in the pivot row, and the
