@@ -1664,32 +1664,31 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   Factors::Index* ui = f.ui.data();
   double* fx = f.ux.data();
   const i64* up = st.up.data();
-  if (entries <= kCachedEntries) {
-    // U and the columns' places lie in the cache: each entry is placed straight away.
-    for (i64 k = 0; k < n; ++k) {
-      for (i64 t = up[k]; t < up[k + 1]; ++t) {
-        const i64 at = place[uq[t]]++;
-        ui[at] = static_cast<Factors::Index>(k);
-        fx[at] = ux[t];
-      }
-    }
-  } else {
-    // Each entry goes to a column anywhere in U: the column's next place is asked for
-    // kAhead entries ahead and the place itself, then known, half as far ahead.
+  // Each entry goes to a column anywhere in U. Beyond the cache, the column's next place is
+  // asked for kAhead entries ahead and the place itself, then known, half as far ahead; U
+  // that lies in the cache is placed straight away, since asking would only cost instructions.
+  const auto scatter = [&](auto ask_ahead) {
     constexpr i64 kAhead = 16;
     for (i64 k = 0; k < n; ++k) {
       for (i64 t = up[k]; t < up[k + 1]; ++t) {
-        if (t + kAhead < entries) prefetch(&place[uq[t + kAhead]]);
-        if (t + kAhead / 2 < entries) {
-          const i64 ahead = place[uq[t + kAhead / 2]];
-          prefetch_for_write(&ui[ahead]);
-          prefetch_for_write(&fx[ahead]);
+        if constexpr (decltype(ask_ahead)::value) {
+          if (t + kAhead < entries) prefetch(&place[uq[t + kAhead]]);
+          if (t + kAhead / 2 < entries) {
+            const i64 ahead = place[uq[t + kAhead / 2]];
+            prefetch_for_write(&ui[ahead]);
+            prefetch_for_write(&fx[ahead]);
+          }
         }
         const i64 at = place[uq[t]]++;
         ui[at] = static_cast<Factors::Index>(k);
         fx[at] = ux[t];
       }
     }
+  };
+  if (entries <= kCachedEntries) {
+    scatter(std::false_type{});
+  } else {
+    scatter(std::true_type{});
   }
   f.diag.swap(st.diag);
   f.zero.assign(n, 0);
