@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <span>
 #include <type_traits>
 #include <unordered_map>
@@ -26,28 +27,54 @@ namespace {
 
 // The links and count of a row or column in the lists by count, in 32 bits each (every
 // order up to kMaxOrder fits): an insertion or removal touches one small place per
-// neighbour.
+// neighbour. A row or column out of every list has no count.
 struct ListNode {
   using Link = std::uint32_t;
   static constexpr Link kNone = std::numeric_limits<Link>::max();
-  static_assert(kMaxOrder <= kNone);
-  Link next = kNone, prev = kNone, count = 0;
-  bool listed = false;
+  static_assert(kMaxOrder + 1 < kNone);
+  Link next = kNone, prev = kNone, count = kNone;
+  bool listed() const { return count != kNone; }
 };
 
-// What the elimination keeps of one row or column, in one record of a cache line: a step
-// that visits a row or column reads or writes most of it (its segment, its list links, the
-// largest magnitude of a column), and once the order is large each separate array would be
-// a cache miss of its own. What scans read per entry (a row's count, marks, places in a
+// Places in the pools of the elimination are 32-bit: a pool holds fewer than 2^32 entries
+// (48 GB of columns at 12 bytes an entry); an elimination that needs more is refused as out
+// of memory (see Segments).
+using PoolPlace = std::uint32_t;
+
+// What the elimination keeps of one row or column, in one record of half a cache line: a
+// step that visits a row or column reads or writes most of it (its segment, its list links,
+// the largest magnitude of a column), and once the order is large each separate array would
+// be a cache miss of its own. What scans read per entry (a row's count, marks, places in a
 // front, whether a row or column is done) stays in arrays of its own, which stay small.
 struct Line {
-  i64 start = 0, len = 0, cap = 0;  // the segment in the pool (see Segments)
-  double max = -1.0;                // a column's largest magnitude in the storage, -1: unknown
+  PoolPlace start = 0, len = 0, cap = 0;  // the segment in the pool (see Segments)
   ListNode node;
-  char unused[16] = {};
+  double max = -1.0;  // a column's largest magnitude in the storage, -1: unknown
 };
-static_assert(sizeof(Line) == 64);
+static_assert(sizeof(Line) == 32);
 using Lines = WorkVector<Line>;
+
+// A 32-bit field of a record read and written as a 64-bit integer, so that sums and
+// differences of places and lengths never wrap.
+class WideField {
+ public:
+  explicit WideField(PoolPlace& v) : v_(&v) {}
+  operator i64() const { return *v_; }
+  WideField& operator=(i64 x) {
+    *v_ = static_cast<PoolPlace>(x);
+    return *this;
+  }
+  WideField& operator=(const WideField& x) { return *this = static_cast<i64>(x); }
+  WideField& operator+=(i64 x) { return *this = *this + x; }
+  WideField& operator-=(i64 x) { return *this = *this - x; }
+  i64 operator++(int) { return (*v_)++; }
+  i64 operator--(int) { return (*v_)--; }
+  i64 operator++() { return ++*v_; }
+  i64 operator--() { return --*v_; }
+
+ private:
+  PoolPlace* v_;
+};
 
 // One field of every record of lines, indexed like an array of its own: lines_[j].*M.
 template <auto M>
@@ -55,7 +82,15 @@ class LineField {
  public:
   using value_type = std::remove_reference_t<decltype(std::declval<Line&>().*M)>;
   explicit LineField(Lines& lines) : lines_(&lines) {}
-  value_type& operator[](i64 j) const { return (*lines_)[static_cast<std::size_t>(j)].*M; }
+  decltype(auto) operator[](i64 j) const {
+    value_type& v = (*lines_)[static_cast<std::size_t>(j)].*M;
+    if constexpr (std::is_same_v<value_type, PoolPlace>) {
+      return WideField(v);
+    } else {
+      return (v);
+    }
+  }
+  const Line* record(i64 j) const { return lines_->data() + j; }
 
  private:
   Lines* lines_;
@@ -124,7 +159,11 @@ class Segments {
   }
 
  private:
+  // A pool holds at most kMaxPool entries, so that the records' 32-bit places address it;
+  // a segment that finds no room below that limit is refused as storage that cannot be had.
+  static constexpr i64 kMaxPool = std::numeric_limits<PoolPlace>::max();
   void resize_pool(i64 size) {
+    size = std::min(size, kMaxPool);
     reserve_room(idx, static_cast<std::size_t>(size));
     idx.resize(size);
     if constexpr (kValues) {
@@ -135,6 +174,7 @@ class Segments {
   void ensure_pool(i64 room) {
     if (top + room > static_cast<i64>(idx.size())) {
       resize_pool(std::max<i64>(2 * static_cast<i64>(idx.size()), top + room));
+      if (top + room > static_cast<i64>(idx.size())) throw std::bad_alloc();
     }
   }
   // Copies count entries from position from down to position to (to <= from) or to free
@@ -310,7 +350,7 @@ struct CountLists {
   void reset(i64 nb) { head.assign(nb + 2, -1); }
   i64 next(i64 j) const { return node[j].next == kNone ? i64{-1} : i64{node[j].next}; }
   void insert(i64 j, i64 c) {
-    if (node[j].listed) remove(j);
+    if (node[j].listed()) remove(j);
     c = std::min<i64>(c, static_cast<i64>(head.size()) - 1);
     Node& x = node[j];
     x.count = static_cast<Link>(c);
@@ -318,18 +358,17 @@ struct CountLists {
     x.next = head[c] >= 0 ? static_cast<Link>(head[c]) : kNone;
     if (head[c] >= 0) node[head[c]].prev = static_cast<Link>(j);
     head[c] = j;
-    x.listed = true;
   }
   void remove(i64 j) {
     Node& x = node[j];
-    if (!x.listed) return;
-    x.listed = false;
+    if (!x.listed()) return;
     if (x.prev != kNone) {
       node[x.prev].next = x.next;
     } else {
       head[x.count] = x.next == kNone ? -1 : static_cast<i64>(x.next);
     }
     if (x.next != kNone) node[x.next].prev = x.prev;
+    x.count = kNone;
   }
 };
 
@@ -552,7 +591,7 @@ class ActiveMatrix {
 
   void list_col(i64 j) {
     clist_.insert(j, cols_.len[j]);
-    max_count_ = std::max(max_count_, cols_.len[j]);
+    max_count_ = std::max<i64>(max_count_, cols_.len[j]);
   }
   void list_row(i64 i) {
     rlist_.insert(i, rcount_[i]);
@@ -746,7 +785,7 @@ class ActiveMatrix {
 
   // A column's place, count and list links lie in one record.
   void prefetch_column_head(i64 j) const {
-    prefetch(&cols_.start[j]);
+    prefetch(cols_.start.record(j));
   }
   // The whole of a short column: the update reads all its rows, and the values of some.
   void prefetch_column_entries(i64 j) const {
