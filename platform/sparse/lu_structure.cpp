@@ -30,11 +30,10 @@ void advise_large_pages(void* p, std::size_t bytes) {
 
 namespace {
 
-// The work arrays of a renumbering as long as the entries, needed only when entries repeat
-// or positions outnumber the row indices. They are kept between calls: an analysis
-// renumbers twice, and taking fresh pages for them costs as much as the counting.
+// The work array of a renumbering as long as the entries, needed only when entries repeat.
+// It is kept between calls: taking fresh pages for it costs as much as the counting.
 struct RenumberWork {
-  WorkVector<i64> moved, omoved;
+  WorkVector<i64> moved;
 };
 
 RenumberWork& work() {
@@ -241,10 +240,10 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
   return true;
 }
 
-void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
-                       const std::vector<i64>& col_of, PositionMatrix& to) {
+void reorder_positions(const Entries& entries, const PivotOrder& order,
+                       const std::vector<i64>& row_of, const std::vector<i64>& col_of,
+                       PositionMatrix& from, PositionMatrix& to) {
   const i64 n = from.n;
-  RenumberWork& w = work();
   WorkVector<i64>& rpos = pass_work(0);
   reserve_large_all(static_cast<std::size_t>(n + 1), rpos, to.dp, to.op);
   rpos.resize(n);
@@ -252,17 +251,11 @@ void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
   to.n = n;
   // A reordering within the blocks keeps the block of every position.
   to.block_of.swap(from.block_of);
-  // Each column keeps its entries in their order, with the rows renumbered; moved[t] is the
-  // new place of the entry at t.
-  // Each column keeps its entries in their order, with the rows renumbered. The row of the
-  // entry at u in `from`, once read, is replaced by the entry's new place; only more entries
-  // than a row index can number need a work array for the places.
+  // Each column keeps its entries in their order, with the rows renumbered.
   using Index = PositionMatrix::Index;
-  auto columns = [&](const WorkVector<i64>& fp, WorkVector<Index>& fi, const WorkVector<double>& fx,
-                     WorkVector<i64>& tp, WorkVector<Index>& ti, WorkVector<double>& tx,
-                     WorkVector<i64>& moved) {
-    const bool wide = fi.size() > std::numeric_limits<Index>::max();
-    if (wide) moved.resize(fi.size());
+  auto columns = [&](const WorkVector<i64>& fp, const WorkVector<Index>& fi,
+                     const WorkVector<double>& fx, WorkVector<i64>& tp, WorkVector<Index>& ti,
+                     WorkVector<double>& tx) {
     tp.resize(n + 1);
     reserve_large(ti, fi.size());
     reserve_large(tx, fx.size());
@@ -286,32 +279,38 @@ void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
       for (i64 u = fp[c]; u < fp[c + 1]; ++u, ++t) {
         ti[t] = static_cast<Index>(rpos[fi[u]]);
         tx[t] = fx[u];
-        if (wide) {
-          moved[u] = t;
-        } else {
-          fi[u] = static_cast<Index>(t);
-        }
       }
       tp[q + 1] = t;
     }
-    return wide;
   };
-  const bool dwide = columns(from.dp, from.di, from.dx, to.dp, to.di, to.dx, w.moved);
-  const bool owide = columns(from.op, from.oi, from.ox, to.op, to.oi, to.ox, w.omoved);
-  // The slots change entry by entry, so they are renumbered where they are.
+  columns(from.dp, from.di, from.dx, to.dp, to.di, to.dx);
+  columns(from.op, from.oi, from.ox, to.op, to.oi, to.ox);
+  // A column's entries keep their order, so each moves by as much as its column's start did:
+  // the slots are renumbered where they are, each by the shift of its entry's column (by
+  // the entry's own column in the input, which every slot but an ignored one has at hand).
+  // The shifts fit the caches where the places of `from` would not.
+  WorkVector<i64>& dshift = pass_work(1);
+  WorkVector<i64>& oshift = pass_work(2);
+  reserve_large_all(static_cast<std::size_t>(n), dshift, oshift);
+  dshift.resize(n);
+  oshift.resize(n);
+  for (i64 q = 0; q < n; ++q) {
+    const i64 c = col_of[q], j = order.cols[q];
+    dshift[j] = to.dp[q] - from.dp[c];
+    oshift[j] = to.op[q] - from.op[c];
+  }
   to.slot.swap(from.slot);
-  // Each slot reads the new place of its entry from anywhere in from.di: beyond the cache, the
-  // place kAhead slots on is asked for ahead.
-  constexpr i64 kAhead = 16;
   const i64 ns = static_cast<i64>(to.slot.size());
-  const i64 ahead_until = ns > kCachedEntries && !dwide ? ns - kAhead : 0;
+  i64* const slot = to.slot.data();
+  const Entries::Index* const ecol = entries.col.data();
+  const i64* const ds = dshift.data();
+  const i64* const os = oshift.data();
   for (i64 e = 0; e < ns; ++e) {
-    i64& s = to.slot[e];
-    if (e < ahead_until && to.slot[e + kAhead] >= 0) prefetch(from.di.data() + to.slot[e + kAhead]);
+    const i64 s = slot[e];
     if (s >= 0) {
-      s = dwide ? w.moved[s] : i64{from.di[s]};
+      slot[e] = s + ds[ecol[e]];
     } else if (s != PositionMatrix::kIgnored) {
-      s = -1 - (owide ? w.omoved[-1 - s] : i64{from.oi[-1 - s]});
+      slot[e] = s - os[ecol[e]];  // -1 - (place + shift)
     }
   }
 }

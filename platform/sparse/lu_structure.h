@@ -129,14 +129,16 @@ struct PositionMatrix {
 bool build_position_matrix(const Entries& entries, const PivotOrder& order, PositionMatrix& pm,
                            std::span<const double> values = {});
 
-// The position matrix of the same entries after a reordering within the blocks: position k of
-// `to` takes the row in position row_of[k] and the column in position col_of[k] of `from`.
-// The result is the one build_position_matrix gives for the new order, at a fraction of the
-// cost, with the values of `from` moved along with their entries. `from` is used up: its entry
-// slots and block numbers are taken over (it is left with the storage `to` had for them), and
-// its row indices become work space, so that no array as long as the entries is taken afresh.
-void reorder_positions(PositionMatrix& from, const std::vector<i64>& row_of,
-                       const std::vector<i64>& col_of, PositionMatrix& to);
+// The position matrix of the entries under `order`, derived from `from`, their matrix under
+// an order the same but for a reordering within the blocks: position k of `order` took the
+// row in position row_of[k] and the column in position col_of[k] of the order of `from`.
+// The result is the one build_position_matrix gives for `order`, at a fraction of the cost,
+// with the values of `from` moved along with their entries. `from` is used up: its entry slots
+// and block numbers are taken over (it is left with the storage `to` had for them), so that no
+// array as long as the entries is taken afresh.
+void reorder_positions(const Entries& entries, const PivotOrder& order,
+                       const std::vector<i64>& row_of, const std::vector<i64>& col_of,
+                       PositionMatrix& from, PositionMatrix& to);
 
 // Adds the values of the input entries into their slots (repeated entries summed).
 void load_values(PositionMatrix& pm, std::span<const double> a);

@@ -428,7 +428,7 @@ MarkowitzStats choose_order(LuState& s, const double* a, const double* cntl, con
     std::swap(pm, s.pm);
   } else {
     reorder(s.order, row_of, col_of);
-    reorder_positions(pm, row_of, col_of, s.pm);
+    reorder_positions(s.entries, s.order, row_of, col_of, pm, s.pm);
   }
   s.analysis_factors = false;
   s.reference_words = 0;

@@ -107,7 +107,7 @@ TEST(ReorderPositions, GivesTheFreshRenumberingOfTheNewOrder) {
     ASSERT_TRUE(build_position_matrix(en, after_order, fresh, a));
     PositionMatrix derived;
     derived.dx.assign(3, 7.0);  // storage of an earlier matrix is overwritten
-    reorder_positions(before, row_of, col_of, derived);
+    reorder_positions(en, after_order, row_of, col_of, before, derived);
 
     EXPECT_EQ(derived.n, fresh.n);
     EXPECT_EQ(derived.block_of, fresh.block_of);
