@@ -550,8 +550,7 @@ class ActiveMatrix {
     clist_.reset(nb);
     rlist_.reset(nb);
     max_count_ = 0;
-    std::fill(rcount_.begin() + b0_, rcount_.begin() + b1_, 0);
-    for (i64 t = pm.dp[b0_]; t < pm.dp[b1_]; ++t) ++rcount_[pm.di[t]];
+    std::copy(pm.row_count.begin() + b0_, pm.row_count.begin() + b1_, rcount_.begin() + b0_);
     // Until the rows take their columns below, each row's next place in the pool is kept in
     // a compact array of its own (the dense finish's, unused until then): one word per
     // entry is read and written.

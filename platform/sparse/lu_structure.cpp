@@ -166,22 +166,27 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
 
   // Repeated (row, column) pairs: a column holds a row twice. Diagonal column q marks its
   // rows with q, lower column q with n + q, so that one mark vector serves both without
-  // being cleared in between.
+  // being cleared in between. The rows of the diagonal blocks are counted on the way.
   WorkVector<i64>& seen = pass_work(6);
   seen.assign(n, -1);
+  reserve_large(pm.row_count, static_cast<std::size_t>(n));
+  pm.row_count.assign(n, 0);
   bool repeats = false;
-  auto check = [&](const WorkVector<i64>& start, const WorkVector<PositionMatrix::Index>& idx,
-                   i64 mark) {
+  auto check = [&]<bool kCount>(const WorkVector<i64>& start,
+                                const WorkVector<PositionMatrix::Index>& idx, i64 mark,
+                                std::bool_constant<kCount>) {
     i64* const sn = seen.data();
+    i64* const rc = pm.row_count.data();
     for (i64 q = 0; q < n; ++q, ++mark) {
       for (i64 t = start[q]; t < start[q + 1]; ++t) {
         repeats |= sn[idx[t]] == mark;
         sn[idx[t]] = mark;
+        if constexpr (kCount) ++rc[idx[t]];
       }
     }
   };
-  check(dcount, pm.di, 0);
-  check(ocount, pm.oi, n);
+  check(dcount, pm.di, 0, std::true_type{});
+  check(ocount, pm.oi, n, std::false_type{});
   if (!repeats) {
     pm.dp.assign(dcount.begin(), dcount.end());
     pm.op.assign(ocount.begin(), ocount.end());
@@ -231,6 +236,9 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
     }
   };
   compress(dcount, pm.dp, pm.di, true);
+  // A repeated entry was counted twice.
+  std::fill(pm.row_count.begin(), pm.row_count.end(), 0);
+  for (const PositionMatrix::Index r : pm.di) ++pm.row_count[r];
   std::fill(seen.begin(), seen.end(), -1);
   compress(ocount, pm.op, pm.oi, false);
   pm.dx.resize(pm.di.size());
@@ -251,6 +259,9 @@ void reorder_positions(const Entries& entries, const PivotOrder& order,
   to.n = n;
   // A reordering within the blocks keeps the block of every position.
   to.block_of.swap(from.block_of);
+  reserve_large(to.row_count, static_cast<std::size_t>(n));
+  to.row_count.resize(n);
+  for (i64 k = 0; k < n; ++k) to.row_count[k] = from.row_count[row_of[k]];
   // Each column keeps its entries in their order, with the rows renumbered.
   using Index = PositionMatrix::Index;
   auto columns = [&](const WorkVector<i64>& fp, const WorkVector<Index>& fi,

@@ -120,6 +120,8 @@ struct PositionMatrix {
   // below kIgnored; kIgnored for an ignored entry. Repeated entries share a slot.
   WorkVector<i64> slot;
   static constexpr i64 kIgnored = INT64_MIN;
+  // Entries of each row position within its diagonal block (the rows of dp/di by count).
+  WorkVector<i64> row_count;
 };
 
 // Builds the position matrix of the entries under the order, with the values of the entries

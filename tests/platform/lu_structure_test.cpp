@@ -118,6 +118,7 @@ TEST(ReorderPositions, GivesTheFreshRenumberingOfTheNewOrder) {
     EXPECT_EQ(derived.slot, fresh.slot);
     EXPECT_EQ(derived.dx, fresh.dx);
     EXPECT_EQ(derived.ox, fresh.ox);
+    EXPECT_EQ(derived.row_count, fresh.row_count);
     EXPECT_FALSE(fresh.oi.empty() && c.blocks.size() > 2);
   }
 }
@@ -171,6 +172,43 @@ TEST(LoadValues, SumsTheEntriesOfEachPlace) {
         EXPECT_EQ(pm.ox[t], ox[t]);
         EXPECT_EQ(std::signbit(pm.ox[t]), std::signbit(ox[t]));
       }
+    }
+  }
+}
+
+// Each row's count is that of its entries in the diagonal blocks, a repeated entry once, with
+// or without repeated entries among the input.
+TEST(PositionMatrix, CountsTheRowsOfTheDiagonalBlocks) {
+  std::mt19937 rng(6);
+  PivotOrder order;
+  const Entries repeated = block_lower_entries({0, 1, 8, 9, 30}, rng, order);
+  Entries single;
+  single.n = repeated.n;
+  std::set<std::pair<Entries::Index, Entries::Index>> seen;
+  for (std::size_t e = 0; e < repeated.row.size(); ++e) {
+    if (!seen.insert({repeated.row[e], repeated.col[e]}).second) continue;
+    single.row.push_back(repeated.row[e]);
+    single.col.push_back(repeated.col[e]);
+  }
+  for (const Entries* en : std::initializer_list<const Entries*>{&repeated, &single}) {
+    SCOPED_TRACE(en == &repeated ? "repeated" : "single");
+    PositionMatrix pm;
+    pm.row_count.assign(3, 5);  // counts of an earlier matrix do not survive
+    ASSERT_TRUE(build_position_matrix(*en, order, pm));
+    std::vector<std::set<Entries::Index>> cols_of_row(static_cast<std::size_t>(en->n));
+    std::vector<i64> rpos(static_cast<std::size_t>(en->n)), cpos(rpos.size());
+    for (i64 k = 0; k < en->n; ++k) {
+      rpos[order.rows[k]] = k;
+      cpos[order.cols[k]] = k;
+    }
+    for (std::size_t e = 0; e < en->row.size(); ++e) {
+      if (en->row[e] == Entries::kIgnored) continue;
+      const i64 p = rpos[en->row[e]], q = cpos[en->col[e]];
+      if (pm.block_of[p] == pm.block_of[q]) cols_of_row[p].insert(en->col[e]);
+    }
+    ASSERT_EQ(static_cast<i64>(pm.row_count.size()), en->n);
+    for (i64 p = 0; p < en->n; ++p) {
+      EXPECT_EQ(pm.row_count[p], static_cast<i64>(cols_of_row[p].size())) << "row position " << p;
     }
   }
 }

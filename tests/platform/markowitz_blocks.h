@@ -28,6 +28,8 @@ inline PositionMatrix one_block(BlockColumns cols) {
     pm.dp.push_back(static_cast<i64>(pm.di.size()));
   }
   pm.op.assign(static_cast<std::size_t>(n + 1), 0);
+  pm.row_count.assign(static_cast<std::size_t>(n), 0);
+  for (const auto i : pm.di) ++pm.row_count[i];
   return pm;
 }
 
