@@ -101,7 +101,8 @@ class LineField {
 // index (the row of a column entry, the column of a row entry) and, in a pool of columns, a
 // value; the two lie in separate arrays, so that a search for a row reads only indices, four
 // bytes each. A segment that outgrows its room moves to the top of the pool; a full pool is
-// compressed.
+// compressed. The pool notes where it places each segment, in the order of the places, so
+// that a compression finds the live segments in order without sorting them.
 template <bool kValues>
 class Segments {
  public:
@@ -127,26 +128,27 @@ class Segments {
   void reset(i64 size, bool tight_pool = false) {
     top = 0;
     tight = tight_pool;
+    placed_.clear();
     if (static_cast<i64>(idx.size()) < size) resize_pool(size);
   }
   // Opens segment j with room for `room` entries at the top.
   void open(i64 j, i64 room) {
     ensure_pool(room);
-    start[j] = top;
+    place(j);
     len[j] = 0;
     cap[j] = room;
     top += room;
   }
-  void push(i64 j, i64 i, double v, i64 b0, i64 b1) {
-    if (len[j] == cap[j]) grow(j, b0, b1);
+  void push(i64 j, i64 i, double v) {
+    if (len[j] == cap[j]) grow(j);
     const i64 t = start[j] + len[j]++;
     idx[t] = static_cast<Index>(i);
     if constexpr (kValues) val[t] = v;
   }
-  void push(i64 j, i64 i, i64 b0, i64 b1) { push(j, i, 0.0, b0, b1); }
+  void push(i64 j, i64 i) { push(j, i, 0.0); }
   // Room for `extra` more entries in segment j, which then go in without a check.
-  void make_room(i64 j, i64 extra, i64 b0, i64 b1) {
-    if (len[j] + extra > cap[j]) grow(j, b0, b1, len[j] + extra);
+  void make_room(i64 j, i64 extra) {
+    if (len[j] + extra > cap[j]) grow(j, len[j] + extra);
   }
   void remove_at(i64 j, i64 t) {
     const i64 last = start[j] + --len[j];
@@ -184,35 +186,41 @@ class Segments {
     if constexpr (kValues)
       std::copy(val.begin() + from, val.begin() + from + count, val.begin() + to);
   }
-  void grow(i64 j, i64 b0, i64 b1, i64 wanted = 0) {
-    const i64 room = std::max(2 * len[j] + 4, wanted + wanted / 2 + 4);
-    if (top + room > static_cast<i64>(idx.size())) compress(b0, b1, room);
-    ensure_pool(room);
-    move_entries(start[j], top, len[j]);
+  // Segment j starts at the top: noted in the order of places.
+  void place(i64 j) {
+    placed_.push_back({static_cast<PoolPlace>(top), static_cast<PoolPlace>(j)});
     start[j] = top;
+  }
+  void grow(i64 j, i64 wanted = 0) {
+    const i64 room = std::max(2 * len[j] + 4, wanted + wanted / 2 + 4);
+    if (top + room > static_cast<i64>(idx.size())) compress(room);
+    ensure_pool(room);
+    const i64 from = start[j];
+    place(j);
+    move_entries(from, top, len[j]);
     cap[j] = room;
     top += room;
   }
-  // Packs the live segments of [b0, b1) to the bottom of the pool in the order of their
-  // starts, without room: a segment never moves past the start of the next one, and a
-  // segment that grows later moves to the top.
-  void compress(i64 b0, i64 b1, i64 wanted) {
+  // Packs the live segments to the bottom of the pool in the order of their places, without
+  // room: a segment never moves past the place of the next one, and a segment that grows
+  // later moves to the top. A segment is live where it still has room at the place noted
+  // last for it; the places noted before a segment moved or closed are passed over.
+  void compress(i64 wanted) {
     ++compressions;
-    // The live segments are sorted with their starts at hand: the records of their rows or
-    // columns are read once, in order, not at every comparison. Live segments take room,
-    // so no two start at the same place.
-    order_.clear();
-    for (i64 j = b0; j < b1; ++j) {
-      if (cap[j] > 0) order_.push_back({start[j], j});
-    }
-    std::sort(order_.begin(), order_.end());
     i64 pos = 0;
-    for (const auto& [at, j] : order_) {
-      move_entries(at, pos, len[j]);
+    std::size_t live_segments = 0;
+    for (const Placed p : placed_) {
+      const i64 j = p.segment;
+      if (cap[j] == 0 || start[j] != p.at) continue;
+      const i64 n = len[j];
+      if (p.at != pos) move_entries(p.at, pos, n);
       start[j] = pos;
-      cap[j] = len[j];
-      pos += len[j];
+      cap[j] = n;
+      // An empty segment has no room now: it is live again only once it grows.
+      if (n > 0) placed_[live_segments++] = {static_cast<PoolPlace>(pos), p.segment};
+      pos += n;
     }
+    placed_.resize(live_segments);
     top = pos;
     // Keep the pool at least twice what is live, so that compressions stay rare. A tight pool
     // grows only when less than a fifth of it would be free, to 1.4 times what is live: on a
@@ -226,7 +234,12 @@ class Segments {
     }
   }
 
-  WorkVector<std::pair<i64, i64>> order_;
+  // Where each segment was placed, in the order of the places, since the pool was reset or
+  // last compressed.
+  struct Placed {
+    PoolPlace at, segment;
+  };
+  WorkVector<Placed> placed_;
 };
 
 // f0..f3 -= l * u0..u3 on m rows. The pointers are parameters declared __restrict, which
@@ -605,7 +618,7 @@ class ActiveMatrix {
   }
   void add_to_row_pattern(i64 i, i64 j) {
     if (rows_.len[i] == rows_.cap[i]) tidy_row(i);
-    rows_.push(i, j, b0_, b1_);
+    rows_.push(i, j);
   }
   // Drops the eliminated columns from row i's pattern (out of line: the common path above
   // stays short enough to inline where fill goes into many rows).
@@ -927,7 +940,7 @@ class ActiveMatrix {
           mark_[i] = kInPivotColumn;
           continue;
         }
-        cols_.push(j, i, -mult_[i] * apj, b0_, b1_);
+        cols_.push(j, i, -mult_[i] * apj);
         // Offsets are kept from the segment's start, which a move of the segment keeps.
         if (offsets != nullptr) (*offsets)[i] = cols_.len[j] - 1;
         push_row(i, j);
@@ -1402,7 +1415,7 @@ class ActiveMatrix {
       const i64 j = fcols_[c];
       const double* f = &fx_[c * ld_];
       const unsigned char* mk = &fm_[c * ld_];
-      cols_.make_room(j, fccount_[c] + 1, b0_, b1_);  // one more for the last write below
+      cols_.make_room(j, fccount_[c] + 1);  // one more for the last write below
       Segments<true>::Index* idx = cols_.idx.data() + cols_.start[j] + cols_.len[j];
       double* val = cols_.val.data() + cols_.start[j] + cols_.len[j];
       // One pass writes the entries and notes the rows of the fill made in the front, which
