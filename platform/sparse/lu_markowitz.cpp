@@ -1030,7 +1030,6 @@ class ActiveMatrix {
     if (static_cast<i64>(fcols_.size()) < kcap_ + 1) {
       for (auto* v : {&fcols_, &fccount_, &ucols_}) grow_to(*v, kcap_ + 1, 0);
       for (auto* v : {&u_, &fmax_, &smax_}) grow_to(*v, kcap_ + 1, 0.0);
-      grow_to(umask_, kcap_ + 1, 0);
     }
     front_open_ = true;
     // The front goes on while its pivots cost at most a few times its first one.
@@ -1229,6 +1228,34 @@ class ActiveMatrix {
     return rl >= 0 && best <= front_cost_limit_;
   }
 
+  // Front row rl in the columns c0 <= c < c1 but the pivot's column cl, into the row of U
+  // from place nu on, and the columns it holds an entry in into the list of the columns the
+  // update changes (ucols_); returns the new count. Without a branch per column: whether the
+  // row holds an entry is unpredictable. Every column is written to the row and to the list,
+  // which keep it only where it is an entry. The loops of a front step read the front's
+  // sizes and arrays through locals: a store of a byte may alias any member, which would be
+  // read again on every pass.
+  i64 row_of_u(i64 rl, i64 cl, i64 c0, i64 c1, const Steps::Room& room, i64 nu) {
+    const i64 ld = ld_;
+    const unsigned char* mk = fm_.data() + rl;
+    const double* fv = fx_.data() + rl;
+    double* u = u_.data();
+    i64* ucols = ucols_.data();
+    const i64* fcols = fcols_.data();
+    i64* fccount = fccount_.data();
+    for (i64 c = c0; c < c1; ++c) {
+      const double x = fv[c * ld];
+      const i64 in = static_cast<i64>(mk[c * ld] != 0) & static_cast<i64>(c != cl);
+      u[c] = x;
+      ucols[nu] = c;
+      room.idx[nu] = static_cast<std::uint32_t>(fcols[c]);
+      room.val[nu] = x;
+      nu += in;
+      fccount[c] -= in;
+    }
+    return nu;
+  }
+
   void eliminate_in_front(i64 rl, i64 cl) {
     const i64 pr = frows_[rl];
     const i64 pc = fcols_[cl];
@@ -1239,7 +1266,12 @@ class ActiveMatrix {
                          cols_.idx.begin() + cols_.start[pc] + cols_.len[pc]);
       add_front_rows(extra_rows_.data(), static_cast<i64>(extra_rows_.size()));
     }
-    if (const i64 outside = frc_[rl] - row_entries_in_front(rl); outside > 0) {
+    // The row of U: first in the front's columns, then in the columns of the pivot row that
+    // join the front below. The row holds the pivot and nu entries in the front's columns, so
+    // frc_[rl] - nu - 1 of its columns lie outside the front; the room holds every column.
+    const Steps::Room uroom = Steps::extend(steps.uj, steps.ux, nfc_ + frc_[rl]);
+    i64 nu = row_of_u(rl, cl, 0, nfc_, uroom, 0);
+    if (const i64 outside = frc_[rl] - nu - 1; outside > 0) {
       // The row's pattern holds each of its active columns once: the scan stops at the last
       // one outside the front.
       // Without a branch per column: every column is written to the list, which keeps it only
@@ -1254,8 +1286,11 @@ class ActiveMatrix {
         extra[ne] = j;
         ne += static_cast<i64>(done_col_[j] == 0) & static_cast<i64>(fcol_of_[j] < 0);
       }
+      const i64 joined = nfc_;
       for (i64 k = 0; k < ne; ++k) add_front_column(extra[k]);
+      nu = row_of_u(rl, cl, joined, nfc_, uroom, nu);
     }
+    Steps::finish(steps.uj, steps.ux, uroom, nu);
 
     done_col_[pc] = 1;
     done_row_[pr] = 1;
@@ -1290,34 +1325,6 @@ class ActiveMatrix {
       nl_ = nl;
     }
     s_->flops += static_cast<double>(nl_);
-    // The row of U.
-    {
-      const Steps::Room room = Steps::extend(steps.uj, steps.ux, nfc_);
-      i64 nu = 0;
-      // Without a branch per column: whether the pivot row holds an entry is unpredictable.
-      // Every column is written to the row, which keeps it only where it is an entry; the
-      // update reads u_ only in the columns umask_ marks.
-      // The loops of a front step read the front's sizes and arrays through locals: a store of
-      // a byte may alias any member, which would be read again on every pass.
-      const i64 ld = ld_, k = nfc_;
-      const unsigned char* mk = fm_.data() + rl;
-      const double* fv = fx_.data() + rl;
-      double* u = u_.data();
-      unsigned char* um = umask_.data();
-      const i64* fcols = fcols_.data();
-      i64* fccount = fccount_.data();
-      for (i64 c = 0; c < k; ++c) {
-        const double x = fv[c * ld];
-        const i64 in = static_cast<i64>(mk[c * ld] != 0) & static_cast<i64>(c != cl);
-        u[c] = x;
-        um[c] = static_cast<unsigned char>(in);
-        room.idx[nu] = static_cast<std::uint32_t>(fcols[c]);
-        room.val[nu] = x;
-        nu += in;
-        fccount[c] -= in;
-      }
-      Steps::finish(steps.uj, steps.ux, room, nu);
-    }
     // The pivot row and column leave the front: the last row and column take their places.
     const i64 lr = nfr_ - 1;
     if (rl != lr) {
@@ -1346,7 +1353,8 @@ class ActiveMatrix {
       fmax_[cl] = fmax_[lc];
       smax_[cl] = smax_[lc];
       u_[cl] = u_[lc];
-      umask_[cl] = umask_[lc];
+      // The last column, listed last if the update changes it, is listed at its new place.
+      if (nu > 0 && ucols_[nu - 1] == lc) ucols_[nu - 1] = cl;
     }
     --nfc_;
     fcol_of_[pc] = -1;
@@ -1360,14 +1368,8 @@ class ActiveMatrix {
     const i64 m = nfr_;
     const double* __restrict lv = l;
     const unsigned char* __restrict lmv = lm;
-    const i64 ld = ld_, k = nfc_;
-    i64* ucols = ucols_.data();
-    const unsigned char* um = umask_.data();
-    i64 nu = 0;
-    for (i64 c = 0; c < k; ++c) {
-      ucols[nu] = c;
-      nu += um[c];
-    }
+    const i64 ld = ld_;
+    const i64* ucols = ucols_.data();
     rank_one_update(fx_.data(), ld, ucols, nu, u_.data(), lv, m);
     i64 q = 0;
     std::uint16_t* __restrict rowfill = rowfill_.data();
@@ -1380,7 +1382,6 @@ class ActiveMatrix {
       const i64 c = ucols[q];
       fmax[c] = -1.0;
       if (fccount[c] == m) continue;
-      if (!any_fill) std::fill(rowfill, rowfill + m, 0);
       any_fill = true;
       unsigned char* __restrict mk = fm + c * ld;
       unsigned added = 0;
@@ -1400,6 +1401,7 @@ class ActiveMatrix {
     if (any_fill) {
       for (i64 r = 0; r < m; ++r) {
         frc_[r] += rowfill[r] / kFilled;
+        rowfill[r] = 0;
       }
     }
     active_ += fills;
@@ -1614,12 +1616,13 @@ class ActiveMatrix {
   i64 ld_ = 0, kcap_ = 0, nfr_ = 0, nfc_ = 0, nl_ = 0;
   i64 front_cost_limit_ = std::numeric_limits<i64>::max();
   WorkVector<double> fx_;
-  WorkVector<unsigned char> fm_, lmask_, umask_;
+  WorkVector<unsigned char> fm_, lmask_;
   WorkVector<i64> row_keys_;
   WorkVector<i64> frows_, fcols_, fccount_, frc_, ucols_, extra_, fill_rows_;
   // Places in the front of the rows and columns (-1: outside), read once per entry that a
   // column moving into the front holds: four bytes each keep them in cache.
   WorkVector<std::int32_t> frow_of_, fcol_of_;
+  // Fill per front row in a step, in units of kFilled: zero between steps.
   WorkVector<std::uint16_t> rowfill_;
   WorkVector<double> l_, u_, fmax_, smax_;
   WorkVector<Segments<true>::Index> extra_rows_;
