@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +134,26 @@ const char* step_name(int step) {
 }
 
 }  // namespace
+
+void touch_fresh_memory(std::size_t bytes) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = ::fork();
+  if (child < 0) return;
+  if (child == 0) {
+    void* const m =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) _exit(1);
+#if defined(MADV_HUGEPAGE)
+    ::madvise(m, bytes, MADV_HUGEPAGE);  // fewer faults in this child; the pages are the same
+#endif
+    volatile char* const p = static_cast<char*>(m);
+    for (std::size_t at = 0; at < bytes; at += 4096) p[at] = 1;
+    _exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+}
 
 LibraryRun run_isolated(const std::function<LibraryRun(const ProgressReport&)>& work,
                         double limit_seconds) {

@@ -164,11 +164,18 @@ LibraryRun run_library(SparseLu& lu, const PlantMatrix& m, const System& fresh,
   return finish();
 }
 
+// Memory written before each library's child: more than any of the libraries takes for a
+// matrix of this many entries (at most about 100 bytes an entry at 1e5 and 1e6, 200 at 1e3).
+std::size_t touched_bytes(std::int64_t entries) {
+  return (std::size_t{16} << 20) + std::size_t{160} * static_cast<std::size_t>(entries);
+}
+
 MatrixRun run_matrix(const PlantMatrix& m, CompressedColumns& columns, bool plant, int attempts) {
   MatrixRun run{m.name, m.n, m.entries(), plant, attempts, {}};
   const System fresh(m, m.values), changed(m, m.changed_values);
   for (const Library library : {kVuk, kKlu, kUmfpack}) {
     std::fprintf(stderr, "  %s ...\n", kLibraries[library]);
+    touch_fresh_memory(touched_bytes(m.entries()));
     const auto work = [&](const ProgressReport& progress) {
       std::unique_ptr<SparseLu> lu = library == kVuk   ? make_vuk_lu(m)
                                      : library == kKlu ? make_klu(columns)
