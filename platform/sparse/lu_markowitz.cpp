@@ -569,7 +569,7 @@ class ActiveMatrix {
     // entry is read and written.
     i64* next = dplace_.data();
     for (i64 i = b0_; i < b1_; ++i) {
-      rows_.open(i, rcount_[i] + rcount_[i] / 2 + 2);
+      rows_.open(i, i64{rcount_[i]} + rcount_[i] / 2 + 2);
       next[i] = rows_.start[i];
       done_row_[i] = 0;
     }
@@ -607,7 +607,7 @@ class ActiveMatrix {
   }
   void list_row(i64 i) {
     rlist_.insert(i, rcount_[i]);
-    max_count_ = std::max(max_count_, rcount_[i]);
+    max_count_ = std::max<i64>(max_count_, rcount_[i]);
   }
 
   // Rows keep the columns eliminated since they were last tidied (skipped when read, dropped
@@ -625,8 +625,11 @@ class ActiveMatrix {
   [[gnu::noinline]] void tidy_row(i64 i) {
     const i64 s = rows_.start[i];
     Segments<false>::Index* idx = rows_.idx.data();
+    // The end is read once: the pattern's writes could be to the row's record as far as the
+    // compiler knows, both being 32-bit words.
+    const i64 e = s + rows_.len[i];
     i64 keep = s;
-    for (i64 t = s; t < s + rows_.len[i]; ++t) {
+    for (i64 t = s; t < e; ++t) {
       idx[keep] = idx[t];
       keep += done_col_[idx[t]] ? 0 : 1;
     }
@@ -684,13 +687,13 @@ class ActiveMatrix {
         const double least = c_->threshold * cmax;
         const Segments<true>::Index* const idx = cols_.idx.data();
         const double* const val = cols_.val.data();
-        const i64* const rcount = rcount_.data();
+        const Count* const rcount = rcount_.data();
         const i64 s = cols_.start[j], e = s + cols_.len[j];
         i64 row = -1;
         for (i64 t = s; t < e; ++t) {
           const double a = std::fabs(val[t]);
           const i64 i = idx[t];
-          const i64 cost = (rcount[i] - 1) * (cnt - 1);
+          const i64 cost = (i64{rcount[i]} - 1) * (cnt - 1);
           const bool better =
               (a > zero_tol) & (a >= least) & ((cost < best) | ((cost == best) & (a > best_abs)));
           best = better ? cost : best;
@@ -1583,7 +1586,12 @@ class ActiveMatrix {
   WorkVector<char> done_row_, done_col_;
   LineField<&Line::max> colmax_{col_lines_};
   WorkVector<double> mult_;
-  WorkVector<i64> pivot_rows_, pivot_cols_, hits_, rcount_;
+  WorkVector<i64> pivot_rows_, pivot_cols_, hits_;
+  // The count of each row's active entries, which the column search reads for every entry
+  // it looks at: 32 bits hold any order up to kMaxOrder.
+  using Count = std::uint32_t;
+  static_assert(kMaxOrder <= std::numeric_limits<Count>::max());
+  WorkVector<Count> rcount_;
   // The dense finish: its rows in place order, its columns, their order, the dense row of
   // each active row, the columns a step updates and their entries in the pivot row, and the
   // matrix by columns.
