@@ -589,10 +589,26 @@ class ActiveMatrix {
     active_ = nnz;
     const PositionMatrix::Index* di = pm.di.data();
     Segments<false>::Index* ridx = rows_.idx.data();
-    for (i64 j = b0_; j < b1_; ++j) {
-      for (i64 t = pm.dp[j]; t < pm.dp[j + 1]; ++t) {
-        ridx[next[di[t]]++] = static_cast<Segments<false>::Index>(j);
+    // The columns go to rows all over the pool: beyond the cache, the place of the entry
+    // kAhead on is asked for ahead (its row's next place, which may yet move on by a few).
+    const auto take_columns = [&](auto ask_ahead) {
+      constexpr i64 kAhead = 16;
+      const i64* const dp = pm.dp.data();
+      const i64 ahead_until = dp[b1_] - kAhead;
+      for (i64 j = b0_; j < b1_; ++j) {
+        const i64 t1 = dp[j + 1];
+        for (i64 t = dp[j]; t < t1; ++t) {
+          if constexpr (decltype(ask_ahead)::value) {
+            if (t < ahead_until) prefetch_for_write(ridx + next[di[t + kAhead]]);
+          }
+          ridx[next[di[t]]++] = static_cast<Segments<false>::Index>(j);
+        }
       }
+    };
+    if (nnz <= kCachedEntries) {
+      take_columns(std::false_type{});
+    } else {
+      take_columns(std::true_type{});
     }
     for (i64 j = b0_; j < b1_; ++j) list_col(j);
     for (i64 i = b0_; i < b1_; ++i) {
