@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <span>
@@ -277,20 +278,52 @@ VUK_AVX2_CLONE void rank_one_update(double* fx, i64 ld, const i64* cols, i64 cou
   for (; q < count; ++q) update_one(fx + cols[q] * ld, l, u[cols[q]], m);
 }
 
+// The passes over a front's column below take four rows a vector, written out with the
+// compiler's vector types (one AVX2 vector where the processor has it, two SSE2 halves
+// elsewhere), and the last m % 4 rows one by one. Fronts are mostly under 32 rows high: left
+// to itself, the compiler would take a loop that reads bytes 32 rows a pass and leave such a
+// column to the row-by-row rest. Comparisons of vectors give masks of all ones or zeros, and
+// x < y ? y : x of doubles is one instruction that keeps x where y is a NaN.
+using Four = double __attribute__((vector_size(32)));
+using FourBits = i64 __attribute__((vector_size(32)));
+constexpr i64 kNoKey = std::numeric_limits<i64>::max();
+constexpr FourBits kMagnitude = {kNoKey, kNoKey, kNoKey, kNoKey};  // all bits but the sign
+
+// Rows r to r + 3 of p into x (an out-parameter: a vector returned by value from a function
+// built without AVX would change the ABI).
+template <class V, class T>
+inline void load_four(V& x, const T* p) {
+  std::memcpy(&x, p, sizeof x);
+}
+
 // The rows that a column of a front admits as pivots, by key: keys[r] is the count cnt[r] of
 // row r (or 0 for every row when by_count is 0) where the column holds an entry (mark[r] != 0)
 // whose magnitude is above `zero` and at least `lim`, and kNoKey elsewhere. Returns the least
-// key. Whether an entry passes is unpredictable, so the rows are compared without a branch,
-// in masks that the compiler turns into vectors (AVX2 where the processor has it).
-constexpr i64 kNoKey = std::numeric_limits<i64>::max();
+// key. Whether an entry passes is unpredictable, so the rows are compared without a branch.
 VUK_AVX2_CLONE i64 admitted_rows(const double* __restrict f, const unsigned char* __restrict mark,
                                  const i64* __restrict cnt, double zero, double lim, i64 by_count,
                                  i64 m, i64* __restrict keys) {
   // by_count is 0 or 1: a mask selects the count, since a product of 64-bit lanes costs
   // several instructions a lane in AVX2 vectors.
   const i64 counted = -by_count;
+  const FourBits counted4 = {counted, counted, counted, counted};
+  const FourBits none4 = {kNoKey, kNoKey, kNoKey, kNoKey};
+  const Four zero4 = {zero, zero, zero, zero}, lim4 = {lim, lim, lim, lim};
+  FourBits least4 = none4;
+  i64 r = 0;
+  for (; r + 4 <= m; r += 4) {
+    FourBits x, c;
+    load_four(x, f + r);
+    load_four(c, cnt + r);
+    const Four a = reinterpret_cast<Four>(x & kMagnitude);
+    const FourBits marked = {mark[r], mark[r + 1], mark[r + 2], mark[r + 3]};
+    const FourBits ok = (marked != 0) & (a > zero4) & (a >= lim4);
+    const FourBits k = (c & counted4 & ok) | (none4 & ~ok);
+    std::memcpy(keys + r, &k, sizeof k);
+    least4 = k < least4 ? k : least4;
+  }
   i64 least = kNoKey;
-  for (i64 r = 0; r < m; ++r) {
+  for (; r < m; ++r) {
     const double a = std::fabs(f[r]);
     const i64 ok =
         -static_cast<i64>(mark[r] != 0) & -static_cast<i64>(a > zero) & -static_cast<i64>(a >= lim);
@@ -298,19 +331,30 @@ VUK_AVX2_CLONE i64 admitted_rows(const double* __restrict f, const unsigned char
     keys[r] = k;
     least = std::min(least, k);
   }
+  for (int j = 0; j < 4; ++j) least = std::min(least, static_cast<i64>(least4[j]));
   return least;
 }
 
-// The largest magnitude |f[r]| among the rows of key `key`, on the same terms. Magnitudes
-// order as the integers of their bits.
+// The largest magnitude |f[r]| among the rows of key `key`, on the same terms (0 if none).
 VUK_AVX2_CLONE double largest_at_key(const double* __restrict f, const i64* __restrict keys,
                                      i64 key, i64 m) {
-  i64 most = 0;
-  for (i64 r = 0; r < m; ++r) {
-    const i64 bits = std::bit_cast<i64>(std::fabs(f[r]));
-    most = std::max(most, bits & -static_cast<i64>(keys[r] == key));
+  const FourBits key4 = {key, key, key, key};
+  Four most4 = {0.0, 0.0, 0.0, 0.0};
+  i64 r = 0;
+  for (; r + 4 <= m; r += 4) {
+    FourBits x, k;
+    load_four(x, f + r);
+    load_four(k, keys + r);
+    const Four a = reinterpret_cast<Four>(x & kMagnitude & (k == key4));
+    most4 = most4 < a ? a : most4;
   }
-  return std::bit_cast<double>(most);
+  double most = 0.0;
+  for (; r < m; ++r) {
+    const double a = keys[r] == key ? std::fabs(f[r]) : 0.0;
+    most = most < a ? a : most;
+  }
+  for (int j = 0; j < 4; ++j) most = most < most4[j] ? most4[j] : most;
+  return most;
 }
 
 // The first row r < m of key `key` and magnitude |f[r]| = a (m if none), on the same terms:
@@ -318,25 +362,70 @@ VUK_AVX2_CLONE double largest_at_key(const double* __restrict f, const i64* __re
 VUK_AVX2_CLONE i64 first_at(const double* __restrict f, const i64* __restrict keys, i64 key,
                             double a, i64 m) {
   const i64 bits = std::bit_cast<i64>(a);
+  const FourBits key4 = {key, key, key, key}, bits4 = {bits, bits, bits, bits};
+  const FourBits m4 = {m, m, m, m};
+  FourBits row4 = {0, 1, 2, 3};
+  FourBits first4 = m4;
+  i64 r = 0;
+  for (; r + 4 <= m; r += 4) {
+    FourBits x, k;
+    load_four(x, f + r);
+    load_four(k, keys + r);
+    const FourBits hit = (k == key4) & ((x & kMagnitude) == bits4);
+    const FourBits place = (row4 & hit) | (m4 & ~hit);
+    first4 = place < first4 ? place : first4;
+    row4 += 4;
+  }
   i64 first = m;
-  for (i64 r = 0; r < m; ++r) {
+  for (; r < m; ++r) {
     const i64 hit = -static_cast<i64>(keys[r] == key) &
                     -static_cast<i64>(std::bit_cast<i64>(std::fabs(f[r])) == bits);
     first = std::min(first, (r & hit) | (m & ~hit));
   }
+  for (int j = 0; j < 4; ++j) first = std::min(first, static_cast<i64>(first4[j]));
   return first;
 }
 
-// The largest magnitude |f[r]|, r < m, not a NaN. As integers the bits of magnitudes order
-// as the magnitudes do, and NaNs lie above infinity: the compiler turns this into vectors.
+// The largest magnitude |f[r]|, r < m, not a NaN (0 if none).
 VUK_AVX2_CLONE double largest_magnitude(const double* __restrict f, i64 m) {
-  constexpr i64 kInfinity = std::bit_cast<i64>(std::numeric_limits<double>::infinity());
-  i64 most = 0;
-  for (i64 r = 0; r < m; ++r) {
-    const i64 bits = std::bit_cast<i64>(std::fabs(f[r]));
-    most = std::max(most, bits & -static_cast<i64>(bits <= kInfinity));
+  Four most4 = {0.0, 0.0, 0.0, 0.0};
+  i64 r = 0;
+  for (; r + 4 <= m; r += 4) {
+    FourBits x;
+    load_four(x, f + r);
+    const Four a = reinterpret_cast<Four>(x & kMagnitude);
+    most4 = most4 < a ? a : most4;
   }
-  return std::bit_cast<double>(most);
+  double most = 0.0;
+  for (; r < m; ++r) {
+    const double a = std::fabs(f[r]);
+    most = most < a ? a : most;
+  }
+  for (int j = 0; j < 4; ++j) most = most < most4[j] ? most4[j] : most;
+  return most;
+}
+
+// The least and the largest of cnt[r], r < m (kNoKey and 0 when m is 0).
+VUK_AVX2_CLONE void least_and_largest(const i64* __restrict cnt, i64 m, i64& least, i64& largest) {
+  FourBits low4 = {kNoKey, kNoKey, kNoKey, kNoKey}, high4 = {0, 0, 0, 0};
+  i64 r = 0;
+  for (; r + 4 <= m; r += 4) {
+    FourBits c;
+    load_four(c, cnt + r);
+    low4 = c < low4 ? c : low4;
+    high4 = high4 < c ? c : high4;
+  }
+  i64 low = kNoKey, high = 0;
+  for (; r < m; ++r) {
+    low = std::min(low, cnt[r]);
+    high = std::max(high, cnt[r]);
+  }
+  for (int j = 0; j < 4; ++j) {
+    low = std::min(low, static_cast<i64>(low4[j]));
+    high = std::max(high, static_cast<i64>(high4[j]));
+  }
+  least = low;
+  largest = high;
 }
 
 // Grows v to `size` elements, the new ones `value`, with room for no more: the front's arrays
@@ -1192,11 +1281,8 @@ class ActiveMatrix {
     }
     // No row of the front costs less than its shortest one: once a column's count times that
     // cannot reach the best cost, neither can the longer columns after it.
-    i64 shortest = std::numeric_limits<i64>::max(), longest = 0;
-    for (i64 r = 0; r < nfr_; ++r) {
-      shortest = std::min(shortest, frc_[r]);
-      longest = std::max(longest, frc_[r]);
-    }
+    i64 shortest = 0, longest = 0;
+    least_and_largest(frc_.data(), nfr_, shortest, longest);
     shortest = std::max<i64>(shortest, 1);
     // Every row's columns fit the front's room, unless a row is long.
     const bool all_fit = nfc_ + longest <= kcap_;
