@@ -1001,19 +1001,14 @@ class ActiveMatrix {
         }
         if (const auto at = offsets->find(pr); at != offsets->end()) at_pr = s + at->second;
       } else {
-        // Branch-free collection: whether a row is marked is unpredictable. The pivot row is
-        // marked too; its entry then leaves the hits.
+        // Branch-free collection: whether a row is marked is unpredictable. The same pass
+        // notes the pivot row's entry by its own mark, which never counts as a hit.
         const unsigned char* mark = mark_.data();
         for (i64 u = s; u < s + len; ++u) {
+          const unsigned m = mark[idx[u]];
           hits[nhits] = u;
-          nhits += mark[idx[u]] != 0 ? 1 : 0;
-        }
-        for (i64 h = nhits - 1; h >= 0; --h) {
-          if (idx[hits[h]] == pr) {
-            at_pr = hits[h];
-            hits[h] = hits[--nhits];
-            break;
-          }
+          nhits += (m & kInPivotColumn) != 0 ? 1 : 0;
+          at_pr = (m & kPivotRow) != 0 ? u : at_pr;
         }
       }
       if (at_pr >= 0) apj = val[at_pr];
