@@ -1826,6 +1826,10 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   // Each entry goes to a column anywhere in U. Beyond the cache, the column's next place is
   // asked for kAhead entries ahead and the place itself, then known, half as far ahead; U
   // that lies in the cache is placed straight away, since asking would only cost instructions.
+  // Up to a few megabytes (kNearEntries at 12 bytes each) the last-level cache holds U and
+  // the processor's own prefetching keeps up with the columns' places: asking ahead measured
+  // slower there (U of about 2e5 entries), and faster from about 3e5 entries on.
+  constexpr i64 kNearEntries = i64{1} << 18;
   const auto scatter = [&](auto ask_ahead) {
     constexpr i64 kAhead = 16;
     for (i64 k = 0; k < n; ++k) {
@@ -1844,7 +1848,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
       }
     }
   };
-  if (entries <= kCachedEntries) {
+  if (entries <= kNearEntries) {
     scatter(std::false_type{});
   } else {
     scatter(std::true_type{});
