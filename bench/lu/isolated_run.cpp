@@ -33,9 +33,10 @@ struct Snapshot {
   int next;
 };
 
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); NaN when the system does not say.
-double status_kb(const char* field) {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
+// A field in kB of a file like /proc/self/status ("VmRSS", "VmHWM") or /proc/meminfo
+// ("MemAvailable"); NaN when the system does not say.
+double field_kb(const char* path, const char* field) {
+  std::FILE* f = std::fopen(path, "r");
   if (f == nullptr) return NAN;
   char line[256];
   double kb = NAN;
@@ -48,6 +49,10 @@ double status_kb(const char* field) {
   }
   std::fclose(f);
   return kb;
+}
+
+double status_kb(const char* field) {
+  return field_kb("/proc/self/status", field);
 }
 
 // The child's resident memory when the peak was last restarted.
@@ -136,6 +141,12 @@ const char* step_name(int step) {
 }  // namespace
 
 void touch_fresh_memory(std::size_t bytes) {
+  // Never more than half of what the system has free: the throw-away child must not press
+  // the system into reclaiming memory, or be killed for it.
+  const double available_kb = field_kb("/proc/meminfo", "MemAvailable");
+  if (!std::isnan(available_kb)) {
+    bytes = std::min(bytes, static_cast<std::size_t>(available_kb / 2) * 1024);
+  }
   std::fflush(stdout);
   std::fflush(stderr);
   const pid_t child = ::fork();

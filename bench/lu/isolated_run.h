@@ -23,7 +23,8 @@ void restart_memory_peak();
 // that a process gives back may be handed on to the host after a short delay (a balloon
 // device's free page reporting), and the next process to touch it then pays a fault in the
 // host for each page: run right before each library's child, it gives every library the same
-// start, memory the system has just had back, whatever ran before.
+// start, memory the system has just had back, whatever ran before. At most half of the
+// memory the system has available is written.
 void touch_fresh_memory(std::size_t bytes);
 
 // The result of WORK run in a child process. When the child crashes or is still running after
