@@ -1783,14 +1783,10 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
 
   // Renumber the eliminations into the positions of the order found; U goes by columns,
   // each column in step order (an order in which its entries can be eliminated).
-  WorkVector<i64>&rpos = pass_work(0), &cpos = pass_work(1), &next = pass_work(2);
-  reserve_large_all(static_cast<std::size_t>(n + 1), rpos, cpos, next);
+  WorkVector<i64>&rpos = pass_work(0), &next = pass_work(2);
+  reserve_large_all(static_cast<std::size_t>(n + 1), rpos, next);
   rpos.resize(n);
-  cpos.resize(n);
-  for (i64 k = 0; k < n; ++k) {
-    rpos[row_of[k]] = k;
-    cpos[col_of[k]] = k;
-  }
+  for (i64 k = 0; k < n; ++k) rpos[row_of[k]] = k;
   Factors& f = *factors;
   f.clear();
   f.n = n;
@@ -1804,18 +1800,16 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   active.swap_column_pool(f.ui, f.ux);
   reserve_large(f.up, static_cast<std::size_t>(n + 1));
   f.up.assign(n + 1, 0);
-  // The record of U is spent here: its columns become their positions in the order found,
-  // so that the pass below reads them in sequence.
-  for (std::uint32_t& j : st.uj) {
-    j = static_cast<std::uint32_t>(cpos[j]);
-    ++f.up[j + 1];
-  }
-  for (i64 k = 0; k < n; ++k) f.up[k + 1] += f.up[k];
+  // The columns of U are counted, and their next places kept, by the columns' positions
+  // in pm, which the record of U holds: it is only read.
+  next.assign(n, 0);
+  for (const std::uint32_t j : st.uj) ++next[j];
+  for (i64 k = 0; k < n; ++k) f.up[k + 1] = f.up[k] + next[col_of[k]];
+  for (i64 k = 0; k < n; ++k) next[col_of[k]] = f.up[k];
   reserve_large(f.ui, st.uj.size());
   reserve_large(f.ux, st.uj.size());
   f.ui.resize(st.uj.size());
   f.ux.resize(st.uj.size());
-  next.assign(f.up.begin(), f.up.end() - 1);
   const std::uint32_t* uq = st.uj.data();
   const double* ux = st.ux.data();
   const i64 entries = static_cast<i64>(st.uj.size());
