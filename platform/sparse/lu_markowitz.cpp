@@ -280,14 +280,18 @@ VUK_AVX2_CLONE void rank_one_update(double* fx, i64 ld, const i64* cols, i64 cou
 
 // The passes over a front's column below take four rows a vector, written out with the
 // compiler's vector types (one AVX2 vector where the processor has it, two SSE2 halves
-// elsewhere), and the last m % 4 rows one by one. Fronts are mostly under 32 rows high: left
-// to itself, the compiler would take a loop that reads bytes 32 rows a pass and leave such a
-// column to the row-by-row rest. Comparisons of vectors give masks of all ones or zeros, and
+// elsewhere). Fronts are mostly under 32 rows high: left to itself, the compiler would take a
+// loop that reads bytes 32 rows a pass and leave such a column to a row-by-row rest, and even
+// a rest of one to three rows cost a tenth of a front step. So the passes over a front read
+// whole vectors past the last row: the front's block, marks, row counts and keys hold room
+// for the three rows after the last one (see open_front), and a mask of the rows below m
+// keeps what lies there out. Comparisons of vectors give masks of all ones or zeros, and
 // x < y ? y : x of doubles is one instruction that keeps x where y is a NaN.
 using Four = double __attribute__((vector_size(32)));
 using FourBits = i64 __attribute__((vector_size(32)));
 constexpr i64 kNoKey = std::numeric_limits<i64>::max();
 constexpr FourBits kMagnitude = {kNoKey, kNoKey, kNoKey, kNoKey};  // all bits but the sign
+constexpr FourBits kFirstRows = {0, 1, 2, 3};
 
 // Rows r to r + 3 of p into x (an out-parameter: a vector returned by value from a function
 // built without AVX would change the ABI).
@@ -298,8 +302,9 @@ inline void load_four(V& x, const T* p) {
 
 // The rows that a column of a front admits as pivots, by key: keys[r] is the count cnt[r] of
 // row r (or 0 for every row when by_count is 0) where the column holds an entry (mark[r] != 0)
-// whose magnitude is above `zero` and at least `lim`, and kNoKey elsewhere. Returns the least
-// key. Whether an entry passes is unpredictable, so the rows are compared without a branch.
+// whose magnitude is above `zero` and at least `lim`, and kNoKey elsewhere, up to the next
+// multiple of four past m. Returns the least key. Whether an entry passes is unpredictable,
+// so the rows are compared without a branch.
 VUK_AVX2_CLONE i64 admitted_rows(const double* __restrict f, const unsigned char* __restrict mark,
                                  const i64* __restrict cnt, double zero, double lim, i64 by_count,
                                  i64 m, i64* __restrict keys) {
@@ -307,41 +312,32 @@ VUK_AVX2_CLONE i64 admitted_rows(const double* __restrict f, const unsigned char
   // several instructions a lane in AVX2 vectors.
   const i64 counted = -by_count;
   const FourBits counted4 = {counted, counted, counted, counted};
-  const FourBits none4 = {kNoKey, kNoKey, kNoKey, kNoKey};
+  const FourBits none4 = {kNoKey, kNoKey, kNoKey, kNoKey}, m4 = {m, m, m, m};
   const Four zero4 = {zero, zero, zero, zero}, lim4 = {lim, lim, lim, lim};
-  FourBits least4 = none4;
-  i64 r = 0;
-  for (; r + 4 <= m; r += 4) {
+  FourBits least4 = none4, row4 = kFirstRows;
+  for (i64 r = 0; r < m; r += 4, row4 += 4) {
     FourBits x, c;
     load_four(x, f + r);
     load_four(c, cnt + r);
     const Four a = reinterpret_cast<Four>(x & kMagnitude);
     const FourBits marked = {mark[r], mark[r + 1], mark[r + 2], mark[r + 3]};
-    const FourBits ok = (marked != 0) & (a > zero4) & (a >= lim4);
+    const FourBits ok = (row4 < m4) & (marked != 0) & (a > zero4) & (a >= lim4);
     const FourBits k = (c & counted4 & ok) | (none4 & ~ok);
     std::memcpy(keys + r, &k, sizeof k);
     least4 = k < least4 ? k : least4;
   }
   i64 least = kNoKey;
-  for (; r < m; ++r) {
-    const double a = std::fabs(f[r]);
-    const i64 ok =
-        -static_cast<i64>(mark[r] != 0) & -static_cast<i64>(a > zero) & -static_cast<i64>(a >= lim);
-    const i64 k = (cnt[r] & counted & ok) | (kNoKey & ~ok);
-    keys[r] = k;
-    least = std::min(least, k);
-  }
   for (int j = 0; j < 4; ++j) least = std::min(least, static_cast<i64>(least4[j]));
   return least;
 }
 
-// The largest magnitude |f[r]| among the rows of key `key`, on the same terms (0 if none).
+// The largest magnitude |f[r]| among the rows of key `key` (not kNoKey), on the same terms
+// (0 if none). The rows past m have no key.
 VUK_AVX2_CLONE double largest_at_key(const double* __restrict f, const i64* __restrict keys,
                                      i64 key, i64 m) {
   const FourBits key4 = {key, key, key, key};
   Four most4 = {0.0, 0.0, 0.0, 0.0};
-  i64 r = 0;
-  for (; r + 4 <= m; r += 4) {
+  for (i64 r = 0; r < m; r += 4) {
     FourBits x, k;
     load_four(x, f + r);
     load_four(k, keys + r);
@@ -349,10 +345,6 @@ VUK_AVX2_CLONE double largest_at_key(const double* __restrict f, const i64* __re
     most4 = most4 < a ? a : most4;
   }
   double most = 0.0;
-  for (; r < m; ++r) {
-    const double a = keys[r] == key ? std::fabs(f[r]) : 0.0;
-    most = most < a ? a : most;
-  }
   for (int j = 0; j < 4; ++j) most = most < most4[j] ? most4[j] : most;
   return most;
 }
@@ -364,29 +356,22 @@ VUK_AVX2_CLONE i64 first_at(const double* __restrict f, const i64* __restrict ke
   const i64 bits = std::bit_cast<i64>(a);
   const FourBits key4 = {key, key, key, key}, bits4 = {bits, bits, bits, bits};
   const FourBits m4 = {m, m, m, m};
-  FourBits row4 = {0, 1, 2, 3};
-  FourBits first4 = m4;
-  i64 r = 0;
-  for (; r + 4 <= m; r += 4) {
+  FourBits first4 = m4, row4 = kFirstRows;
+  for (i64 r = 0; r < m; r += 4, row4 += 4) {
     FourBits x, k;
     load_four(x, f + r);
     load_four(k, keys + r);
     const FourBits hit = (k == key4) & ((x & kMagnitude) == bits4);
     const FourBits place = (row4 & hit) | (m4 & ~hit);
     first4 = place < first4 ? place : first4;
-    row4 += 4;
   }
   i64 first = m;
-  for (; r < m; ++r) {
-    const i64 hit = -static_cast<i64>(keys[r] == key) &
-                    -static_cast<i64>(std::bit_cast<i64>(std::fabs(f[r])) == bits);
-    first = std::min(first, (r & hit) | (m & ~hit));
-  }
   for (int j = 0; j < 4; ++j) first = std::min(first, static_cast<i64>(first4[j]));
   return first;
 }
 
-// The largest magnitude |f[r]|, r < m, not a NaN (0 if none).
+// The largest magnitude |f[r]|, r < m, not a NaN (0 if none), of an array that ends at m:
+// the last m % 4 rows one by one.
 VUK_AVX2_CLONE double largest_magnitude(const double* __restrict f, i64 m) {
   Four most4 = {0.0, 0.0, 0.0, 0.0};
   i64 r = 0;
@@ -405,21 +390,37 @@ VUK_AVX2_CLONE double largest_magnitude(const double* __restrict f, i64 m) {
   return most;
 }
 
-// The least and the largest of cnt[r], r < m (kNoKey and 0 when m is 0).
+// The same for a column of a front, which holds room past row m.
+VUK_AVX2_CLONE double largest_in_front_column(const double* __restrict f, i64 m) {
+  const FourBits m4 = {m, m, m, m};
+  Four most4 = {0.0, 0.0, 0.0, 0.0};
+  FourBits row4 = kFirstRows;
+  for (i64 r = 0; r < m; r += 4, row4 += 4) {
+    FourBits x;
+    load_four(x, f + r);
+    const Four a = reinterpret_cast<Four>(x & kMagnitude & (row4 < m4));
+    most4 = most4 < a ? a : most4;
+  }
+  double most = 0.0;
+  for (int j = 0; j < 4; ++j) most = most < most4[j] ? most4[j] : most;
+  return most;
+}
+
+// The least and the largest of cnt[r], r < m (kNoKey and 0 when m is 0), of an array with
+// room past m.
 VUK_AVX2_CLONE void least_and_largest(const i64* __restrict cnt, i64 m, i64& least, i64& largest) {
-  FourBits low4 = {kNoKey, kNoKey, kNoKey, kNoKey}, high4 = {0, 0, 0, 0};
-  i64 r = 0;
-  for (; r + 4 <= m; r += 4) {
+  const FourBits none4 = {kNoKey, kNoKey, kNoKey, kNoKey}, m4 = {m, m, m, m};
+  FourBits low4 = none4, high4 = {0, 0, 0, 0}, row4 = kFirstRows;
+  for (i64 r = 0; r < m; r += 4, row4 += 4) {
     FourBits c;
     load_four(c, cnt + r);
-    low4 = c < low4 ? c : low4;
-    high4 = high4 < c ? c : high4;
+    const FourBits live = row4 < m4;
+    const FourBits low = (c & live) | (none4 & ~live);
+    const FourBits high = c & live;
+    low4 = low < low4 ? low : low4;
+    high4 = high4 < high ? high : high4;
   }
   i64 low = kNoKey, high = 0;
-  for (; r < m; ++r) {
-    low = std::min(low, cnt[r]);
-    high = std::max(high, cnt[r]);
-  }
   for (int j = 0; j < 4; ++j) {
     low = std::min(low, static_cast<i64>(low4[j]));
     high = std::max(high, static_cast<i64>(high4[j]));
@@ -1094,7 +1095,7 @@ class ActiveMatrix {
 
   // Largest magnitude in front column c.
   double front_max(i64 c) {
-    if (fmax_[c] < 0.0) fmax_[c] = largest_magnitude(&fx_[c * ld_], nfr_);
+    if (fmax_[c] < 0.0) fmax_[c] = largest_in_front_column(&fx_[c * ld_], nfr_);
     return fmax_[c];
   }
 
@@ -1118,14 +1119,18 @@ class ActiveMatrix {
     // take_column_entries), takes its largest size at once: ld_ <= cap / 16 (k0 >= 8 and
     // m0 <= cap / 32), so ld_ * (kcap_ + 1) <= cap + cap / 16. Grown front by front to the
     // size each one needs, it went through several sizes, which left the storage of the
-    // analysis less densely packed (a higher memory peak).
+    // analysis less densely packed (a higher memory peak). The spare column is also the
+    // room past the rows of the last column (ld_ >= m0 >= 8).
     if (const i64 block = std::max(cap + cap / 16, ld_ * (kcap_ + 1));
         static_cast<i64>(fx_.size()) < block) {
       grow_to(fx_, block, 0.0);
       grow_to(fm_, block, 0);
     }
     if (static_cast<i64>(frows_.size()) < ld_ + 1) {
-      for (auto* v : {&frows_, &frc_, &fill_rows_, &row_keys_}) grow_to(*v, ld_ + 1, 0);
+      // Three places more for the row counts and keys: the passes over a front's column
+      // read whole vectors of four rows.
+      for (auto* v : {&frows_, &fill_rows_}) grow_to(*v, ld_ + 1, 0);
+      for (auto* v : {&frc_, &row_keys_}) grow_to(*v, ld_ + 4, 0);
       grow_to(rowfill_, ld_ + 1, 0);
       grow_to(l_, ld_ + 1, 0.0);
       grow_to(lmask_, ld_ + 1, 0);
