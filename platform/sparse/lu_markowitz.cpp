@@ -429,6 +429,41 @@ VUK_AVX2_CLONE void least_and_largest(const i64* __restrict cnt, i64 m, i64& lea
   largest = high;
 }
 
+// The fill that a rank-one update makes in a column of a front, mark[0..m): where the
+// multipliers' marks lmark[r] (0 or kFilled) are set and mark[r] is not, the slot becomes
+// fill (mark[r] takes lmark[r]) and row r's count rowfill[r] grows by lmark[r]. Returns the
+// new fill in units of the mark. Sixteen rows a vector, the last one masked to the rows below
+// m: past them it writes back the marks it read, which may be the first ones of the next
+// column (the block has room for a column past the last one, and ld_ >= 16), and adds 0 to
+// the counts (rowfill has room for 16 more).
+using SixteenMarks = unsigned char __attribute__((vector_size(16)));
+using SixteenCounts = std::uint16_t __attribute__((vector_size(32)));
+VUK_AVX2_CLONE unsigned column_fill(unsigned char* __restrict mark,
+                                    const unsigned char* __restrict lmark,
+                                    std::uint16_t* __restrict rowfill, i64 m) {
+  const SixteenMarks places = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  SixteenCounts added16 = {};
+  for (i64 r = 0; r < m; r += 16) {
+    const auto below = static_cast<unsigned char>(std::min<i64>(m - r, 16));
+    SixteenMarks old, l;
+    SixteenCounts counts;
+    load_four(old, mark + r);
+    load_four(l, lmark + r);
+    load_four(counts, rowfill + r);
+    l &= reinterpret_cast<SixteenMarks>(places < below);
+    const SixteenMarks fresh = l & reinterpret_cast<SixteenMarks>(old == 0);
+    const SixteenCounts wide = __builtin_convertvector(fresh, SixteenCounts);
+    counts += wide;
+    added16 += wide;
+    const SixteenMarks now = old | l;
+    std::memcpy(mark + r, &now, sizeof now);
+    std::memcpy(rowfill + r, &counts, sizeof counts);
+  }
+  unsigned added = 0;
+  for (int j = 0; j < 16; ++j) added += added16[j];
+  return added;
+}
+
 // Grows v to `size` elements, the new ones `value`, with room for no more: the front's arrays
 // grow to the largest front met, and growing by doubling would leave up to half of their
 // storage unused.
@@ -1120,7 +1155,8 @@ class ActiveMatrix {
     // m0 <= cap / 32), so ld_ * (kcap_ + 1) <= cap + cap / 16. Grown front by front to the
     // size each one needs, it went through several sizes, which left the storage of the
     // analysis less densely packed (a higher memory peak). The spare column is also the
-    // room past the rows of the last column (ld_ >= m0 >= 8).
+    // room past the rows of the last column: ld_ >= 16, since 4 * m0 * k0 <= cap makes
+    // cap / (2 * k0) >= 2 * m0 >= 16.
     if (const i64 block = std::max(cap + cap / 16, ld_ * (kcap_ + 1));
         static_cast<i64>(fx_.size()) < block) {
       grow_to(fx_, block, 0.0);
@@ -1131,9 +1167,9 @@ class ActiveMatrix {
       // read whole vectors of four rows.
       for (auto* v : {&frows_, &fill_rows_}) grow_to(*v, ld_ + 1, 0);
       for (auto* v : {&frc_, &row_keys_}) grow_to(*v, ld_ + 4, 0);
-      grow_to(rowfill_, ld_ + 1, 0);
+      grow_to(rowfill_, ld_ + 16, 0);
       grow_to(l_, ld_ + 1, 0.0);
-      grow_to(lmask_, ld_ + 1, 0);
+      grow_to(lmask_, ld_ + 16, 0);
     }
     if (static_cast<i64>(fcols_.size()) < kcap_ + 1) {
       for (auto* v : {&fcols_, &fccount_, &ucols_}) grow_to(*v, kcap_ + 1, 0);
@@ -1488,16 +1524,7 @@ class ActiveMatrix {
       fmax[c] = -1.0;
       if (fccount[c] == m) continue;
       any_fill = true;
-      unsigned char* __restrict mk = fm + c * ld;
-      unsigned added = 0;
-      for (i64 r = 0; r < m; ++r) {
-        const unsigned char old = mk[r];
-        // A mask, not a choice between values: the compiler would make that a branch.
-        const auto fresh = static_cast<unsigned char>(lmv[r] & -static_cast<int>(old == 0));
-        rowfill[r] = static_cast<std::uint16_t>(rowfill[r] + fresh);
-        added += fresh;
-        mk[r] = static_cast<unsigned char>(old | lmv[r]);
-      }
+      unsigned added = column_fill(fm + c * ld, lmv, rowfill, m);
       added /= kFilled;
       fccount[c] += added;
       fills += added;
