@@ -300,6 +300,55 @@ inline void load_four(V& x, const T* p) {
   std::memcpy(&x, p, sizeof x);
 }
 
+// As rank_one_update for columns of a front whose rows up to the next multiple of four past
+// m lie in their own column (the caller checks): whole vectors of four rows, without the
+// last m % 4 rows one by one. The rows past m are no longer the front's: what the update
+// writes there is never read, since a row that joins the front clears its places first.
+inline void front_update_four(double* __restrict f0, double* __restrict f1, double* __restrict f2,
+                              double* __restrict f3, const double* __restrict l, double u0,
+                              double u1, double u2, double u3, i64 m) {
+  const Four v0 = {u0, u0, u0, u0}, v1 = {u1, u1, u1, u1};
+  const Four v2 = {u2, u2, u2, u2}, v3 = {u3, u3, u3, u3};
+  for (i64 r = 0; r < m; r += 4) {
+    Four lr, x0, x1, x2, x3;
+    load_four(lr, l + r);
+    load_four(x0, f0 + r);
+    load_four(x1, f1 + r);
+    load_four(x2, f2 + r);
+    load_four(x3, f3 + r);
+    x0 -= lr * v0;
+    x1 -= lr * v1;
+    x2 -= lr * v2;
+    x3 -= lr * v3;
+    std::memcpy(f0 + r, &x0, sizeof x0);
+    std::memcpy(f1 + r, &x1, sizeof x1);
+    std::memcpy(f2 + r, &x2, sizeof x2);
+    std::memcpy(f3 + r, &x3, sizeof x3);
+  }
+}
+
+VUK_AVX2_CLONE void front_rank_one_update(double* fx, i64 ld, const i64* cols, i64 count,
+                                          const double* u, const double* l, i64 m) {
+  i64 q = 0;
+  for (; q + 4 <= count; q += 4) {
+    front_update_four(fx + cols[q] * ld, fx + cols[q + 1] * ld, fx + cols[q + 2] * ld,
+                      fx + cols[q + 3] * ld, l, u[cols[q]], u[cols[q + 1]], u[cols[q + 2]],
+                      u[cols[q + 3]], m);
+  }
+  for (; q < count; ++q) {
+    double* __restrict f = fx + cols[q] * ld;
+    const double uq = u[cols[q]];
+    const Four v = {uq, uq, uq, uq};
+    for (i64 r = 0; r < m; r += 4) {
+      Four lr, x;
+      load_four(lr, l + r);
+      load_four(x, f + r);
+      x -= lr * v;
+      std::memcpy(f + r, &x, sizeof x);
+    }
+  }
+}
+
 // The rows that a column of a front admits as pivots, by key: keys[r] is the count cnt[r] of
 // row r (or 0 for every row when by_count is 0) where the column holds an entry (mark[r] != 0)
 // whose magnitude is above `zero` and at least `lim`, and kNoKey elsewhere, up to the next
@@ -1511,7 +1560,11 @@ class ActiveMatrix {
     const unsigned char* __restrict lmv = lm;
     const i64 ld = ld_;
     const i64* ucols = ucols_.data();
-    rank_one_update(fx_.data(), ld, ucols, nu, u_.data(), lv, m);
+    if (((m + 3) & ~i64{3}) <= ld) {
+      front_rank_one_update(fx_.data(), ld, ucols, nu, u_.data(), lv, m);
+    } else {
+      rank_one_update(fx_.data(), ld, ucols, nu, u_.data(), lv, m);
+    }
     i64 q = 0;
     std::uint16_t* __restrict rowfill = rowfill_.data();
     double* fmax = fmax_.data();
