@@ -238,5 +238,104 @@ TEST(MarkowitzFronts, RankDeficientUnitsGiveTheRankAndZeroPivotsLast) {
   }
 }
 
+// A dense unit of r rows and r - 1 columns, whose last column also holds row 0, and a tail:
+// tail rows r .. r + t - 1, dense in the tail columns (diagonally dominant), each holding a
+// small entry of the unit's last column, the "stream". The unit's first pivot opens a front
+// of r rows; the unit's own columns go first, row 0 brings the stream into the front, and
+// the unit's last row, which also holds the first three tail columns, is left with the
+// stream as its only column in the front. That pivot passes the threshold (the tail's
+// stream entries are a thousandth of it) and costs little, so the front takes it: the t
+// tail rows join, and the front holds t + 1 rows at once.
+Columns unit_and_tail(i64 r, i64 t) {
+  Columns a(r + t);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> u(0.5, 1.0);
+  const i64 stream = r - 1;
+  for (i64 i = 0; i < r; ++i) {
+    for (i64 j = 0; j < stream; ++j) a.put(i, j, i == j ? 4.0 : u(rng));
+  }
+  a.put(0, stream, u(rng));
+  for (i64 k = 0; k < 3; ++k) a.put(r - 1, r + k, u(rng));
+  for (i64 i = r; i < r + t; ++i) {
+    a.put(i, stream, 1e-3 * u(rng));
+    for (i64 j = r; j < r + t; ++j) a.put(i, j, i == j ? 30.0 : u(rng));
+  }
+  return a;
+}
+
+// A front's rank-one update takes whole vectors of four rows past the front's last row only
+// where the next multiple of four still lies in the front's room (its columns' leading
+// dimension): a room of 4k + 2 rows holds none past 4k + 1 rows, one of 4k + 3 none past 4k + 1
+// or 4k + 2. Here the stream's pivot leaves the front exactly such a number of rows. The
+// opening pivot's row holds 8 columns and its column 9 rows, so the room is 26 rows with the
+// default front room and a sixteenth of a smaller one (23, 22, 18). Largest room first: each
+// analysis reuses the work space of the one before, whose multipliers lie past the next
+// front's room, where an update that ran past its columns would take them into the next
+// column's first rows. (The first front is the largest that a fresh work space has held: such
+// an update would read past the multipliers' storage.)
+TEST(MarkowitzFronts, AFrontWhoseRowsFillItsRoomIsUpdatedWithinItsColumns) {
+  struct Case {
+    i64 entries, tail;  // front room; tail rows, the front's rows after the stream's pivot
+  };
+  for (const Case c : {Case{MarkowitzControls{}.front_entries, 25}, Case{370, 22}, Case{370, 21},
+                       Case{360, 21}, Case{300, 17}}) {
+    SCOPED_TRACE(::testing::Message() << "front entries " << c.entries << ", tail " << c.tail);
+    const i64 unit = 9, stream = unit - 1;
+    const Columns a = unit_and_tail(unit, c.tail);
+    const Analysis r = analyse(a, c.entries);
+    ASSERT_TRUE(r.complete);
+    expect_sound_factors(a, r, 0.1);
+    // The stream's pivot follows the unit's columns, in the unit's last row, with every tail
+    // row below it.
+    EXPECT_EQ(r.col_of[stream], stream);
+    EXPECT_EQ(r.row_of[stream], unit - 1);
+    EXPECT_EQ(r.factors.lp[stream + 1] - r.factors.lp[stream], c.tail);
+  }
+}
+
+// Once a pivot row leaves a front, its entries no longer count in the threshold of their
+// columns. Here the first pivot's row holds by far the largest entry of column 1 (100, against
+// at most 1 below it), and after that pivot column 1 is the only column where the least
+// Markowitz cost lies: it has the fewest entries (its ten rows in the unit, filled by the
+// first pivot, and one outside), every unit row has the same count, and its entries in those
+// rows pass the threshold against the column's active entries. So the second pivot must be
+// in column 1, whatever row of equal cost the search prefers; a threshold that still saw the
+// departed 100 would admit no row there and take a costlier column.
+//
+// The unit is 11 x 11 (rows and columns 0 .. 10). Column 0 has only the unit's rows and the
+// last one holds its pivot (10, the rest a thousandth, so that the first update hardly
+// changes column 1); row 10 has only the unit's columns. Column 1 has one entry below the
+// unit, the other unit columns two, and rows 0 .. 9 one entry right of it, in a dense outer
+// block of 12 with a strong diagonal: (10, 0) is the one pivot of least cost to start with.
+TEST(MarkowitzFronts, ALeavingPivotRowNoLongerCountsInTheThresholdOfItsColumns) {
+  const i64 unit = 11, outer = 12;
+  Columns a(unit + outer);
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> u(0.5, 1.0);
+  auto outer_index = [&](i64 k) { return unit + k % outer; };
+  for (i64 i = 0; i + 1 < unit; ++i) a.put(i, 0, 1e-3 * u(rng));
+  a.put(unit - 1, 0, 10.0);
+  for (i64 j = 1; j < unit; ++j) {
+    for (i64 i = 0; i < unit; ++i) a.put(i, j, i == j ? 1.0 : u(rng));
+    a.put(outer_index(j), j, u(rng));
+    if (j > 1) a.put(outer_index(j + 1), j, u(rng));
+  }
+  a.put(unit - 1, 1, 100.0);
+  for (i64 i = 0; i + 1 < unit; ++i) a.put(i, outer_index(i), u(rng));
+  for (i64 i = unit; i < unit + outer; ++i) {
+    for (i64 j = unit; j < unit + outer; ++j) a.put(i, j, i == j ? 30.0 : u(rng));
+  }
+  // The sparse search alone, without fronts, takes the same two pivots.
+  for (const i64 entries : {i64{0}, MarkowitzControls{}.front_entries}) {
+    SCOPED_TRACE(entries);
+    const Analysis r = analyse(a, entries);
+    ASSERT_TRUE(r.complete);
+    expect_sound_factors(a, r, 0.1);
+    EXPECT_EQ(r.row_of[0], unit - 1);
+    EXPECT_EQ(r.col_of[0], 0);
+    EXPECT_EQ(r.col_of[1], 1);
+  }
+}
+
 }  // namespace
 }  // namespace vuk::sparse
