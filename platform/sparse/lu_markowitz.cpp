@@ -1163,6 +1163,10 @@ class ActiveMatrix {
   static constexpr unsigned char kFromStorage = 1;
   static constexpr unsigned char kFilled = 2;
 
+  i64 column_count_in_front(i64 c) const {
+    return fccount_[c] + cols_.len[fcols_[c]];
+  }
+
   // The entries of front row r in the front's columns. Only a pivot row and the rare row
   // whose columns might not fit the front need the count: it is not kept up to date as
   // entries move in, which would cost more than counting it where it is read.
@@ -1181,7 +1185,7 @@ class ActiveMatrix {
 
   // Largest magnitude in the storage part of front column c (rows outside the front).
   double storage_max(i64 c) {
-    if (smax_[c] < 0.0) smax_[c] = fslen_[c] == 0 ? 0.0 : stored_max(fcols_[c]);
+    if (smax_[c] < 0.0) smax_[c] = stored_max(fcols_[c]);
     return smax_[c];
   }
 
@@ -1217,7 +1221,7 @@ class ActiveMatrix {
       grow_to(lmask_, ld_ + 16, 0);
     }
     if (static_cast<i64>(fcols_.size()) < kcap_ + 1) {
-      for (auto* v : {&fcols_, &fccount_, &fslen_, &ucols_}) grow_to(*v, kcap_ + 1, 0);
+      for (auto* v : {&fcols_, &fccount_, &ucols_}) grow_to(*v, kcap_ + 1, 0);
       for (auto* v : {&u_, &fmax_, &smax_}) grow_to(*v, kcap_ + 1, 0.0);
     }
     front_open_ = true;
@@ -1254,11 +1258,11 @@ class ActiveMatrix {
     for (i64 c = 0; c < nfc_; ++c) {
       std::fill(&fx_[c * ld_ + first], &fx_[c * ld_ + nfr_], 0.0);
       std::fill(&fm_[c * ld_ + first], &fm_[c * ld_ + nfr_], 0);
-      by_columns += fslen_[c];
+      by_columns += cols_.len[fcols_[c]];
     }
     if (by_columns <= 4 * by_rows) {
       for (i64 c = 0; c < nfc_; ++c) {
-        if (fslen_[c] > 0) take_column_entries(c, first);
+        if (cols_.len[fcols_[c]] > 0) take_column_entries(c, first);
       }
       return;
     }
@@ -1273,7 +1277,6 @@ class ActiveMatrix {
         const i64 at = find_row(s, s + cols_.len[j], i);
         const double v = cols_.val[at];
         cols_.remove_at(j, at);
-        --fslen_[c];
         fx_[c * ld_ + r] = v;
         fm_[c * ld_ + r] = kFromStorage;
         ++fccount_[c];
@@ -1331,7 +1334,6 @@ class ActiveMatrix {
       mk[at] = kFromStorage;
     }
     cols_.len[j] = keep - s;
-    fslen_[c] = keep - s;
     fccount_[c] += e - keep;
     fmax_[c] = -1.0;
     smax_[c] = -1.0;
@@ -1345,31 +1347,22 @@ class ActiveMatrix {
     // The columns of least count, a few of them.
     i64 cand[kFrontColumnsSearched];
     i64 ccount[kFrontColumnsSearched];
-    // Keys of count and place, in that order, keep the least four without a branch per
-    // column: whether a column enters is unpredictable. A column of no entries gets the key
-    // that no column reaches. Counts and places fit 32 bits (the active matrix's rows do).
-    static_assert(kFrontColumnsSearched == 4);
-    constexpr std::uint64_t kNone = ~std::uint64_t{0};
-    std::uint64_t k0 = kNone, k1 = kNone, k2 = kNone, k3 = kNone;
-    const i64* fccount = fccount_.data();
-    const i64* fslen = fslen_.data();
-    for (i64 c = 0; c < nfc_; ++c) {
-      const auto cc = static_cast<std::uint64_t>(fccount[c] + fslen[c]);
-      std::uint64_t x = cc == 0 ? kNone : (cc << 32) | static_cast<std::uint64_t>(c);
-      std::uint64_t y = std::max(k0, x);
-      k0 = std::min(k0, x);
-      x = std::max(k1, y);
-      k1 = std::min(k1, y);
-      y = std::max(k2, x);
-      k2 = std::min(k2, x);
-      k3 = std::min(k3, y);
-    }
     i64 ncand = 0;
-    for (const std::uint64_t k : {k0, k1, k2, k3}) {
-      if (k == kNone) break;
-      cand[ncand] = static_cast<i64>(k & 0xffffffffu);
-      ccount[ncand] = static_cast<i64>(k >> 32);
-      ++ncand;
+    for (i64 c = 0; c < nfc_; ++c) {
+      const i64 cc = column_count_in_front(c);
+      if (cc == 0) continue;
+      if (ncand < kFrontColumnsSearched) {
+        ++ncand;
+      } else if (cc >= ccount[ncand - 1]) {
+        continue;
+      }
+      i64 p = ncand - 1;
+      for (; p > 0 && ccount[p - 1] > cc; --p) {
+        cand[p] = cand[p - 1];
+        ccount[p] = ccount[p - 1];
+      }
+      cand[p] = c;
+      ccount[p] = cc;
     }
     // No row of the front costs less than its shortest one: once a column's count times that
     // cannot reach the best cost, neither can the longer columns after it.
@@ -1385,9 +1378,10 @@ class ActiveMatrix {
     for (i64 q = 0; q < ncand; ++q) {
       if ((ccount[q] - 1) * (shortest - 1) > best) break;
       const i64 c = cand[q];
+      const i64 j = fcols_[c];
       const double cmax = std::max(front_max(c), storage_max(c));
       if (cmax <= c_->zero_tol) continue;
-      const i64 extra_rows = fslen_[c];
+      const i64 extra_rows = cols_.len[j];
       if (nfr_ + extra_rows > ld_) continue;
       const double* f = &fx_[c * ld_];
       const unsigned char* mk = &fm_[c * ld_];
@@ -1457,7 +1451,7 @@ class ActiveMatrix {
     const i64 pc = fcols_[cl];
     // Bring in the rows of the pivot column and the columns of the pivot row that are still
     // outside the front.
-    if (fslen_[cl] > 0) {
+    if (cols_.len[pc] > 0) {
       extra_rows_.assign(cols_.idx.begin() + cols_.start[pc],
                          cols_.idx.begin() + cols_.start[pc] + cols_.len[pc]);
       add_front_rows(extra_rows_.data(), static_cast<i64>(extra_rows_.size()));
@@ -1546,7 +1540,6 @@ class ActiveMatrix {
       fcols_[cl] = fcols_[lc];
       fcol_of_[fcols_[cl]] = static_cast<std::int32_t>(cl);
       fccount_[cl] = fccount_[lc];
-      fslen_[cl] = fslen_[lc];
       fmax_[cl] = fmax_[lc];
       smax_[cl] = smax_[lc];
       u_[cl] = u_[lc];
@@ -1816,10 +1809,6 @@ class ActiveMatrix {
   WorkVector<unsigned char> fm_, lmask_;
   WorkVector<i64> row_keys_;
   WorkVector<i64> frows_, fcols_, fccount_, frc_, ucols_, extra_, fill_rows_;
-  // Entries of each front column still in the storage (rows outside the front): the search
-  // reads them for every column at every step, which the columns' records would make a
-  // gather. Kept where entries leave the storage for the front.
-  WorkVector<i64> fslen_;
   // Places in the front of the rows and columns (-1: outside), read once per entry that a
   // column moving into the front holds: four bytes each keep them in cache.
   WorkVector<std::int32_t> frow_of_, fcol_of_;
