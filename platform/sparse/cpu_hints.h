@@ -2,6 +2,8 @@
 // ahead of their use.
 #pragma once
 
+#include <type_traits>
+
 // Builds a function a second time for AVX2 where the compiler and the loader can pick between
 // the two at load time (x86-64 with GNU ifuncs); elsewhere the one plain build.
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__)
@@ -20,6 +22,18 @@ inline void prefetch(const void* p) {
 }
 inline void prefetch_for_write(void* p) {
   __builtin_prefetch(p, 1);
+}
+
+// Runs f(std::true_type{}) where `on` holds and f(std::false_type{}) elsewhere: a loop written
+// once and built twice, with and without a step that pays on one side only (asking for places
+// ahead beyond the cache, say), which the loop tests with `if constexpr`.
+template <class F>
+inline void built_twice(bool on, F&& f) {
+  if (on) {
+    f(std::true_type{});
+  } else {
+    f(std::false_type{});
+  }
 }
 
 }  // namespace vuk::sparse

@@ -779,11 +779,7 @@ class ActiveMatrix {
         }
       }
     };
-    if (nnz <= kCachedEntries) {
-      take_columns(std::false_type{});
-    } else {
-      take_columns(std::true_type{});
-    }
+    built_twice(nnz > kCachedEntries, take_columns);
     for (i64 j = b0_; j < b1_; ++j) list_col(j);
     for (i64 i = b0_; i < b1_; ++i) {
       rows_.len[i] = rcount_[i];
@@ -1927,11 +1923,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
       }
     }
   };
-  if (entries <= kNearEntries) {
-    scatter(std::false_type{});
-  } else {
-    scatter(std::true_type{});
-  }
+  built_twice(entries > kNearEntries, scatter);
   f.diag.swap(st.diag);
   f.zero.assign(n, 0);
   f.rank = n;

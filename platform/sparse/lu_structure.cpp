@@ -158,11 +158,7 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
       }
     }
   };
-  if (load) {
-    place(std::true_type{});
-  } else {
-    place(std::false_type{});
-  }
+  built_twice(load, place);
 
   // Repeated (row, column) pairs: a column holds a row twice. Diagonal column q marks its
   // rows with q, lower column q with n + q, so that one mark vector serves both without
