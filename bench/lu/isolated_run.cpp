@@ -104,10 +104,12 @@ void send_snapshot(int fd, const LibraryRun& run, int next) {
   write_all(fd, &s, sizeof s);
 }
 
-// The failure, then each remark, one a line.
+// The failure, then each remark, one a line: its number of calls, a space and its text.
 void send_text(int fd, const LibraryRun& run) {
   std::string text = run.failure;
-  for (const std::string& r : run.remarks) text += "\n" + r;
+  for (const auto& [remark, calls] : run.remarks) {
+    text += "\n" + std::to_string(calls) + " " + remark;
+  }
   const std::uint64_t size = text.size();
   write_all(fd, &kTextTag, 1);
   write_all(fd, &size, sizeof size);
@@ -227,7 +229,10 @@ LibraryRun run_isolated(const std::function<LibraryRun(const ProgressReport&)>& 
       while (line_end != std::string::npos) {
         const std::size_t start = line_end + 1;
         line_end = text.find('\n', start);
-        out.remarks.push_back(text.substr(start, line_end - start));
+        const std::string line = text.substr(start, line_end - start);
+        const std::size_t space = line.find(' ');
+        out.remarks.emplace_back(line.substr(space == std::string::npos ? line.size() : space + 1),
+                                 std::atoi(line.c_str()));
       }
       complete = true;
     } else {

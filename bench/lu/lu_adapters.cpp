@@ -41,12 +41,4 @@ void SparseLu::remark(const std::string& text) {
   }
 }
 
-std::vector<std::string> SparseLu::remarks() const {
-  std::vector<std::string> out;
-  for (const auto& [text, calls] : remarks_) {
-    out.push_back(text + " (" + std::to_string(calls) + (calls == 1 ? " call)" : " calls)"));
-  }
-  return out;
-}
-
 }  // namespace vuk::bench

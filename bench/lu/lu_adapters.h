@@ -50,7 +50,7 @@ class SparseLu {
   // Why the last call failed.
   std::string failure;
   // What calls that succeeded warned of, each with the number of calls that did.
-  std::vector<std::string> remarks() const;
+  const std::vector<std::pair<std::string, int>>& remarks() const { return remarks_; }
 
  protected:
   void remark(const std::string& text);

@@ -1,5 +1,6 @@
 #include "lu_report.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -9,8 +10,11 @@ namespace vuk::bench {
 
 namespace {
 
-constexpr double kFillGoal = 1.2;        // the library's fill at most this times KLU's
-constexpr double kLinearGoal = 1.1;      // growth exponent counted as close to linear
+constexpr double kFillGoal = 1.2;    // the library's fill at most this times KLU's
+constexpr double kLinearGoal = 1.1;  // growth exponent counted as close to linear
+// The plant sizes over which the growth goal is judged.
+constexpr std::int64_t kGrowthFrom = 10000, kGrowthTo = 1000000;
+constexpr const char* kGrowthSpan = "1e4-1e6";
 constexpr double kResidualFlag = 1e-10;  // residuals above this are marked
 
 std::string format(const char* pattern, double value) {
@@ -92,6 +96,12 @@ void print_header() {
       "Right before each library's process a throw-away process writes and frees more memory "
       "than any library takes on the matrix,\nso that every library's cold call starts from the "
       "same state of the system's free memory, whichever ran before.\n"
+      "Rounds: each matrix is measured in rounds, each running every library's process once, the "
+      "order rotating from round to round (round r\nstarts with vuk, KLU or UMFPACK for r mod 3 = "
+      "0, 1 or 2), so that the machine's slower and faster spells fall on every library alike.\n"
+      "A time is the median over the rounds (of the warm medians, of the first calls), the "
+      "repetitions shown are those of all rounds together,\nthe memory peak is the largest of the "
+      "rounds'. The spread table shows how much each round's vuk/KLU moved.\n"
       "factor: analysis and factorisation; refactor: changed values on the same pattern (vuk "
       "MA48BDI JOB 2, klu_l_refactor, umfpack_dl_numeric on the old symbolic); solves: on the "
       "fresh factors.\n"
@@ -102,7 +112,8 @@ void print_header() {
 void print_times(const std::vector<MatrixRun>& runs, bool first) {
   std::printf(first ? "First calls (ms): each phase's first call in the library's process; the "
                       "factorisation's is cold\n"
-                    : "Warm times (ms): median of the repetitions after the first call\n");
+                    : "Warm times (ms): median of the repetitions after the first call (over "
+                      "rounds: the median of the rounds' medians)\n");
   std::printf("%-16s %8s %9s  %-9s %10s %10s %10s %8s %8s  %s\n", "matrix", "n", "entries", "phase",
               "vuk", "KLU", "UMFPACK", "vuk/KLU", "vuk/UMF", first ? "" : "repetitions");
   for (const MatrixRun& r : runs) {
@@ -128,6 +139,43 @@ void print_times(const std::vector<MatrixRun>& runs, bool first) {
   std::printf("\n");
 }
 
+// Each round's vuk/KLU of the fresh factorisation, least to largest, then round by round.
+void print_round_spread(const std::vector<MatrixRun>& runs) {
+  if (std::none_of(runs.begin(), runs.end(), [](const MatrixRun& r) { return r.rounds > 1; })) {
+    return;
+  }
+  std::printf(
+      "Spread over the rounds: vuk/KLU of the fresh factorisation within each round (warm medians "
+      "and cold first calls),\nleast-largest, then round by round\n");
+  std::printf("%-16s %6s  %-11s %-11s  %-34s %s\n", "matrix", "rounds", "warm", "cold",
+              "warm by round", "cold by round");
+  const auto spread = [](const std::vector<double>& ratios) {
+    if (std::any_of(ratios.begin(), ratios.end(), [](double v) { return std::isnan(v); })) {
+      return std::string("-");
+    }
+    const auto [least, largest] = std::minmax_element(ratios.begin(), ratios.end());
+    return format("%.2f", *least) + "-" + format("%.2f", *largest);
+  };
+  const auto by_round = [](const std::vector<double>& ratios) {
+    std::string text;
+    for (const double v : ratios) {
+      text += (text.empty() ? "" : " ") + (std::isnan(v) ? std::string("-") : format("%.2f", v));
+    }
+    return text;
+  };
+  for (const MatrixRun& r : runs) {
+    std::vector<double> warm, cold;
+    for (const RoundRatio& ratio : r.round_ratios) {
+      warm.push_back(ratio.warm);
+      cold.push_back(ratio.cold);
+    }
+    std::printf("%-16s %6d  %-11s %-11s  %-34s %s\n", r.name.c_str(), r.rounds,
+                spread(warm).c_str(), spread(cold).c_str(), by_round(warm).c_str(),
+                by_round(cold).c_str());
+  }
+  std::printf("\n");
+}
+
 void print_fill_and_residuals(const std::vector<MatrixRun>& runs) {
   std::printf(
       "Fill (entries of L+U, off-diagonal blocks included: vuk INFO(4); KLU lnz+unz-n+nzoff; "
@@ -143,7 +191,12 @@ void print_fill_and_residuals(const std::vector<MatrixRun>& runs) {
     for (const Library library : {kVuk, kKlu, kUmfpack}) {
       const LibraryRun& l = r.library[library];
       std::string remarks = l.failure.empty() ? "" : "FAILED: " + l.failure;
-      for (const std::string& text : l.remarks) remarks += (remarks.empty() ? "" : "; ") + text;
+      for (const auto& [text, calls] : l.remarks) {
+        remarks += (remarks.empty() ? "" : "; ") + text;
+        if (calls > 0) {
+          remarks += " (" + std::to_string(calls) + (calls == 1 ? " call)" : " calls)");
+        }
+      }
       if (library == kVuk && r.attempts > 1) {
         remarks += (remarks.empty() ? "" : "; ") + std::string("generated ") +
                    std::to_string(r.attempts) + " times until KLU found it nonsingular";
@@ -166,7 +219,8 @@ void print_growth(const std::vector<const MatrixRun*>& plants) {
   std::printf(
       "Growth with the entries (plant matrices): time per entry in ns at each size, and the "
       "exponent p of time ~ entries^p from one size to the next (warm medians; the factorisation "
-      "also by its cold first call)\n");
+      "also by its cold first call).\nThe goal table judges p over %s only.\n",
+      kGrowthSpan);
   std::printf("%-20s %-8s", "phase", "library");
   for (const MatrixRun* p : plants) std::printf(" %9s", ("ns " + size_label(*p)).c_str());
   for (std::size_t i = 1; i < plants.size(); ++i) {
@@ -219,19 +273,25 @@ void print_goals(const std::vector<const MatrixRun*>& plants) {
                 goal_text(p->library[kVuk].fill / p->library[kKlu].fill, kFillGoal).c_str());
   }
   std::printf("\n");
-  if (plants.size() < 2) return;
-  std::printf("%-42s", format("time ~ entries^p, p <= %.2f, from size", kLinearGoal).c_str());
-  for (std::size_t i = 0; i + 1 < plants.size(); ++i) {
-    std::printf(" %-11s", (size_label(*plants[i]) + "-" + size_label(*plants[i + 1])).c_str());
+  // The growth goal spans 1e4 to 1e6; the growth table gives the exponents from size to size.
+  const auto plant_of = [&](std::int64_t n) -> const MatrixRun* {
+    const auto at =
+        std::find_if(plants.begin(), plants.end(), [n](const MatrixRun* p) { return p->n == n; });
+    return at == plants.end() ? nullptr : *at;
+  };
+  const MatrixRun *from = plant_of(kGrowthFrom), *to = plant_of(kGrowthTo);
+  const std::string goal = format("time ~ entries^p, p <= %.2f, over", kLinearGoal);
+  if (from == nullptr || to == nullptr) {
+    std::printf(
+        "%s %s: not judged, it needs both sizes (the growth table gives p from size to "
+        "size)\n",
+        goal.c_str(), kGrowthSpan);
+    return;
   }
-  std::printf("\n");
+  std::printf("%-42s %-11s\n", goal.c_str(), kGrowthSpan);
   for (const Measure& m : kMeasures) {
-    std::printf("  %-40s", m.name);
-    for (std::size_t i = 1; i < plants.size(); ++i) {
-      std::printf(" %-11s",
-                  goal_text(growth(*plants[i - 1], *plants[i], kVuk, m), kLinearGoal).c_str());
-    }
-    std::printf("\n");
+    std::printf("  %-40s %-11s\n", m.name,
+                goal_text(growth(*from, *to, kVuk, m), kLinearGoal).c_str());
   }
 }
 
@@ -241,6 +301,7 @@ void print_report(const std::vector<MatrixRun>& runs) {
   print_header();
   print_times(runs, false);
   print_times(runs, true);
+  print_round_spread(runs);
   print_fill_and_residuals(runs);
   const std::vector<const MatrixRun*> plants = plant_runs(runs);
   print_growth(plants);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vuk::bench {
@@ -34,7 +35,14 @@ struct LibraryRun {
   // Relative residuals of A x = b and A' x = b with the fresh factors, then with the
   // refactorised ones.
   std::array<double, 4> residual = {NAN, NAN, NAN, NAN};
-  std::vector<std::string> remarks;
+  // What calls that succeeded warned of, each with the number of calls that did.
+  std::vector<std::pair<std::string, int>> remarks;
+};
+
+// vuk/KLU of the fresh factorisation within one round: warm medians and first calls (cold).
+struct RoundRatio {
+  double warm = NAN;
+  double cold = NAN;
 };
 
 struct MatrixRun {
@@ -43,7 +51,11 @@ struct MatrixRun {
   std::int64_t entries = 0;
   bool plant = false;  // one of the plant sizes, which the growth and goal tables compare
   int attempts = 1;    // generations until KLU found the matrix nonsingular
+  // Each round runs every library's process once; each library's times, fill and peak
+  // combine its rounds.
+  int rounds = 1;
   std::array<LibraryRun, 3> library;
+  std::vector<RoundRatio> round_ratios;  // one for each round
 };
 
 void print_report(const std::vector<MatrixRun>& runs);
