@@ -620,26 +620,30 @@ class ActiveMatrix {
       reserve_large(diag, pivots);
     }
 
-    // Room for up to `count` more entries in idx and val, written through the pointers
-    // returned; finish() keeps the first `used` of them.
+    // The entries of L and of U so far. While the elimination runs, the arrays of L and of U
+    // are kept at the size of their room, their elements past the entries unset (see
+    // WorkAllocator), so that a step takes room and keeps its entries without a call:
+    // settle() cuts them to their entries once the elimination ends.
+    i64 nl = 0, nu = 0;
+
+    // Room for up to `count` more entries of L (of U), written through the pointers
+    // returned; keep_l (keep_u) keeps the first `used` of them.
     struct Room {
       std::uint32_t* idx;
       double* val;
-      std::size_t at;
     };
-    static Room extend(WorkVector<std::uint32_t>& idx, WorkVector<double>& val, i64 count) {
-      const std::size_t at = idx.size();
-      idx.resize(at + static_cast<std::size_t>(count));
-      val.resize(at + static_cast<std::size_t>(count));
-      return {idx.data() + at, val.data() + at, at};
-    }
-    static void finish(WorkVector<std::uint32_t>& idx, WorkVector<double>& val, const Room& room,
-                       i64 used) {
-      idx.resize(room.at + static_cast<std::size_t>(used));
-      val.resize(room.at + static_cast<std::size_t>(used));
+    Room room_l(i64 count) { return room(li, lx, nl, count); }
+    Room room_u(i64 count) { return room(uj, ux, nu, count); }
+    void keep_l(i64 used) { nl += used; }
+    void keep_u(i64 used) { nu += used; }
+    void settle() {
+      cut(li, lx, nl);
+      cut(uj, ux, nu);
     }
 
     void clear() {
+      nl = 0;
+      nu = 0;
       lp.assign(1, 0);
       li.clear();
       lx.clear();
@@ -648,6 +652,26 @@ class ActiveMatrix {
       ux.clear();
       diag.clear();
       complete = true;
+    }
+
+   private:
+    static Room room(WorkVector<std::uint32_t>& idx, WorkVector<double>& val, i64 used, i64 count) {
+      if (used + count > static_cast<i64>(idx.size())) grow(idx, val, used, used + count);
+      return {idx.data() + used, val.data() + used};
+    }
+    // Out of line: the room runs out a few times an elimination at most.
+    [[gnu::noinline]] static void grow(WorkVector<std::uint32_t>& idx, WorkVector<double>& val,
+                                       i64 used, i64 wanted) {
+      cut(idx, val, used);  // a move then copies the entries only
+      idx.resize(static_cast<std::size_t>(wanted));
+      val.resize(static_cast<std::size_t>(wanted));
+      const std::size_t room = std::min(idx.capacity(), val.capacity());
+      idx.resize(room);
+      val.resize(room);
+    }
+    static void cut(WorkVector<std::uint32_t>& idx, WorkVector<double>& val, i64 used) {
+      idx.resize(static_cast<std::size_t>(used));
+      val.resize(static_cast<std::size_t>(used));
     }
   };
   Steps steps;
@@ -824,8 +848,8 @@ class ActiveMatrix {
 
   void end_step(double pivot) {
     steps.diag.push_back(pivot);
-    steps.lp.push_back(static_cast<i64>(steps.li.size()));
-    steps.up.push_back(static_cast<i64>(steps.uj.size()));
+    steps.lp.push_back(steps.nl);
+    steps.up.push_back(steps.nu);
   }
 
   // Largest magnitude among the entries column j holds in the storage.
@@ -1018,7 +1042,7 @@ class ActiveMatrix {
     i64 nrows = 0;
     {
       if (static_cast<i64>(pivot_rows_.size()) < plen) pivot_rows_.resize(plen);
-      const Steps::Room room = Steps::extend(steps.li, steps.lx, plen);
+      const Steps::Room room = steps.room_l(plen);
       for (i64 t = ps; t < ps + plen; ++t) {
         if (t == pat) continue;
         const i64 i = cols_.idx[t];
@@ -1032,7 +1056,7 @@ class ActiveMatrix {
         rlist_.remove(i);
         --rcount_[i];
       }
-      Steps::finish(steps.li, steps.lx, room, nrows);
+      steps.keep_l(nrows);
     }
     s_->flops += static_cast<double>(nrows);
     const std::span<const i64> rows_in(pivot_rows_.data(), static_cast<std::size_t>(nrows));
@@ -1050,7 +1074,7 @@ class ActiveMatrix {
         ncols += done_col_[j] ? 0 : 1;
       }
     }
-    const Steps::Room uroom = Steps::extend(steps.uj, steps.ux, ncols);
+    const Steps::Room uroom = steps.room_u(ncols);
     // The columns' places, counts and list links are asked for kHeadAhead columns ahead, and
     // their entries, whose place is then known, kEntriesAhead columns ahead.
     constexpr i64 kHeadAhead = 8, kEntriesAhead = 4;
@@ -1134,7 +1158,7 @@ class ActiveMatrix {
       colmax_[j] = -1.0;
       list_col(j);
     }
-    Steps::finish(steps.uj, steps.ux, uroom, ncols);
+    steps.keep_u(ncols);
     for (i64 i : rows_in) {
       mark_[i] = 0;
       list_row(i);
@@ -1455,7 +1479,7 @@ class ActiveMatrix {
     // The row of U: first in the front's columns, then in the columns of the pivot row that
     // join the front below. The row holds the pivot and nu entries in the front's columns, so
     // frc_[rl] - nu - 1 of its columns lie outside the front; the room holds every column.
-    const Steps::Room uroom = Steps::extend(steps.uj, steps.ux, nfc_ + frc_[rl]);
+    const Steps::Room uroom = steps.room_u(nfc_ + frc_[rl]);
     i64 nu = row_of_u(rl, cl, 0, nfc_, uroom, 0);
     if (const i64 outside = frc_[rl] - nu - 1; outside > 0) {
       // The row's pattern holds each of its active columns once: the scan stops at the last
@@ -1476,7 +1500,7 @@ class ActiveMatrix {
       for (i64 k = 0; k < ne; ++k) add_front_column(extra[k]);
       nu = row_of_u(rl, cl, joined, nfc_, uroom, nu);
     }
-    Steps::finish(steps.uj, steps.ux, uroom, nu);
+    steps.keep_u(nu);
 
     done_col_[pc] = 1;
     done_row_[pr] = 1;
@@ -1492,7 +1516,7 @@ class ActiveMatrix {
       const i64 m = nfr_;
       const i64* frows = frows_.data();
       i64* frc = frc_.data();
-      const Steps::Room room = Steps::extend(steps.li, steps.lx, m);
+      const Steps::Room room = steps.room_l(m);
       i64 nl = 0;
       // Without a branch per row, as for the row of U below: every row is written to the
       // column, which keeps it only where it is an entry. (The sizes and arrays are read
@@ -1507,7 +1531,7 @@ class ActiveMatrix {
         frc[r] -= in;
         nl += in;
       }
-      Steps::finish(steps.li, steps.lx, room, nl);
+      steps.keep_l(nl);
       nl_ = nl;
     }
     s_->flops += static_cast<double>(nl_);
@@ -1728,16 +1752,18 @@ class ActiveMatrix {
         continue;
       }
       const double* p = d + order[l] * m;
-      const Steps::Room lroom = Steps::extend(steps.li, steps.lx, m - l - 1);
+      const Steps::Room lroom = steps.room_l(m - l - 1);
       for (i64 r = l + 1; r < m; ++r) {
         lroom.idx[r - l - 1] = static_cast<std::uint32_t>(drows_[r]);
         lroom.val[r - l - 1] = p[r];
       }
-      const Steps::Room uroom = Steps::extend(steps.uj, steps.ux, m - l - 1);
+      steps.keep_l(m - l - 1);
+      const Steps::Room uroom = steps.room_u(m - l - 1);
       for (i64 c = l + 1; c < m; ++c) {
         uroom.idx[c - l - 1] = static_cast<std::uint32_t>(dcols_[order[c]]);
         uroom.val[c - l - 1] = d[order[c] * m + l];
       }
+      steps.keep_u(m - l - 1);
       end_step(p[l]);
     }
     for (i64 i : drows_) done_row_[i] = 1;
@@ -1860,6 +1886,7 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   for (std::size_t b = 0; b + 1 < blocks.size(); ++b) {
     active.run_block(pm, blocks[b], blocks[b + 1], row_of, col_of);
   }
+  st.settle();
   if (factors == nullptr || !st.complete) return false;
 
   // Renumber the eliminations into the positions of the order found; U goes by columns,
