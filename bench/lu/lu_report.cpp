@@ -154,6 +154,7 @@ void print_round_spread(const std::vector<MatrixRun>& runs) {
       return std::string("-");
     }
     const auto [least, largest] = std::minmax_element(ratios.begin(), ratios.end());
+    if (ratios.size() == 1) return format("%.2f", *least);
     return format("%.2f", *least) + "-" + format("%.2f", *largest);
   };
   const auto by_round = [](const std::vector<double>& ratios) {
