@@ -17,11 +17,22 @@ namespace vuk::sparse {
 // Asks for the cache line of p ahead of its use. The analysis visits rows, columns and
 // entries scattered over arrays far larger than the caches once the order is large; loops
 // that know their next few places ask for them early, so that their misses overlap.
+//
+// GCC counts a prefetch as free of effects: a function that does nothing but ask for lines
+// (a loop over a column's lines, say) is then taken for one without effects, and a call of it
+// that the optimiser has not yet inlined is dropped as dead, with all its requests. The empty
+// statement below counts as an effect, which keeps such calls; it emits no instruction.
 inline void prefetch(const void* p) {
   __builtin_prefetch(p);
+#if defined(__GNUC__)
+  asm volatile("" : : "r"(p));
+#endif
 }
 inline void prefetch_for_write(void* p) {
   __builtin_prefetch(p, 1);
+#if defined(__GNUC__)
+  asm volatile("" : : "r"(p));
+#endif
 }
 
 // Runs f(std::true_type{}) where `on` holds and f(std::false_type{}) elsewhere: a loop written
