@@ -206,11 +206,22 @@ class Segments {
   // room: a segment never moves past the place of the next one, and a segment that grows
   // later moves to the top. A segment is live where it still has room at the place noted
   // last for it; the places noted before a segment moved or closed are passed over.
+  // The places go up through the pool, but their records lie anywhere: the records and the
+  // entries of the places a few ahead are asked for early, so that their misses overlap
+  // instead of each waiting for the one before.
   void compress(i64 wanted) {
     ++compressions;
     i64 pos = 0;
     std::size_t live_segments = 0;
-    for (const Placed p : placed_) {
+    const std::size_t placed = placed_.size();
+    for (std::size_t k = 0; k < placed; ++k) {
+      const Placed p = placed_[k];
+      if (k + kRecordAhead < placed) prefetch(start.record(placed_[k + kRecordAhead].segment));
+      if (k + kEntriesAhead < placed) {
+        const PoolPlace ahead = placed_[k + kEntriesAhead].at;
+        prefetch(idx.data() + ahead);
+        if constexpr (kValues) prefetch(val.data() + ahead);
+      }
       const i64 j = p.segment;
       if (cap[j] == 0 || start[j] != p.at) continue;
       const i64 n = len[j];
@@ -240,6 +251,7 @@ class Segments {
   struct Placed {
     PoolPlace at, segment;
   };
+  static constexpr std::size_t kRecordAhead = 16, kEntriesAhead = 8;
   WorkVector<Placed> placed_;
 };
 
@@ -883,8 +895,11 @@ class ActiveMatrix {
     };
     const i64 top = std::min<i64>(max_count_, static_cast<i64>(clist_.head.size()) - 1);
     for (i64 cnt = 1; cnt <= top; ++cnt) {
+      // The lists are walked record by record: each next member is asked for while the
+      // one before is searched.
       for (i64 j = clist_.head[cnt], next = 0; j >= 0; j = next) {
         next = clist_.next(j);
+        if (next >= 0) prefetch(cols_.start.record(next));
         const double cmax = column_max(j);
         if (cmax <= zero_tol) {
           // No pivot here until the column changes, which lists it again.
@@ -923,6 +938,7 @@ class ActiveMatrix {
       // column search).
       for (i64 i = rlist_.head[cnt], next = 0; i >= 0; i = next) {
         next = rlist_.next(i);
+        if (next >= 0) prefetch(rows_.start.record(next));
         const Segments<false>::Index* const idx = rows_.idx.data();
         const char* const done = done_col_.data();
         const auto& clen = cols_.len;
