@@ -768,6 +768,7 @@ class ActiveMatrix {
     // the entries. A small pool's pages are few, and its compressions would cost more than
     // they save.
     const bool tight = nnz >= kTightPoolEntries;
+    beyond_cache_ = nnz >= kBeyondCacheEntries;
     cols_.reset(tight ? nnz + 2 * nnz / 5 + 4 * nb : 2 * nnz + 4 * nb, tight);
     rows_.reset(2 * nnz + 4 * nb);
     clist_.reset(nb);
@@ -1267,8 +1268,11 @@ class ActiveMatrix {
     nfc_ = 0;
     add_front_rows(&cols_.idx[cols_.start[pc]], m0);
     const i64 rs = rows_.start[pr];
-    for (i64 t = rs; t < rs + rows_.len[pr]; ++t) {
-      if (!done_col_[rows_.idx[t]]) add_front_column(rows_.idx[t]);
+    const i64 re = rs + rows_.len[pr];
+    const Segments<false>::Index* pattern = rows_.idx.data();
+    for (i64 t = rs; t < re; ++t) {
+      ask_for_joining_columns(pattern + t, re - t);
+      if (!done_col_[pattern[t]]) add_front_column(pattern[t]);
     }
     return true;
   }
@@ -1321,6 +1325,22 @@ class ActiveMatrix {
       }
     }
   }
+
+  // Columns that join the front one after another (cols[0] next, `left` of them): each join
+  // reads the column's record, rewrites its neighbours' in the count list and moves its
+  // entries, which lie anywhere in the pool. The record of the column kJoinRecordAhead on is
+  // asked for, and the entries and neighbours of the one kJoinEntriesAhead on, whose record
+  // has arrived by then. A block whose storage the caches hold asks for nothing: there the
+  // requests cost more than they save.
+  template <class Index>
+  void ask_for_joining_columns(const Index* cols, i64 left) const {
+    if (!beyond_cache_) return;
+    if (left > kJoinRecordAhead) prefetch(cols_.start.record(cols[kJoinRecordAhead]));
+    if (left > kJoinEntriesAhead && !done_col_[cols[kJoinEntriesAhead]]) {
+      prefetch_column_entries(cols[kJoinEntriesAhead]);
+    }
+  }
+  static constexpr i64 kJoinRecordAhead = 8, kJoinEntriesAhead = 4;
 
   // Brings column j into the front: its entries in the front's rows leave the storage.
   void add_front_column(i64 j) {
@@ -1513,7 +1533,10 @@ class ActiveMatrix {
         ne += static_cast<i64>(done_col_[j] == 0) & static_cast<i64>(fcol_of_[j] < 0);
       }
       const i64 joined = nfc_;
-      for (i64 k = 0; k < ne; ++k) add_front_column(extra[k]);
+      for (i64 k = 0; k < ne; ++k) {
+        ask_for_joining_columns(extra + k, ne - k);
+        add_front_column(extra[k]);
+      }
       nu = row_of_u(rl, cl, joined, nfc_, uroom, nu);
     }
     steps.keep_u(nu);
@@ -1828,6 +1851,11 @@ class ActiveMatrix {
   // recycle loop holds) would otherwise be read whole at every elimination step.
   std::unordered_map<i64, RowOffsets> row_offsets_;
   i64 b0_ = 0, b1_ = 0, next_ = 0, max_count_ = 0, active_ = 0;
+  // The block's storage is larger than the caches: the joins of a front ask ahead. From
+  // about a million entries the pools (12 bytes an entry of a column, 4 of a row, with room)
+  // outgrow a last-level cache of tens of megabytes.
+  static constexpr i64 kBeyondCacheEntries = i64{1} << 20;
+  bool beyond_cache_ = false;
 
   // The dense front (see open_front): values and entry marks by columns, the global rows and
   // columns of its places and back, counts of its entries by place, the largest magnitude
