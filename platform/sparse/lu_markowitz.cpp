@@ -879,6 +879,17 @@ class ActiveMatrix {
     return a > c_->zero_tol && a >= c_->threshold * cmax;
   }
 
+  // The entries of list member j of a pool (its indices, and its values in a pool of
+  // columns) and the record of the member after it. j's record was asked for one member
+  // before, with the same request.
+  template <bool kValues>
+  static void ask_for_list_member(const Segments<kValues>& pool, i64 j) {
+    const Line& x = *pool.start.record(j);
+    prefetch(pool.idx.data() + x.start);
+    if constexpr (kValues) prefetch(pool.val.data() + x.start);
+    if (x.node.next != ListNode::kNone) prefetch(pool.start.record(x.node.next));
+  }
+
   bool find_pivot(i64& pivot_row, i64& pivot_col) {
     i64 best = std::numeric_limits<i64>::max();
     double best_abs = 0.0;
@@ -896,11 +907,11 @@ class ActiveMatrix {
     };
     const i64 top = std::min<i64>(max_count_, static_cast<i64>(clist_.head.size()) - 1);
     for (i64 cnt = 1; cnt <= top; ++cnt) {
-      // The lists are walked record by record: each next member is asked for while the
-      // one before is searched.
+      // The lists are walked record by record: the next member's entries and the record of
+      // the one after it are asked for while a member is searched.
       for (i64 j = clist_.head[cnt], next = 0; j >= 0; j = next) {
         next = clist_.next(j);
-        if (next >= 0) prefetch(cols_.start.record(next));
+        if (next >= 0) ask_for_list_member(cols_, next);
         const double cmax = column_max(j);
         if (cmax <= zero_tol) {
           // No pivot here until the column changes, which lists it again.
@@ -939,7 +950,7 @@ class ActiveMatrix {
       // column search).
       for (i64 i = rlist_.head[cnt], next = 0; i >= 0; i = next) {
         next = rlist_.next(i);
-        if (next >= 0) prefetch(rows_.start.record(next));
+        if (next >= 0) ask_for_list_member(rows_, next);
         const Segments<false>::Index* const idx = rows_.idx.data();
         const char* const done = done_col_.data();
         const auto& clen = cols_.len;
