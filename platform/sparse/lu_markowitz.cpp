@@ -1104,16 +1104,21 @@ class ActiveMatrix {
     }
     const Steps::Room uroom = steps.room_u(ncols);
     // The columns' places, counts and list links are asked for kHeadAhead columns ahead, and
-    // their entries, whose place is then known, kEntriesAhead columns ahead.
+    // in a block beyond the caches their entries, whose place is then known, kEntriesAhead
+    // columns ahead. A block whose storage the caches hold asks for the places only: there
+    // the requests for the entries cost more than they save.
     constexpr i64 kHeadAhead = 8, kEntriesAhead = 4;
+    const i64 entries_ahead = beyond_cache_ ? kEntriesAhead : 0;
     for (i64 q = 0; q < std::min(ncols, kHeadAhead); ++q) prefetch_column_head(pivot_cols_[q]);
-    for (i64 q = 0; q < std::min(ncols, kEntriesAhead); ++q) {
+    for (i64 q = 0; q < std::min(ncols, entries_ahead); ++q) {
       prefetch_column_entries(pivot_cols_[q]);
     }
     for (i64 q = 0; q < ncols; ++q) {
       const i64 j = pivot_cols_[q];
       if (q + kHeadAhead < ncols) prefetch_column_head(pivot_cols_[q + kHeadAhead]);
-      if (q + kEntriesAhead < ncols) prefetch_column_entries(pivot_cols_[q + kEntriesAhead]);
+      if (entries_ahead > 0 && q + entries_ahead < ncols) {
+        prefetch_column_entries(pivot_cols_[q + entries_ahead]);
+      }
       clist_.remove(j);
       // One pass finds the pivot row's entry and the entries of the multipliers' rows.
       double apj = 0.0;
@@ -1862,9 +1867,9 @@ class ActiveMatrix {
   // recycle loop holds) would otherwise be read whole at every elimination step.
   std::unordered_map<i64, RowOffsets> row_offsets_;
   i64 b0_ = 0, b1_ = 0, next_ = 0, max_count_ = 0, active_ = 0;
-  // The block's storage is larger than the caches: the joins of a front ask ahead. From
-  // about a million entries the pools (12 bytes an entry of a column, 4 of a row, with room)
-  // outgrow a last-level cache of tens of megabytes.
+  // The block's storage is larger than the caches: the joins of a front and the sparse steps
+  // ask ahead for entries. From about a million entries the pools (12 bytes an entry of a
+  // column, 4 of a row, with room) outgrow a last-level cache of tens of megabytes.
   static constexpr i64 kBeyondCacheEntries = i64{1} << 20;
   bool beyond_cache_ = false;
 
