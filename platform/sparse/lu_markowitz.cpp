@@ -843,6 +843,27 @@ class ActiveMatrix {
     if (rows_.len[i] == rows_.cap[i]) tidy_row(i);
     rows_.push(i, j);
   }
+  // Column j into the patterns of the rows rows[0..n) (a front column's fill as the front
+  // closes). The loop writes through the rows' records; a row without room is tidied, and
+  // grown if it must be, out of line, so that the loop keeps its state in registers.
+  void add_to_row_patterns(const i64* rows, i64 n, i64 j) {
+    Line* lines = row_lines_.data();
+    Segments<false>::Index* idx = rows_.idx.data();
+    for (i64 k = 0; k < n; ++k) {
+      Line& row = lines[rows[k]];
+      if (row.len != row.cap) {
+        idx[static_cast<i64>(row.start) + row.len] = static_cast<Segments<false>::Index>(j);
+        ++row.len;
+      } else {
+        add_to_full_row_pattern(rows[k], j);
+        idx = rows_.idx.data();  // the pool may have grown
+      }
+    }
+  }
+  [[gnu::noinline]] void add_to_full_row_pattern(i64 i, i64 j) {
+    tidy_row(i);
+    rows_.push(i, j);
+  }
   // Drops the eliminated columns from row i's pattern (out of line: the common path above
   // stays short enough to inline where fill goes into many rows).
   [[gnu::noinline]] void tidy_row(i64 i) {
@@ -1311,10 +1332,28 @@ class ActiveMatrix {
     }
     if (nfc_ == 0) return;
     i64 by_columns = 0;
-    for (i64 c = 0; c < nfc_; ++c) {
-      std::fill(&fx_[c * ld_ + first], &fx_[c * ld_ + nfr_], 0.0);
-      std::fill(&fm_[c * ld_ + first], &fm_[c * ld_ + nfr_], 0);
-      by_columns += cols_.len[fcols_[c]];
+    if (nfr_ - first <= 4 && first + 4 <= ld_) {
+      // A few rows join (the rows of a pivot column outside the front, mostly): their
+      // places in each column are cleared by fixed stores of four places instead of two
+      // calls of memset for a few bytes. Places past the front's rows are free.
+      double* x = fx_.data() + first;
+      unsigned char* mk = fm_.data() + first;
+      const i64 ld = ld_;
+      const std::uint32_t no_marks = 0;
+      for (i64 c = 0; c < nfc_; ++c) {
+        x[c * ld] = 0.0;
+        x[c * ld + 1] = 0.0;
+        x[c * ld + 2] = 0.0;
+        x[c * ld + 3] = 0.0;
+        std::memcpy(mk + c * ld, &no_marks, sizeof no_marks);
+        by_columns += cols_.len[fcols_[c]];
+      }
+    } else {
+      for (i64 c = 0; c < nfc_; ++c) {
+        std::fill(&fx_[c * ld_ + first], &fx_[c * ld_ + nfr_], 0.0);
+        std::fill(&fm_[c * ld_ + first], &fm_[c * ld_ + nfr_], 0);
+        by_columns += cols_.len[fcols_[c]];
+      }
     }
     if (by_columns <= 4 * by_rows) {
       for (i64 c = 0; c < nfc_; ++c) {
@@ -1693,7 +1732,7 @@ class ActiveMatrix {
         nfill += (mk[r] & (kFromStorage | kFilled)) == kFilled ? 1 : 0;
       }
       cols_.len[j] += t;
-      for (i64 k = 0; k < nfill; ++k) add_to_row_pattern(fill_rows[k], j);
+      add_to_row_patterns(fill_rows, nfill, j);
       fcol_of_[j] = -1;
       colmax_[j] = -1.0;
       list_col(j);
