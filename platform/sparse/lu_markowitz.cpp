@@ -613,6 +613,11 @@ class ActiveMatrix {
     WorkVector<std::uint32_t> uj;
     WorkVector<double> ux;
     WorkVector<double> diag;
+    // The entries of U so far in each column, by the columns' positions in pm (n counts, set
+    // to zero before the elimination): the factors' columns of U are laid out by them. A step
+    // counts its row of U in the loop that writes it, where its columns are at hand; a pass
+    // over the whole of U would read them again from memory.
+    i64* ucount = nullptr;
     bool complete = true;  // every pivot non-zero
 
     // Room for about twice the entries in L and in U, and for the steps of n pivots. The
@@ -1212,6 +1217,9 @@ class ActiveMatrix {
       colmax_[j] = -1.0;
       list_col(j);
     }
+    // Counted apart from the updates, so that the counts' cache misses, in a large matrix,
+    // overlap one another.
+    for (i64 q = 0; q < ncols; ++q) ++steps.ucount[pivot_cols_[q]];
     steps.keep_u(ncols);
     for (i64 i : rows_in) {
       mark_[i] = 0;
@@ -1544,15 +1552,18 @@ class ActiveMatrix {
     i64* ucols = ucols_.data();
     const i64* fcols = fcols_.data();
     i64* fccount = fccount_.data();
+    i64* ucount = steps.ucount;
     for (i64 c = c0; c < c1; ++c) {
       const double x = fv[c * ld];
       const i64 in = static_cast<i64>(mk[c * ld] != 0) & static_cast<i64>(c != cl);
+      const i64 j = fcols[c];
       u[c] = x;
       ucols[nu] = c;
-      room.idx[nu] = static_cast<std::uint32_t>(fcols[c]);
+      room.idx[nu] = static_cast<std::uint32_t>(j);
       room.val[nu] = x;
       nu += in;
       fccount[c] -= in;
+      ucount[j] += in;
     }
     return nu;
   }
@@ -1854,8 +1865,10 @@ class ActiveMatrix {
       steps.keep_l(m - l - 1);
       const Steps::Room uroom = steps.room_u(m - l - 1);
       for (i64 c = l + 1; c < m; ++c) {
-        uroom.idx[c - l - 1] = static_cast<std::uint32_t>(dcols_[order[c]]);
+        const i64 j = dcols_[order[c]];
+        uroom.idx[c - l - 1] = static_cast<std::uint32_t>(j);
         uroom.val[c - l - 1] = d[order[c] * m + l];
+        ++steps.ucount[j];
       }
       steps.keep_u(m - l - 1);
       end_step(p[l]);
@@ -1982,6 +1995,12 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   for (std::size_t b = 0; b + 1 < blocks.size(); ++b) eliminates |= blocks[b + 1] - blocks[b] > 1;
   active.begin(n, controls, stats, eliminates);
   st.reserve(2 * static_cast<i64>(pm.di.size()) + n, n);
+  // The steps count U's columns in a work vector of the passes (none runs meanwhile), which
+  // then keeps the columns' next places.
+  WorkVector<i64>& next = pass_work(2);
+  reserve_large(next, static_cast<std::size_t>(n + 1));
+  next.assign(n, 0);
+  st.ucount = next.data();
   for (std::size_t b = 0; b + 1 < blocks.size(); ++b) {
     active.run_block(pm, blocks[b], blocks[b + 1], row_of, col_of);
   }
@@ -1990,8 +2009,8 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
 
   // Renumber the eliminations into the positions of the order found; U goes by columns,
   // each column in step order (an order in which its entries can be eliminated).
-  WorkVector<i64>&rpos = pass_work(0), &next = pass_work(2);
-  reserve_large_all(static_cast<std::size_t>(n + 1), rpos, next);
+  WorkVector<i64>& rpos = pass_work(0);
+  reserve_large(rpos, static_cast<std::size_t>(n + 1));
   rpos.resize(n);
   for (i64 k = 0; k < n; ++k) rpos[row_of[k]] = k;
   Factors& f = *factors;
@@ -2007,10 +2026,8 @@ bool markowitz_order(const PositionMatrix& pm, const std::vector<i64>& blocks,
   active.swap_column_pool(f.ui, f.ux);
   reserve_large(f.up, static_cast<std::size_t>(n + 1));
   f.up.assign(n + 1, 0);
-  // The columns of U are counted, and their next places kept, by the columns' positions
-  // in pm, which the record of U holds: it is only read.
-  next.assign(n, 0);
-  for (const std::uint32_t j : st.uj) ++next[j];
+  // The columns of U, counted by the steps, and their next places are kept by the columns'
+  // positions in pm, which the record of U holds: it is only read.
   for (i64 k = 0; k < n; ++k) f.up[k + 1] = f.up[k] + next[col_of[k]];
   for (i64 k = 0; k < n; ++k) next[col_of[k]] = f.up[k];
   reserve_large(f.ui, st.uj.size());
