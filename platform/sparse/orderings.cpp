@@ -104,9 +104,10 @@ void transversal(i64 n, const Index* icn_, const i64* ip_, const i64* lenr_, i64
 // The node stack lives at the end of IB, growing downward (IB(N) is its bottom), while the
 // block starts fill IB from the front; they cannot meet, since every node is either on the
 // stack or already in a block. While the search runs, IOR holds for each node the count of
-// its edges still to scan, taken from the row's end (negative: all scanned). A node's NUMB is
-// its depth on the stack while it is there, then its final position; LOWL of a node placed in
-// a block is N + 1, so that edges into finished blocks never lower a low-link.
+// its edges still to scan, taken from the row's end (negative: all scanned). LOWL is 0 for a
+// node not yet reached, so that an edge reads one word of the node it leads to; a node placed
+// in a block has LOWL N + 1, so that edges into finished blocks never lower a low-link. A
+// node's NUMB is its depth on the stack while it is there, then its final position.
 template <class Index>
 void strong_components(i64 n, const Index* icn_, const i64* ip_, const i64* lenr_, i64* ior_,
                        i64* ib_, i64* num, i64* lowl_, i64* numb_, i64* prev_) {
@@ -118,12 +119,12 @@ void strong_components(i64 n, const Index* icn_, const i64* ip_, const i64* lenr
 
   i64 icnt = 0;
   for (i64 j = 1; j <= n; ++j) {
-    numb(j) = 0;
+    lowl(j) = 0;
     arp(j) = lenr(j) - 1;
   }
 
   for (i64 isn = 1; isn <= n && icnt < n; ++isn) {
-    if (numb(isn) != 0) continue;
+    if (lowl(isn) != 0) continue;
     i64 iv = isn;
     i64 ist = 1;
     lowl(iv) = 1;
@@ -139,12 +140,13 @@ void strong_components(i64 n, const Index* icn_, const i64* ip_, const i64* lenr
         i64 low = lowl(iv);
         for (i64 pos = row_end - arp(iv); pos <= row_end; ++pos) {
           const i64 next = icn(pos);
-          if (numb(next) == 0) {
+          const i64 next_low = lowl(next);
+          if (next_low == 0) {
             arp(iv) = row_end - pos - 1;
             w = next;
             break;
           }
-          low = std::min(low, lowl(next));
+          low = std::min(low, next_low);
         }
         lowl(iv) = low;
         if (w != 0) {
