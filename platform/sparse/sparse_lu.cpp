@@ -166,6 +166,18 @@ const RowPattern& row_pattern(const Entries& en) {
   reserve_large(rp.icn, static_cast<std::size_t>(std::max<i64>(1, start)));
   rp.icn.resize(std::max<i64>(1, start));
   PositionMatrix::Index* const icn = rp.icn.data();
+  // Entries given by rows in increasing order, the ignored ones (if any) after them, are
+  // the row pattern as they stand: the first START entries, whose columns are copied while
+  // their rows are checked for order in the same pass, which the compiler turns into vectors.
+  if (start > 0 && row[start - 1] != Entries::kIgnored) {
+    std::uint32_t descents = 0;
+    icn[0] = col[0] + 1;
+    for (i64 e = 1; e < start; ++e) {
+      icn[e] = col[e] + 1;
+      descents |= static_cast<std::uint32_t>(row[e] < row[e - 1]);
+    }
+    if (descents == 0) return rp;
+  }
   i64* const nx = next.data();
   // The next place of the row being read is held apart while the row goes on (see analyse).
   i64 current = -1, at = 0;
