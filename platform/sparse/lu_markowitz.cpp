@@ -1624,11 +1624,14 @@ class ActiveMatrix {
       const Steps::Room room = steps.room_l(m);
       i64 nl = 0;
       // Without a branch per row, as for the row of U below: every row is written to the
-      // column, which keeps it only where it is an entry. (The sizes and arrays are read
-      // through locals, as in the loops below.)
+      // column, which keeps it only where it is an entry. Every row's quotient is taken and
+      // a mask keeps it or makes it 0 (a place without an entry holds 0): a choice between
+      // the quotient and 0 was compiled to a branch around the division, which mispredicted
+      // on the column's pattern. (The sizes and arrays are read through locals, as in the
+      // loops below.)
       for (i64 r = 0; r < m; ++r) {
         const i64 in = static_cast<i64>(mk[r] != 0) & static_cast<i64>(r != rl);
-        const double x = in != 0 ? f[r] / pivot : 0.0;
+        const double x = std::bit_cast<double>(std::bit_cast<i64>(f[r] / pivot) & -in);
         l[r] = x;
         lm[r] = static_cast<unsigned char>(kFilled & -in);
         room.idx[nl] = static_cast<std::uint32_t>(frows[r]);
