@@ -44,7 +44,7 @@ RenumberWork& work() {
 }  // namespace
 
 bool build_position_matrix(const Entries& entries, const PivotOrder& order, PositionMatrix& pm,
-                           std::span<const double> values) {
+                           std::span<const double> values, std::span<const i64> row_entries) {
   const i64 n = entries.n;
   const i64 ne = static_cast<i64>(entries.row.size());
   pm.n = n;
@@ -70,6 +70,20 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
     }
   }
   constexpr std::uint64_t kLow = 0xffffffffu;
+  // With the rows' counts given, each row position starts with every entry of its row, and
+  // those of the blocks below the diagonal are taken off as the entries are counted below.
+  // The counts serve if no entry repeats, which entries in strictly increasing (row, column)
+  // order cannot: the count notes the order as one word an entry (row in the high half), plus
+  // one so that every entry's word comes after 0.
+  const bool rows_given = !row_entries.empty();
+  reserve_large(pm.row_count, static_cast<std::size_t>(n));
+  i64* const row_count = pm.row_count.data();
+  if (rows_given) {
+    pm.row_count.resize(n);
+    for (i64 k = 0; k < n; ++k) row_count[k] = row_entries[order.rows[k]];
+  }
+  std::uint64_t last = 0;
+  bool increasing = true;
 
   // Count the entries of each column, diagonal blocks and lower blocks apart. Each entry's
   // slot holds meanwhile the row and column positions of an entry of a diagonal block (column
@@ -89,6 +103,9 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
   for (i64 e = 0; e < ne; ++e) {
     std::uint64_t c = kLookAgain;
     if (erow[e] != Entries::kIgnored) {
+      const std::uint64_t word = (std::uint64_t{erow[e]} << 32 | ecol[e]) + 1;
+      increasing &= word > last;
+      last = word;
       const std::uint64_t rw = rwhere[erow[e]], cw = cwhere[ecol[e]];
       const std::uint64_t q = cw & kLow;
       if ((rw ^ cw) <= kLow) {  // the same block
@@ -96,6 +113,7 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
         c = (rw & kLow) | q << 32;
       } else if (rw > cw) {  // a later block's row
         ++ocount[q + 1];
+        if (rows_given) --row_count[rw & kLow];
       } else {
         return false;
       }
@@ -159,14 +177,13 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
     }
   };
   built_twice(load, place);
+  const bool rows_counted = rows_given && increasing;
 
   // Repeated (row, column) pairs: a column holds a row twice. Diagonal column q marks its
   // rows with q, lower column q with n + q, so that one mark vector serves both without
-  // being cleared in between. The rows of the diagonal blocks are counted on the way.
+  // being cleared in between. The rows of the diagonal blocks are counted on the way. Rows
+  // counted already have no repeats to look for.
   WorkVector<i64>& seen = pass_work(6);
-  seen.assign(n, -1);
-  reserve_large(pm.row_count, static_cast<std::size_t>(n));
-  pm.row_count.assign(n, 0);
   bool repeats = false;
   auto check = [&]<bool kCount>(const WorkVector<i64>& start,
                                 const WorkVector<PositionMatrix::Index>& idx, i64 mark,
@@ -181,8 +198,12 @@ bool build_position_matrix(const Entries& entries, const PivotOrder& order, Posi
       }
     }
   };
-  check(dcount, pm.di, 0, std::true_type{});
-  check(ocount, pm.oi, n, std::false_type{});
+  if (!rows_counted) {
+    seen.assign(n, -1);
+    pm.row_count.assign(n, 0);
+    check(dcount, pm.di, 0, std::true_type{});
+    check(ocount, pm.oi, n, std::false_type{});
+  }
   if (!repeats) {
     pm.dp.assign(dcount.begin(), dcount.end());
     pm.op.assign(ocount.begin(), ocount.end());

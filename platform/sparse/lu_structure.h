@@ -126,10 +126,14 @@ struct PositionMatrix {
 
 // Builds the position matrix of the entries under the order, with the values of the entries
 // when given (as load_values would load them); without them the values are unset until
-// load_values. False when an entry lies above the block diagonal (the order does not fit the
+// load_values. row_entries may give the count of each row's valid entries: where the valid
+// entries turn out to lie in strictly increasing (row, column) order, so that none repeats,
+// the rows of the diagonal blocks are counted from them instead of in a pass over the blocks'
+// entries. False when an entry lies above the block diagonal (the order does not fit the
 // matrix).
 bool build_position_matrix(const Entries& entries, const PivotOrder& order, PositionMatrix& pm,
-                           std::span<const double> values = {});
+                           std::span<const double> values = {},
+                           std::span<const i64> row_entries = {});
 
 // The position matrix of the entries under `order`, derived from `from`, their matrix under
 // an order the same but for a reordering within the blocks: position k of `order` took the

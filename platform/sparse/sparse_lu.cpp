@@ -418,8 +418,10 @@ MarkowitzStats choose_order(LuState& s, const double* a, const double* cntl, con
   // order chosen here is renumbered from this one, so its storage serves here meanwhile.
   pm.slot.swap(s.pm.slot);
   pm.block_of.swap(s.pm.block_of);
+  // The row pattern's counts of the rows' entries serve the position matrix's rows.
   build_position_matrix(s.entries, s.order, pm,
-                        std::span<const double>(a, static_cast<std::size_t>(ne)));
+                        std::span<const double>(a, static_cast<std::size_t>(ne)),
+                        row_storage().lenr);
 
   MarkowitzControls mc;
   mc.threshold = factor_controls(cntl).threshold;

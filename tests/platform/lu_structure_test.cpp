@@ -213,5 +213,44 @@ TEST(PositionMatrix, CountsTheRowsOfTheDiagonalBlocks) {
   }
 }
 
+// Rows counted from the counts of their entries (entries in strictly increasing order, which
+// cannot repeat) give the position matrix of a count over the blocks' entries. Counts given
+// with entries in another order, which may repeat, are not used.
+TEST(PositionMatrix, RowsCountedFromTheirEntriesGiveTheSameMatrix) {
+  std::mt19937 rng(11);
+  PivotOrder order;
+  const Entries repeated = block_lower_entries({0, 2, 3, 12, 13, 40}, rng, order);
+  Entries increasing;
+  increasing.n = repeated.n;
+  std::set<std::pair<Entries::Index, Entries::Index>> entries;
+  for (std::size_t e = 0; e < repeated.row.size(); ++e) {
+    if (repeated.row[e] != Entries::kIgnored) entries.insert({repeated.row[e], repeated.col[e]});
+  }
+  for (const auto& [r, c] : entries) {
+    increasing.row.push_back(r);
+    increasing.col.push_back(c);
+  }
+  for (const Entries* en : std::initializer_list<const Entries*>{&increasing, &repeated}) {
+    SCOPED_TRACE(en == &increasing ? "increasing" : "repeated");
+    std::vector<i64> row_entries(static_cast<std::size_t>(en->n), 0);
+    for (const Entries::Index r : en->row) {
+      if (r != Entries::kIgnored) ++row_entries[r];
+    }
+    std::vector<double> a(en->row.size());
+    for (std::size_t e = 0; e < a.size(); ++e) a[e] = 1.0 + static_cast<double>(e);
+    PositionMatrix counted, fresh;
+    ASSERT_TRUE(build_position_matrix(*en, order, counted, a, row_entries));
+    ASSERT_TRUE(build_position_matrix(*en, order, fresh, a));
+    EXPECT_EQ(counted.row_count, fresh.row_count);
+    EXPECT_EQ(counted.dp, fresh.dp);
+    EXPECT_EQ(counted.di, fresh.di);
+    EXPECT_EQ(counted.dx, fresh.dx);
+    EXPECT_EQ(counted.op, fresh.op);
+    EXPECT_EQ(counted.oi, fresh.oi);
+    EXPECT_EQ(counted.ox, fresh.ox);
+    EXPECT_EQ(counted.slot, fresh.slot);
+  }
+}
+
 }  // namespace
 }  // namespace vuk::sparse

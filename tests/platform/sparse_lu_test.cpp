@@ -687,6 +687,70 @@ TEST(SparseLu, TheFirstFactorisationAfterAnAnalysisTakesTheValuesItIsGiven) {
   }
 }
 
+// The entries given row by row, each row's columns in increasing order (which the analysis
+// notes: none can repeat), or column by column: each column and each row sees its entries in
+// the same order either way, so the analyses, the factors and the refactorisations on other
+// values are the same bit for bit. Repeated entries (next to each other either way) and an
+// ignored one after all others keep the first order from being strictly increasing.
+TEST(SparseLu, EntriesByRowsAndByColumnsGiveTheSameAnalysis) {
+  Triplets blocks = random_matrix(90, Shape::kBlockTriangular, 21);
+  Triplets plant = random_matrix(120, Shape::kPlantLike, 22);
+  Triplets repeated = random_matrix(70, Shape::kBlockTriangular, 23);
+  for (i64 e = 0; e < repeated.ne(); e += 6) repeated.add(repeated.row[e], repeated.col[e], 0.5);
+  Triplets ignored = random_matrix(70, Shape::kRandom, 24);
+  ignored.add(71, 71, 2.0);
+  const std::pair<const char*, const Triplets*> cases[] = {
+      {"block triangular", &blocks}, {"plant-like", &plant},
+      {"repeated", &repeated},       {"ignored", &ignored}};
+  for (const auto& [name, t] : cases) {
+    SCOPED_TRACE(name);
+    auto sorted = [&](bool by_rows) {
+      std::vector<i64> e(static_cast<std::size_t>(t->ne()));
+      for (std::size_t k = 0; k < e.size(); ++k) e[k] = static_cast<i64>(k);
+      std::stable_sort(e.begin(), e.end(), [&](i64 x, i64 y) {
+        return by_rows ? std::pair(t->row[x], t->col[x]) < std::pair(t->row[y], t->col[y])
+                       : std::pair(t->col[x], t->row[x]) < std::pair(t->col[y], t->row[y]);
+      });
+      Triplets s;
+      s.n = t->n;
+      for (const i64 k : e) s.add(t->row[k], t->col[k], t->val[k]);
+      return s;
+    };
+    struct Result {
+      std::vector<i64> keep, info;
+      std::vector<double> rinfo, x, y, x2;
+    };
+    auto run = [&](const Triplets& s) {
+      Lu lu(s);
+      Result r;
+      EXPECT_GE(lu.analyse(), 0);
+      r.info.assign(lu.info, lu.info + 20);
+      EXPECT_GE(lu.factorise(), 0);
+      r.info.insert(r.info.end(), lu.info, lu.info + 20);
+      r.keep = lu.keep;
+      r.rinfo.assign(lu.rinfo, lu.rinfo + 2);
+      const std::vector<double> b(s.n, 1.0);
+      r.x = lu.solve(b, false);
+      r.y = lu.solve(b, true);
+      // A refactorisation on other values reaches them through the entries' places.
+      std::vector<double> v = s.val;
+      for (double& w : v) w *= 1.25;
+      lu.set_values(v);
+      i64 job = 2;
+      EXPECT_GE(lu.factorise(job), 0);
+      r.x2 = lu.solve(b, false);
+      return r;
+    };
+    const Result by_rows = run(sorted(true)), by_columns = run(sorted(false));
+    EXPECT_EQ(by_rows.keep, by_columns.keep);
+    EXPECT_EQ(by_rows.info, by_columns.info);
+    EXPECT_EQ(by_rows.rinfo, by_columns.rinfo);
+    EXPECT_EQ(by_rows.x, by_columns.x);
+    EXPECT_EQ(by_rows.y, by_columns.y);
+    EXPECT_EQ(by_rows.x2, by_columns.x2);
+  }
+}
+
 TEST(SparseLu, SolvesReadNothingOfTheCallersValues) {
   const Triplets t = random_matrix(80, Shape::kRandom, 4);
   Lu lu(t);
