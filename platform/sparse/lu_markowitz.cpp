@@ -1297,6 +1297,7 @@ class ActiveMatrix {
       // Three places more for the row counts and keys: the passes over a front's column
       // read whole vectors of four rows.
       for (auto* v : {&frows_, &fill_rows_}) grow_to(*v, ld_ + 1, 0);
+      grow_to(pool_rows_, ld_ + 1, 0);
       for (auto* v : {&frc_, &row_keys_}) grow_to(*v, ld_ + 4, 0);
       grow_to(rowfill_, ld_ + 16, 0);
       grow_to(l_, ld_ + 1, 0.0);
@@ -1358,14 +1359,13 @@ class ActiveMatrix {
       }
     } else {
       for (i64 c = 0; c < nfc_; ++c) {
-        std::fill(&fx_[c * ld_ + first], &fx_[c * ld_ + nfr_], 0.0);
-        std::fill(&fm_[c * ld_ + first], &fm_[c * ld_ + nfr_], 0);
+        clear_front_places(c, first);
         by_columns += cols_.len[fcols_[c]];
       }
     }
     if (by_columns <= 4 * by_rows) {
       for (i64 c = 0; c < nfc_; ++c) {
-        if (cols_.len[fcols_[c]] > 0) take_column_entries(c, first);
+        if (cols_.len[fcols_[c]] > 0) take_column_entries(c);
       }
       return;
     }
@@ -1386,6 +1386,28 @@ class ActiveMatrix {
         if (fmax_[c] >= 0.0) fmax_[c] = std::max(fmax_[c], std::fabs(v));
         smax_[c] = -1.0;
       }
+    }
+  }
+
+  // Clears the places of front column c from row `first` to the last row, eight rows a pass
+  // where the column has room past its rows for the last pass (places past the front's rows
+  // are free): a front is a few dozen rows high, and two calls of memset for so few bytes
+  // cost more than the stores.
+  void clear_front_places(i64 c, i64 first) {
+    double* x = fx_.data() + c * ld_;
+    unsigned char* mk = fm_.data() + c * ld_;
+    const i64 m = nfr_;
+    if (first + ((m - first + 7) & ~i64{7}) <= ld_) {
+      const Four no_values = {0.0, 0.0, 0.0, 0.0};
+      const std::uint64_t no_marks = 0;
+      for (i64 r = first; r < m; r += 8) {
+        std::memcpy(x + r, &no_values, sizeof no_values);
+        std::memcpy(x + r + 4, &no_values, sizeof no_values);
+        std::memcpy(mk + r, &no_marks, sizeof no_marks);
+      }
+    } else {
+      std::fill(x + first, x + m, 0.0);
+      std::fill(mk + first, mk + m, 0);
     }
   }
 
@@ -1412,15 +1434,14 @@ class ActiveMatrix {
     fcol_of_[j] = static_cast<std::int32_t>(c);
     clist_.remove(j);
     if (!row_offsets_.empty()) row_offsets_.erase(j);
-    std::fill(&fx_[c * ld_], &fx_[c * ld_ + nfr_], 0.0);
-    std::fill(&fm_[c * ld_], &fm_[c * ld_ + nfr_], 0);
+    clear_front_places(c, 0);
     fccount_[c] = 0;
-    take_column_entries(c, 0);
+    take_column_entries(c);
   }
 
-  // Moves the entries of front column c in the front's rows from place `first` on out of the
-  // storage into the front. The largest magnitudes of both parts are found when needed.
-  void take_column_entries(i64 c, i64 first) {
+  // Moves the entries of front column c in the front's rows out of the storage into the
+  // front. The largest magnitudes of both parts are found when needed.
+  void take_column_entries(i64 c) {
     const i64 j = fcols_[c];
     double* f = &fx_[c * ld_];
     unsigned char* mk = &fm_[c * ld_];
@@ -1429,26 +1450,30 @@ class ActiveMatrix {
     Segments<true>::Index* idx = cols_.idx.data();
     double* val = cols_.val.data();
     const std::int32_t* frow = frow_of_.data();
-    // The entries before the first one that goes stay where they are: when a few rows join
-    // the front, most columns have none of them, and the scan only reads.
+    // The storage holds the column's entries in rows outside the front, and those of the
+    // rows that have just joined it: an entry goes where its row has a place, and stays
+    // where the row has none (-1). The entries before the first one that goes stay
+    // where they are: when a few rows join the front, most columns have none of them, and
+    // the scan only reads.
     i64 t = s;
-    while (t < e && frow[idx[t]] < first) ++t;
+    while (t < e && frow[idx[t]] < 0) ++t;
     i64 keep = t;
     // From there without a branch per entry: whether a row is in the front is
     // unpredictable. Every entry is written to the kept ones, where the next one overwrites
     // it if it goes, and to the front: to its row's place if it goes, else to the spare
-    // column's first place, which no front column uses. The place is chosen by a mask
-    // (the compiler makes a choice between two addresses or values a branch).
+    // column's first place, which no front column uses. The place is chosen by the sign
+    // of the row's place, as a mask (the compiler makes a choice between two addresses or
+    // values a branch).
     const i64 spare = (kcap_ - c) * ld_;
     for (; t < e; ++t) {
       const auto i = idx[t];
       const double v = val[t];
       const i64 r = frow[i];
-      const i64 in = -static_cast<i64>(r >= first);
+      const i64 stays = r >> 63;
       idx[keep] = i;
       val[keep] = v;
-      keep += 1 + in;
-      const i64 at = (r & in) | (spare & ~in);
+      keep -= stays;
+      const i64 at = (r & ~stays) | (spare & stays);
       f[at] = v;
       mk[at] = kFromStorage;
     }
@@ -1726,6 +1751,9 @@ class ActiveMatrix {
   void close_front() {
     const i64 m = nfr_;
     const i64* frows = frows_.data();
+    // The rows as the pool writes them, once for every column that holds all of them.
+    Segments<true>::Index* pool_rows = pool_rows_.data();
+    for (i64 r = 0; r < m; ++r) pool_rows[r] = static_cast<Segments<true>::Index>(frows[r]);
     for (i64 c = 0; c < nfc_; ++c) {
       const i64 j = fcols_[c];
       const double* f = &fx_[c * ld_];
@@ -1733,17 +1761,38 @@ class ActiveMatrix {
       cols_.make_room(j, fccount_[c] + 1);  // one more for the last write below
       Segments<true>::Index* idx = cols_.idx.data() + cols_.start[j] + cols_.len[j];
       double* val = cols_.val.data() + cols_.start[j] + cols_.len[j];
-      // One pass writes the entries and notes the rows of the fill made in the front, which
-      // their patterns then receive.
       i64* fill_rows = fill_rows_.data();
       i64 t = 0, nfill = 0;
-      for (i64 r = 0; r < m; ++r) {
-        const i64 i = frows[r];
-        idx[t] = static_cast<Segments<true>::Index>(i);
-        val[t] = f[r];
-        t += mk[r] != 0 ? 1 : 0;
-        fill_rows[nfill] = i;
-        nfill += (mk[r] & (kFromStorage | kFilled)) == kFilled ? 1 : 0;
+      if (fccount_[c] == m) {
+        // A column with an entry in every row, as most are by the time a front closes (its
+        // updates fill it): its rows and values are copied whole, and a pass over the marks
+        // notes the rows of the fill made in the front, which their patterns then receive.
+        i64 r = 0;
+        for (; r + 4 <= m; r += 4) {
+          Four v;
+          load_four(v, f + r);
+          std::memcpy(val + r, &v, sizeof v);
+          std::memcpy(idx + r, pool_rows + r, 4 * sizeof *idx);
+        }
+        for (; r < m; ++r) {
+          idx[r] = pool_rows[r];
+          val[r] = f[r];
+        }
+        t = m;
+        for (r = 0; r < m; ++r) {
+          fill_rows[nfill] = frows[r];
+          nfill += (mk[r] & (kFromStorage | kFilled)) == kFilled ? 1 : 0;
+        }
+      } else {
+        // One pass writes the entries and notes the rows of the fill.
+        for (i64 r = 0; r < m; ++r) {
+          const i64 i = frows[r];
+          idx[t] = static_cast<Segments<true>::Index>(i);
+          val[t] = f[r];
+          t += mk[r] != 0 ? 1 : 0;
+          fill_rows[nfill] = i;
+          nfill += (mk[r] & (kFromStorage | kFilled)) == kFilled ? 1 : 0;
+        }
       }
       cols_.len[j] += t;
       add_to_row_patterns(fill_rows, nfill, j);
@@ -1952,7 +2001,7 @@ class ActiveMatrix {
   // Fill per front row in a step, in units of kFilled: zero between steps.
   WorkVector<std::uint16_t> rowfill_;
   WorkVector<double> l_, u_, fmax_, smax_;
-  WorkVector<Segments<true>::Index> extra_rows_;
+  WorkVector<Segments<true>::Index> extra_rows_, pool_rows_;
 };
 
 // One elimination work space for the process: it outlives the analyses (see above).
