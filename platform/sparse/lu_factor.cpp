@@ -8,10 +8,15 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/sparse/cpu_hints.h"
+
 namespace vuk::sparse {
 namespace {
 
 constexpr double kRefactorSlack = 0.01;
+
+// Entries of L and U from which the factors no longer stay in the caches between solves.
+constexpr std::size_t kBeyondCacheEntries = std::size_t{1} << 20;
 
 // Magnitude used by the pivot tests; NaN never qualifies as a pivot.
 inline double magnitude(double v) {
@@ -508,10 +513,44 @@ bool refactorise_in_order(const PositionMatrix& pm, std::span<const i64> blocks,
   return ok && !(controls.flop_limit > 0.0 && static_cast<double>(ops) > controls.flop_limit);
 }
 
-void solve_positions(const PositionMatrix& pm, std::span<const i64> blocks, const Factors& f,
-                     bool transpose, std::span<double> x_span) {
+namespace {
+
+// Asks for the entries of a factor ahead of a pass that takes its columns from the last to the
+// first. The processor finds streams that go up through memory on its own, but not one that
+// goes down a column at a time while each column is read upwards: beyond the caches, every
+// column's first lines would then be misses in turn. The entries from `asked_` on have been
+// asked for; before(start) asks for the lines down to kEntriesAhead entries before `start`,
+// but not below `begin`.
+class AskDownwards {
+ public:
+  AskDownwards(const Factors::Index* idx, const double* val, i64 begin, i64 end)
+      : idx_(idx), val_(val), begin_(begin), asked_(end) {}
+
+  void before(i64 start) {
+    // One line of indices and two of values hold 16 entries; the lines asked for are 64 bytes
+    // apart, so that no line between them is left out.
+    for (const i64 want = std::max(start - kEntriesAhead, begin_); asked_ > want;) {
+      asked_ = std::max(asked_ - 16, begin_);
+      prefetch(idx_ + asked_);
+      prefetch(val_ + asked_);
+      prefetch(val_ + asked_ + 8);
+    }
+  }
+
+ private:
+  static constexpr i64 kEntriesAhead = 512;
+  const Factors::Index* idx_;
+  const double* val_;
+  i64 begin_;
+  i64 asked_;
+};
+
+// The solve of solve_positions with the transpose, in a function of its own, so that the two
+// solves' loops are compiled apart. Its pass down the columns of L asks ahead at every order:
+// the requests cost no time that shows while the factors stay in the caches.
+[[gnu::noinline]] void solve_transposed(const PositionMatrix& pm, std::span<const i64> blocks,
+                                        const Factors& f, double* const x) {
   const std::size_t nb = blocks.size() - 1;
-  double* const x = x_span.data();
   const i64* const lp = f.lp.data();
   const Factors::Index* const li = f.li.data();
   const double* const lx = f.lx.data();
@@ -523,41 +562,7 @@ void solve_positions(const PositionMatrix& pm, std::span<const i64> blocks, cons
   const i64* const op = pm.op.data();
   const PositionMatrix::Index* const oi = pm.oi.data();
   const double* const ox = pm.ox.data();
-  // A block of one position has no L or U of its own: its component is its right-hand side
-  // over its pivot. Bases that are triangular in part have many such blocks, and their
-  // solves cost little more than the loops over blocks and columns.
-  if (!transpose) {
-    for (std::size_t b = 0; b < nb; ++b) {
-      const i64 b0 = blocks[b], b1 = blocks[b + 1];
-      if (b1 == b0 + 1) {
-        const double xk = zero[b0] ? 0.0 : x[b0] / diag[b0];
-        x[b0] = xk;
-        if (xk != 0.0) subtract_multiple(x, oi + op[b0], ox + op[b0], op[b1] - op[b0], xk);
-        continue;
-      }
-      for (i64 k = b0; k < b1; ++k) {
-        const double xk = x[k];
-        if (xk == 0.0) continue;
-        subtract_multiple(x, li + lp[k], lx + lp[k], lp[k + 1] - lp[k], xk);
-      }
-      for (i64 k = b1 - 1; k >= b0; --k) {
-        if (zero[k]) {
-          x[k] = 0.0;
-          continue;
-        }
-        const double xk = x[k] / diag[k];
-        x[k] = xk;
-        if (xk == 0.0) continue;
-        subtract_multiple(x, ui + up[k], ux + up[k], up[k + 1] - up[k], xk);
-      }
-      for (i64 k = b0; k < b1; ++k) {
-        const double xk = x[k];
-        if (xk == 0.0) continue;
-        subtract_multiple(x, oi + op[k], ox + op[k], op[k + 1] - op[k], xk);
-      }
-    }
-    return;
-  }
+  AskDownwards ask_l(li, lx, 0, lp[blocks[nb]]);
   for (std::size_t b = nb; b-- > 0;) {
     const i64 b0 = blocks[b], b1 = blocks[b + 1];
     for (i64 k = b0; k < b1; ++k) {
@@ -579,11 +584,72 @@ void solve_positions(const PositionMatrix& pm, std::span<const i64> blocks, cons
       x[k] = s / diag[k];
     }
     for (i64 k = b1 - 1; k >= b0; --k) {
+      ask_l.before(lp[k]);
       double s = x[k];
       for (i64 t = lp[k]; t < lp[k + 1]; ++t) s -= lx[t] * x[li[t]];
       x[k] = s;
     }
   }
+}
+
+}  // namespace
+
+void solve_positions(const PositionMatrix& pm, std::span<const i64> blocks, const Factors& f,
+                     bool transpose, std::span<double> x_span) {
+  const std::size_t nb = blocks.size() - 1;
+  double* const x = x_span.data();
+  const i64* const lp = f.lp.data();
+  const Factors::Index* const li = f.li.data();
+  const double* const lx = f.lx.data();
+  const i64* const up = f.up.data();
+  const Factors::Index* const ui = f.ui.data();
+  const double* const ux = f.ux.data();
+  const double* const diag = f.diag.data();
+  const char* const zero = f.zero.data();
+  const i64* const op = pm.op.data();
+  const PositionMatrix::Index* const oi = pm.oi.data();
+  const double* const ox = pm.ox.data();
+  // Factors beyond the caches: the pass that goes down the columns of U asks for their entries
+  // ahead.
+  const bool ask_ahead = f.lx.size() + f.ux.size() >= kBeyondCacheEntries;
+  // A block of one position has no L or U of its own: its component is its right-hand side
+  // over its pivot. Bases that are triangular in part have many such blocks, and their
+  // solves cost little more than the loops over blocks and columns.
+  if (!transpose) {
+    for (std::size_t b = 0; b < nb; ++b) {
+      const i64 b0 = blocks[b], b1 = blocks[b + 1];
+      if (b1 == b0 + 1) {
+        const double xk = zero[b0] ? 0.0 : x[b0] / diag[b0];
+        x[b0] = xk;
+        if (xk != 0.0) subtract_multiple(x, oi + op[b0], ox + op[b0], op[b1] - op[b0], xk);
+        continue;
+      }
+      for (i64 k = b0; k < b1; ++k) {
+        const double xk = x[k];
+        if (xk == 0.0) continue;
+        subtract_multiple(x, li + lp[k], lx + lp[k], lp[k + 1] - lp[k], xk);
+      }
+      AskDownwards ask_u(ui, ux, up[b0], up[b1]);
+      for (i64 k = b1 - 1; k >= b0; --k) {
+        if (ask_ahead) ask_u.before(up[k]);
+        if (zero[k]) {
+          x[k] = 0.0;
+          continue;
+        }
+        const double xk = x[k] / diag[k];
+        x[k] = xk;
+        if (xk == 0.0) continue;
+        subtract_multiple(x, ui + up[k], ux + up[k], up[k + 1] - up[k], xk);
+      }
+      for (i64 k = b0; k < b1; ++k) {
+        const double xk = x[k];
+        if (xk == 0.0) continue;
+        subtract_multiple(x, oi + op[k], ox + op[k], op[k + 1] - op[k], xk);
+      }
+    }
+    return;
+  }
+  solve_transposed(pm, blocks, f, x);
 }
 
 }  // namespace vuk::sparse
