@@ -515,6 +515,26 @@ bool refactorise_in_order(const PositionMatrix& pm, std::span<const i64> blocks,
 
 namespace {
 
+// The arrays the solves read: the factors of the diagonal blocks and the entries below them.
+struct SolveArrays {
+  const i64* lp;
+  const Factors::Index* li;
+  const double* lx;
+  const i64* up;
+  const Factors::Index* ui;
+  const double* ux;
+  const double* diag;
+  const char* zero;
+  const i64* op;
+  const PositionMatrix::Index* oi;
+  const double* ox;
+};
+
+SolveArrays solve_arrays(const PositionMatrix& pm, const Factors& f) {
+  return {f.lp.data(),   f.li.data(),   f.lx.data(),  f.up.data(),  f.ui.data(), f.ux.data(),
+          f.diag.data(), f.zero.data(), pm.op.data(), pm.oi.data(), pm.ox.data()};
+}
+
 // Asks for the entries of a factor ahead of a pass that takes its columns from the last to the
 // first. The processor finds streams that go up through memory on its own, but not one that
 // goes down a column at a time while each column is read upwards: beyond the caches, every
@@ -551,17 +571,7 @@ class AskDownwards {
 [[gnu::noinline]] void solve_transposed(const PositionMatrix& pm, std::span<const i64> blocks,
                                         const Factors& f, double* const x) {
   const std::size_t nb = blocks.size() - 1;
-  const i64* const lp = f.lp.data();
-  const Factors::Index* const li = f.li.data();
-  const double* const lx = f.lx.data();
-  const i64* const up = f.up.data();
-  const Factors::Index* const ui = f.ui.data();
-  const double* const ux = f.ux.data();
-  const double* const diag = f.diag.data();
-  const char* const zero = f.zero.data();
-  const i64* const op = pm.op.data();
-  const PositionMatrix::Index* const oi = pm.oi.data();
-  const double* const ox = pm.ox.data();
+  const auto [lp, li, lx, up, ui, ux, diag, zero, op, oi, ox] = solve_arrays(pm, f);
   AskDownwards ask_l(li, lx, 0, lp[blocks[nb]]);
   for (std::size_t b = nb; b-- > 0;) {
     const i64 b0 = blocks[b], b1 = blocks[b + 1];
@@ -598,17 +608,7 @@ void solve_positions(const PositionMatrix& pm, std::span<const i64> blocks, cons
                      bool transpose, std::span<double> x_span) {
   const std::size_t nb = blocks.size() - 1;
   double* const x = x_span.data();
-  const i64* const lp = f.lp.data();
-  const Factors::Index* const li = f.li.data();
-  const double* const lx = f.lx.data();
-  const i64* const up = f.up.data();
-  const Factors::Index* const ui = f.ui.data();
-  const double* const ux = f.ux.data();
-  const double* const diag = f.diag.data();
-  const char* const zero = f.zero.data();
-  const i64* const op = pm.op.data();
-  const PositionMatrix::Index* const oi = pm.oi.data();
-  const double* const ox = pm.ox.data();
+  const auto [lp, li, lx, up, ui, ux, diag, zero, op, oi, ox] = solve_arrays(pm, f);
   // Factors beyond the caches: the pass that goes down the columns of U asks for their entries
   // ahead.
   const bool ask_ahead = f.lx.size() + f.ux.size() >= kBeyondCacheEntries;
