@@ -639,7 +639,17 @@ void solve_positions(const PositionMatrix& pm, std::span<const i64> blocks, cons
         const double xk = x[k] / diag[k];
         x[k] = xk;
         if (xk == 0.0) continue;
-        subtract_multiple(x, ui + up[k], ux + up[k], up[k + 1] - up[k], xk);
+        // The column's entry in row k - 1, the next row to be solved, is subtracted first when
+        // it is the column's last entry (as it is in columns whose rows go up, as the analysis
+        // leaves them): that row's division can then start while the rest of the column is
+        // subtracted, instead of after it. Each entry of x sees the same operations in the
+        // same order.
+        i64 end = up[k + 1];
+        if (end > up[k] && ui[end - 1] == static_cast<Factors::Index>(k - 1)) {
+          --end;
+          x[k - 1] -= ux[end] * xk;
+        }
+        subtract_multiple(x, ui + up[k], ux + up[k], end - up[k], xk);
       }
       for (i64 k = b0; k < b1; ++k) {
         const double xk = x[k];
