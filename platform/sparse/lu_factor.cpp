@@ -48,6 +48,24 @@ inline void subtract_multiple(double* x, const Factors::Index* idx, const double
   for (; idx != idx_end; ++idx, ++val) x[*idx] -= *val * xj;
 }
 
+// subtract_multiple with the entries taken from the last to the first: for the pass that goes
+// down the columns of U, whose rows go up in each column (as the analysis leaves them), the
+// rows solved next are then updated first, and their divisions need not wait for the rest of
+// the column. Each entry of x still sees the same operations in the same order.
+inline void subtract_multiple_down(double* x, const Factors::Index* idx, const double* val,
+                                   i64 len, double xj) {
+  for (; len >= 4; len -= 4) {
+    const Factors::Index i0 = idx[len - 1], i1 = idx[len - 2], i2 = idx[len - 3], i3 = idx[len - 4];
+    const double v0 = val[len - 1] * xj, v1 = val[len - 2] * xj, v2 = val[len - 3] * xj,
+                 v3 = val[len - 4] * xj;
+    x[i0] -= v0;
+    x[i1] -= v1;
+    x[i2] -= v2;
+    x[i3] -= v3;
+  }
+  for (; len > 0; --len) x[idx[len - 1]] -= val[len - 1] * xj;
+}
+
 class LeftLooking {
  public:
   LeftLooking(const PositionMatrix& pm, const FactorControls& c, Factors& f, LeftLookingWork& w)
@@ -639,17 +657,8 @@ void solve_positions(const PositionMatrix& pm, std::span<const i64> blocks, cons
         const double xk = x[k] / diag[k];
         x[k] = xk;
         if (xk == 0.0) continue;
-        // The column's entry in row k - 1, the next row to be solved, is subtracted first when
-        // it is the column's last entry (as it is in columns whose rows go up, as the analysis
-        // leaves them): that row's division can then start while the rest of the column is
-        // subtracted, instead of after it. Each entry of x sees the same operations in the
-        // same order.
-        i64 end = up[k + 1];
-        if (end > up[k] && ui[end - 1] == static_cast<Factors::Index>(k - 1)) {
-          --end;
-          x[k - 1] -= ux[end] * xk;
-        }
-        subtract_multiple(x, ui + up[k], ux + up[k], end - up[k], xk);
+        // From the column's last entry up: the rows solved next are updated first.
+        subtract_multiple_down(x, ui + up[k], ux + up[k], up[k + 1] - up[k], xk);
       }
       for (i64 k = b0; k < b1; ++k) {
         const double xk = x[k];
