@@ -1341,27 +1341,9 @@ class ActiveMatrix {
     }
     if (nfc_ == 0) return;
     i64 by_columns = 0;
-    if (nfr_ - first <= 4 && first + 4 <= ld_) {
-      // A few rows join (the rows of a pivot column outside the front, mostly): their
-      // places in each column are cleared by fixed stores of four places instead of two
-      // calls of memset for a few bytes. Places past the front's rows are free.
-      double* x = fx_.data() + first;
-      unsigned char* mk = fm_.data() + first;
-      const i64 ld = ld_;
-      const std::uint32_t no_marks = 0;
-      for (i64 c = 0; c < nfc_; ++c) {
-        x[c * ld] = 0.0;
-        x[c * ld + 1] = 0.0;
-        x[c * ld + 2] = 0.0;
-        x[c * ld + 3] = 0.0;
-        std::memcpy(mk + c * ld, &no_marks, sizeof no_marks);
-        by_columns += cols_.len[fcols_[c]];
-      }
-    } else {
-      for (i64 c = 0; c < nfc_; ++c) {
-        clear_front_places(c, first);
-        by_columns += cols_.len[fcols_[c]];
-      }
+    for (i64 c = 0; c < nfc_; ++c) {
+      clear_front_places(c, first);
+      by_columns += cols_.len[fcols_[c]];
     }
     if (by_columns <= 4 * by_rows) {
       for (i64 c = 0; c < nfc_; ++c) {
@@ -1389,15 +1371,23 @@ class ActiveMatrix {
     }
   }
 
-  // Clears the places of front column c from row `first` to the last row, eight rows a pass
-  // where the column has room past its rows for the last pass (places past the front's rows
-  // are free): a front is a few dozen rows high, and two calls of memset for so few bytes
-  // cost more than the stores.
+  // Clears the places of front column c from row `first` to the last row by fixed stores
+  // where the column has room past its rows for them (places past the front's rows are
+  // free): four places when a few rows join (the rows of a pivot column outside the front,
+  // mostly), else eight rows a pass. A front is a few dozen rows high, and two calls of
+  // memset for so few bytes cost more than the stores.
   void clear_front_places(i64 c, i64 first) {
     double* x = fx_.data() + c * ld_;
     unsigned char* mk = fm_.data() + c * ld_;
     const i64 m = nfr_;
-    if (first + ((m - first + 7) & ~i64{7}) <= ld_) {
+    if (m - first <= 4 && first + 4 <= ld_) {
+      const std::uint32_t no_marks = 0;
+      x[first] = 0.0;
+      x[first + 1] = 0.0;
+      x[first + 2] = 0.0;
+      x[first + 3] = 0.0;
+      std::memcpy(mk + first, &no_marks, sizeof no_marks);
+    } else if (first + ((m - first + 7) & ~i64{7}) <= ld_) {
       const Four no_values = {0.0, 0.0, 0.0, 0.0};
       const std::uint64_t no_marks = 0;
       for (i64 r = first; r < m; r += 8) {
