@@ -119,12 +119,13 @@ ModelCount read_class_lines(LineReader& in, TextArray models, i64 maxmdl, const 
   fblank(word, sizeof word);
   std::string line;
   while (in.next(line)) {
-    // The line from its first character above the blank, in at most 80 columns. Its case
-    // matters only for the word CLASS: the split upper-cases the rest.
+    // The line is cut to its 80 columns before it is trimmed, so that text beyond column 80
+    // is never seen. Its case matters only for the word CLASS: the split upper-cases the rest.
+    if (line.size() > kLineLen) line.resize(kLineLen);
     const flen first = ffirst_text(line);
     if (first == 0) continue;
     char* start = line.data() + (first - 1);
-    const std::string_view text(start, std::min(line.size() - (first - 1), kLineLen));
+    const std::string_view text(start, line.size() - (first - 1));
     const auto gt = text.find('>');
     if (gt == std::string_view::npos || !fequal(fupper(text.substr(0, 5)), "CLASS")) continue;
     ++c.nclass;

@@ -133,6 +133,7 @@ TEST_F(MpdFileTest, ReadsByPositionWhateverTheLabelsAndTitlesOnlyForSeverityZero
 }
 
 struct ClassCase {
+  const char* name;
   std::vector<std::string> lines;
   std::vector<std::string> entries;
   i64 nclass;
@@ -155,21 +156,40 @@ TEST_P(MpdClassLines, GiveModelListEntries) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MpdClassLines,
     ::testing::Values(
-        ClassCase{{"   class => reactor,pmlstd"}, {"REACTOR, VUKSTD"}, 1},
-        ClassCase{{"Class   => R1, DMDMSD", "Class   => R2,"}, {"R1, DMDMSD", "R2, VUKSTD"}, 2},
-        ClassCase{
-            {"Class   => R3, pmlmsd", "Class   => R4, notmsd"}, {"R3, VUKMSD", "R4, NOTMSD"}, 2},
+        ClassCase{"LowerCaseAfterBlanks", {"   class => reactor,pmlstd"}, {"REACTOR, VUKSTD"}, 1},
+        ClassCase{"NothingAfterTheComma",
+                  {"Class   => R1, DMDMSD", "Class   => R2,"},
+                  {"R1, DMDMSD", "R2, VUKSTD"},
+                  2},
+        ClassCase{"PmlmsdAndNotmsd",
+                  {"Class   => R3, pmlmsd", "Class   => R4, notmsd"},
+                  {"R3, VUKMSD", "R4, NOTMSD"},
+                  2},
         // Within a file a class line without a comma repeats the class word before it; the
         // first such line of a file starts from a blank word.
-        ClassCase{{"Class => R0", "Class => R1, DMDSTD", "Class => R2"},
+        ClassCase{"NoCommaRepeatsTheWordBefore",
+                  {"Class => R0", "Class => R1, DMDSTD", "Class => R2"},
                   {"R0, VUKSTD", "R1, DMDSTD", "R2, DMDSTD"},
                   3},
         // Names are cut to 16 characters and class words to six.
-        ClassCase{{"Class => ABCDEFGHIJKLMNOPQRST, PMLSTDX"}, {"ABCDEFGHIJKLMNOP, VUKSTD"}, 1},
+        ClassCase{"LongNameAndWordCut",
+                  {"Class => ABCDEFGHIJKLMNOPQRST, PMLSTDX"},
+                  {"ABCDEFGHIJKLMNOP, VUKSTD"},
+                  1},
         // Lines that are not class lines are passed over.
-        ClassCase{{"", "Comment => X, Y", "Class without arrow", "CLASS=>U1,VUKADI"},
+        ClassCase{"OtherLinesPassedOver",
+                  {"", "Comment => X, Y", "Class without arrow", "CLASS=>U1,VUKADI"},
                   {"U1, VUKADI"},
-                  1}));
+                  1},
+        // A line is read in its first 80 columns only, before its leading blanks are passed
+        // over: text that starts beyond column 80 leaves a blank line, and a class line that
+        // runs past column 80 is cut there.
+        ClassCase{"TextBeyondColumn80", {std::string(80, ' ') + "Class   => LATE, VUKSTD"}, {}, 0},
+        ClassCase{"LineCutAtColumn80",
+                  {std::string(70, ' ') + "Class => LONGNAME, DMDSTD"},
+                  {"L, VUKSTD"},
+                  1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MpdFileTest, FirstClassLineWithoutCommaIsStandardEvenAfterAnotherFile) {
   write_file("a.MPD", titles_and_sizes() + "Class => A1, DMDSTD\n");
