@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   concat({"Error in Logical Unit 'STD,OUT"}, kThree),
                                   {"Error in Logical Unit 'STD,OUT"},
                                   {},
-                                  {}}));
+                                  {}}),
+    [](const auto& info) { return vuk::testing::indexed_name(info.param.list, info.index); });
 
 // Two unconnected channel units both write to standard output, where the order of the
 // records shows the order of the channels. A "+" line tells the units apart: the console
@@ -213,14 +214,21 @@ TEST_F(RouterTest, BadArraysNeverCrash) {
   line.fill('x');
   for (const i64 n : {i64{0}, i64{-3}}) VUK_WRITE("STD,OUT", line.data(), &n, 7, 132);
   EXPECT_EQ(line[0], 'x');
+  EXPECT_TRUE(records(kStd).empty());
+  EXPECT_TRUE(records(kOut).empty());
   // Lines shorter than 80 columns: the missing columns are blanks.
   std::string shorts = "*abc" + std::string(6, ' ') + " defghijkl";
   const i64 two = 2;
   VUK_WRITE("OUT", shorts.data(), &two, 3, 10);
   EXPECT_EQ(records(kOut), (std::vector<std::string>{rec("*abc")}));
   EXPECT_EQ(shorts, "\b" + std::string(9, ' ') + "\b" + std::string(9, ' '));
-  // Lines of no columns: nothing is read or written.
+  // Lines of no columns: nothing is read or written, and the text beyond them is left alone.
+  shorts = "*abc" + std::string(6, ' ') + " defghijkl";
+  const std::string before = shorts;
   VUK_WRITE("OUT", shorts.data(), &two, 3, 0);
+  EXPECT_EQ(records(kOut), (std::vector<std::string>{rec("*abc")}));
+  EXPECT_TRUE(records(kStd).empty());
+  EXPECT_EQ(shorts, before);
 }
 
 // A table's block of fixed-length records reaches every channel as the message of the same
@@ -319,7 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"*Star", 1, 12, {rec("*Star")}, {rec("*Star")}},
         ControlCase{"*Star", 1, 1, {" " + rec("*Star")}, {rec("*Star")}},
         // Any other control character is written as it stands.
-        ControlCase{"1Page", 1, 1, {rec("1Page")}, {rec("1Page")}}));
+        ControlCase{"1Page", 1, 1, {rec("1Page")}, {rec("1Page")}}),
+    [](const auto& info) { return vuk::testing::indexed_name(info.param.line, info.index); });
 
 // ---------------------------------------------------------------------------------------
 // Embedded in a host
