@@ -140,7 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{24, 76, 1, 1, 3, 0, 3, 2, 5, 2, 2 * 12288},
         MapCase{768, 75, 2, 1, 3, 2, 6, 33, 39, 1, 2 * 12288},
         MapCase{10, 10, 20, 2, 4, 1, 6, 1, 7, 1, 3 * 12288},
-        MapCase{10, 10, 0, 1, 3, 0, 3, 1, 4, 1, 12288}));
+        MapCase{10, 10, 0, 1, 3, 0, 3, 1, 4, 1, 12288}),
+    [](const auto& info) {
+      const MapCase& c = info.param;
+      return "N" + std::to_string(c.n) + "_M" + std::to_string(c.m) + "_Models" +
+             std::to_string(c.nmodel);
+    });
 
 TEST_F(MvbHeaderTest, ReadReturnsSizesTitlesAndModelsWithTheSparsityFileOfItsDirectory) {
   MpdPart out = MpdPart::sample(3);

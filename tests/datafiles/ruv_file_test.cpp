@@ -372,7 +372,10 @@ TEST_P(RuvFreedom, MismatchIsSilentAnErrorOrAWarning) {
 INSTANTIATE_TEST_SUITE_P(Severities, RuvFreedom,
                          ::testing::Values(FreedomCase{0, 1, false, false, false},
                                            FreedomCase{1, -1, true, true, true},
-                                           FreedomCase{10, 1, true, false, true}));
+                                           FreedomCase{10, 1, true, false, true}),
+                         [](const auto& info) {
+                           return "Severity" + std::to_string(info.param.severity);
+                         });
 
 TEST_F(RuvFileTest, ClosingBoxesAreExact) {
   RuvArrays t(1, 0);

@@ -421,7 +421,8 @@ TEST_P(RuvVersion3Modes, ReadOnlyTheirSections) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RuvVersion3Modes,
                          ::testing::Values(PartialRead{1, true, true}, PartialRead{2, true, false},
-                                           PartialRead{3, false, false}));
+                                           PartialRead{3, false, false}),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
 // A read mode above 3 is refused and the file closed.
 TEST_F(RuvVersion3Test, ReadModeAboveThreeIsRefused) {

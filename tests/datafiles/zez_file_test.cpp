@@ -10,6 +10,7 @@
 #include "datafile_fixture.h"
 #include "fresh_process.h"
 #include "options/option_file.h"
+#include "support/param_text.h"
 
 namespace vuk::testing {
 namespace {
@@ -279,7 +280,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZezTextFields,
                                            TextFields{"On-line:C", "sim", 0, 3, 0, 3},
                                            TextFields{"OFF-LINE:B", "Optimize", 0, 0, 1, 1},
                                            TextFields{"OFF-LINE", "Reconcile", 1, 0, 1, 0},
-                                           TextFields{"OFF-LINE", "x", 0, 0, 0, 0}));
+                                           TextFields{"OFF-LINE", "x", 0, 0, 0, 0}),
+                         [](const auto& info) {
+                           return vuk::testing::param_name(std::string(info.param.mode_field) +
+                                                           " " + info.param.icase_field);
+                         });
 
 TEST_F(ZezFileTest, LicnComesFromTheSizesOrTheLicnLine) {
   // The external hook receives the first value and changes nothing.

@@ -76,7 +76,8 @@ TEST_P(SettsaShortArrays, RefuseTheBasisWithoutWritingThem) {
 }
 
 // No room at all (the host's LA may be 0), and one entry short.
-INSTANTIATE_TEST_SUITE_P(Basis, SettsaShortArrays, ::testing::Values(0, 6));
+INSTANTIATE_TEST_SUITE_P(Basis, SettsaShortArrays, ::testing::Values(0, 6),
+                         [](const auto& info) { return "LA" + std::to_string(info.param); });
 
 TEST_F(BasisTest, SettsbRefreshesTheValuesInTheEntryOrderOfSettsa) {
   Entries e;

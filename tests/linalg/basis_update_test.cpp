@@ -257,7 +257,10 @@ TEST_P(DependencyWarningTest, ADependentBoundIsNotAddedAndNamesTheActiveBoundItD
 
 INSTANTIATE_TEST_SUITE_P(Channels, DependencyWarningTest,
                          ::testing::Values(LevelCase{2, true, true}, LevelCase{1, true, false},
-                                           LevelCase{0, false, false}, LevelCase{3, false, false}));
+                                           LevelCase{0, false, false}, LevelCase{3, false, false}),
+                         [](const auto& info) {
+                           return "Level" + std::to_string(info.param.level);
+                         });
 
 TEST_F(BasisUpdateTest, WithoutAFreePositionEveryBoundIsDependent) {
   QpBasis q = six_variables();
@@ -470,7 +473,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "  in calling LSOLVB for QP search direction calculations"},
         ModeCase{3,
                  {kLinsys, kRevising, "", "INFO", "", kPickOther},
-                 "  in calling LSOLVB for revising the independent bases"}));
+                 "  in calling LSOLVB for revising the independent bases"}),
+    [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
 TEST_F(BasisUpdateTest, BeforeTheFirstAddTheSolvesWithTheBasisLeaveTheUpdateFactorsOut) {
   QpBasis q = six_variables();

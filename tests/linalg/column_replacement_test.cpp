@@ -86,7 +86,11 @@ TEST_P(RowInterchange, FollowsTheThreshold) {
 
 INSTANTIATE_TEST_SUITE_P(Threshold, RowInterchange,
                          ::testing::Values(InterchangeCase{0.1, 1.0, 1},
-                                           InterchangeCase{0.0, 1.0 / 1e-3 - 1e-3, 2}));
+                                           InterchangeCase{0.0, 1.0 / 1e-3 - 1e-3, 2}),
+                         [](const auto& info) {
+                           return std::string(info.param.threshold > 0.0 ? "RowsExchanged"
+                                                                         : "SmallPivotKept");
+                         });
 
 // A sequence of random replacements, checked at a few points on the way: solves with E and E'
 // against the dense LU (small orders) or by backward error, and against a fresh

@@ -97,7 +97,8 @@ TEST_P(AgainstThePackage, SolvesAndReplacementsAgree) {
   expect_package_solves(s, m, rng, "replaced ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, AgainstThePackage, ::testing::Values(1, 2, 7, 60, 500, 3000));
+INSTANTIATE_TEST_SUITE_P(Orders, AgainstThePackage, ::testing::Values(1, 2, 7, 60, 500, 3000),
+                         [](const auto& info) { return "N" + std::to_string(info.param); });
 
 // A diagonal matrix needs no row operation; its pivots are taken from the last index down.
 TEST_F(UpdateFactorisation, DiagonalMatrixPivotsFromTheLastIndex) {

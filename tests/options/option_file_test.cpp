@@ -44,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
                                                "SQP HESS UPDA (SIM) = 30"},
                       std::vector<std::string>{"SQP HESS UPDA (SIM) = 30", "max iter (opt) = 80",
                                                "SQP Hessian Updates = 5",
-                                               "Maximum Iterations = 60"}));
+                                               "Maximum Iterations = 60"}),
+    [](const auto& info) {
+      return std::string(info.index == 0 ? "IterationsFirst" : "HessianMemoryFirst");
+    });
 
 TEST_F(OptionFileTest, QualifierSelectsCaseByItsFirstThreeLetters) {
   const struct {

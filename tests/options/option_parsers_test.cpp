@@ -178,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Option mode looks for "=" only within the field.
         FieldCase{"STATUS, X=1", 1, 1, {6, 0, 0, 0, 0, 6}},
         // Any mode other than 1 is the plain parser.
-        FieldCase{"A(Q)=B", 1, 7, {1, 3, 3, 6, 6, 6}}));
+        FieldCase{"A(Q)=B", 1, 7, {1, 3, 3, 6, 6, 6}}),
+    [](const auto& info) { return vuk::testing::indexed_name(info.param.line, info.index); });
 
 // LEND shorter than the text (the "!" comment of an option line): nothing after it counts.
 TEST_F(ParserTest, EndBeforeCommentLimitsTheField) {
@@ -299,7 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SymbolCase{"%" + std::string(39, 'l') + "%", "long"},
                       SymbolCase{"%" + std::string(40, 'M') + "%", "%" + std::string(39, 'M')},
                       SymbolCase{"%" + std::string(200, 'N') + "%", "%" + std::string(39, 'N')},
-                      SymbolCase{"", ""}));
+                      SymbolCase{"", ""}),
+    [](const auto& info) { return vuk::testing::indexed_name(info.param.in, info.index); });
 
 TEST_F(ParserTest, SymbolValueTooLongGivesTheBoxAndKeepsWhatFits) {
   define_symbol("DATA", "PLANTS\\DATA\\");

@@ -14,6 +14,7 @@
 #include "options/option_file_records.h"
 #include "runtime/file_layer.h"
 #include "runtime/vuk_runtime.h"
+#include "support/param_text.h"
 
 namespace vuk::testing {
 namespace {
@@ -286,7 +287,8 @@ TEST_P(UncreatableTemplate, IsReportedAndNothingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Directories, UncreatableTemplate,
-                         ::testing::Values("missing\\", "afile\\"));
+                         ::testing::Values("missing\\", "afile\\"),
+                         [](const auto& info) { return vuk::testing::param_name(info.param); });
 
 // A platform whose open leaves the unit unconnected without a status must not send the
 // template to the console.

@@ -253,6 +253,11 @@ TEST_P(SparseLuSolves, AgreeWithADenseSolveAtMachinePrecision) {
   }
 }
 
+std::string solve_case_name(const ::testing::TestParamInfo<SolveCase>& info) {
+  const char* shapes[] = {"Random", "BlockTriangular", "BadlyScaled", "PlantLike"};
+  return "N" + std::to_string(info.param.n) + "_" + shapes[static_cast<int>(info.param.shape)];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Orders, SparseLuSolves,
     ::testing::Values(SolveCase{1, Shape::kRandom}, SolveCase{2, Shape::kRandom},
@@ -260,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SolveCase{60, Shape::kBlockTriangular}, SolveCase{60, Shape::kBadlyScaled},
                       SolveCase{400, Shape::kRandom}, SolveCase{400, Shape::kBlockTriangular},
                       SolveCase{400, Shape::kBadlyScaled}, SolveCase{2000, Shape::kPlantLike},
-                      SolveCase{2000, Shape::kBlockTriangular}));
+                      SolveCase{2000, Shape::kBlockTriangular}),
+    solve_case_name);
 
 // A permuted triangular matrix: its blocks are all of one, each pivot stays in its place,
 // and the analysis keeps its block-ordered matrix as it is; the storage it leaves must serve

@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                            7)},
                       CorruptCase{"NegativeCount", std::string("\xff\xff\xff\xff"
                                                                "abc",
-                                                               7)}));
+                                                               7)}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(UnitTest, BackspaceOverACorruptTrailerIsAnError) {
   dir.write("bad.bin", std::string("\3\0\0\0abc\x50\0\0\0", 11));

@@ -79,6 +79,7 @@ TEST_F(UnitTest, ReadingAFileOpenForWritingOnlyIsAnError) {
 }
 
 struct IntegerCase {
+  const char* name;
   const char* file;
   int status;
   std::optional<std::int64_t> value;  // empty: the value is left as it was (-7)
@@ -100,18 +101,21 @@ TEST_P(ListDirectedInteger, ReadsTheFirstTokenOfTheFirstRecordWithText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, ListDirectedInteger,
-    ::testing::Values(IntegerCase{"  42  \n", kOk, 42}, IntegerCase{"\n   \n\t\n7\n", kOk, 7},
-                      IntegerCase{"-3,4\n", kOk, -3}, IntegerCase{"+5 apples\n", kOk, 5},
-                      IntegerCase{"9223372036854775807", kOk, INT64_MAX},
-                      IntegerCase{",5\n", kOk, std::nullopt},  // a null value
-                      IntegerCase{"12/\n", kOk, 12},           // a slash ends the read
-                      IntegerCase{"/ 5\n", kOk, std::nullopt},
-                      IntegerCase{"abc\n", kError, std::nullopt},
-                      IntegerCase{"12abc\n", kError, std::nullopt},
-                      IntegerCase{"1.5\n", kError, std::nullopt},
-                      IntegerCase{"-\n", kError, std::nullopt},
-                      IntegerCase{"99999999999999999999\n", kError, std::nullopt},
-                      IntegerCase{"\n  \n", kEnd, std::nullopt}));
+    ::testing::Values(IntegerCase{"BlanksAround", "  42  \n", kOk, 42},
+                      IntegerCase{"AfterEmptyRecords", "\n   \n\t\n7\n", kOk, 7},
+                      IntegerCase{"NegativeBeforeAComma", "-3,4\n", kOk, -3},
+                      IntegerCase{"PlusSignThenText", "+5 apples\n", kOk, 5},
+                      IntegerCase{"LargestWithoutLineEnd", "9223372036854775807", kOk, INT64_MAX},
+                      IntegerCase{"NullValue", ",5\n", kOk, std::nullopt},
+                      IntegerCase{"SlashEndsTheRead", "12/\n", kOk, 12},
+                      IntegerCase{"SlashFirst", "/ 5\n", kOk, std::nullopt},
+                      IntegerCase{"Letters", "abc\n", kError, std::nullopt},
+                      IntegerCase{"DigitsThenLetters", "12abc\n", kError, std::nullopt},
+                      IntegerCase{"Real", "1.5\n", kError, std::nullopt},
+                      IntegerCase{"SignAlone", "-\n", kError, std::nullopt},
+                      IntegerCase{"TooLarge", "99999999999999999999\n", kError, std::nullopt},
+                      IntegerCase{"OnlyBlankRecords", "\n  \n", kEnd, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UnitTest, RewindAndBackspaceMoveByRecords) {
   dir.write("r.txt", "a\nbb\nccc");  // the last record has no line end

@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"NewExisting", Status::New, true, kError, nullptr},
                       StatusCase{"UnknownMissing", Status::Unknown, false, kOk, "new\n"},
                       StatusCase{"UnknownExisting", Status::Unknown, true, kOk, "new\n"},
-                      StatusCase{"ReplaceExisting", Status::Replace, true, kOk, "new\n"}));
+                      StatusCase{"ReplaceExisting", Status::Replace, true, kOk, "new\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(UnitTest, AFirstWriteAfterReadingEndsTheFileThere) {
   dir.write("f.txt", "a\nb\nc\n");

@@ -72,7 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{4, 1, "Upper", "Upper Bnd model variable three, thirty c"},
                       Case{5, 2, "Upper", "Upper Bnd model var two"},
                       // Past the last bound: no constraint; the description is left blank.
-                      Case{6, 1, "None ", ""}));
+                      Case{6, 1, "None ", ""}),
+    [](const auto& info) {
+      const i64 k = info.param.k;
+      return (k < 0 ? "KMinus" : "K") + std::to_string(k < 0 ? -k : k);
+    });
 
 // Neither the label of a unit row nor the description of "no constraint" looks at the maps.
 TEST(ConstraintLabel, UnitRowAndNoConstraintNeedNoLookup) {

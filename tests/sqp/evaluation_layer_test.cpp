@@ -10,6 +10,7 @@
 
 #include "options/vuk_options.h"
 #include "sqp/evaluation_fixture.h"
+#include "support/param_text.h"
 
 namespace {
 
@@ -132,8 +133,12 @@ TEST_P(JacobianSourceTest, DifferencedColumnsMatchTheAnalyticJacobian) {
 
 INSTANTIATE_TEST_SUITE_P(
     EvaluationLayer, JacobianSourceTest,
-    ::testing::Values(SourceCase{1, {2, 7}, {2, 2, 2}},       // models supply what they can
-                      SourceCase{0, {2, 2, 2}, {2, 2, 2}}));  // every unit differenced
+    ::testing::Values(SourceCase{1, {2, 7}, {2, 2, 2}},      // models supply what they can
+                      SourceCase{0, {2, 2, 2}, {2, 2, 2}}),  // every unit differenced
+    [](const auto& info) {
+      return std::string(info.param.derivative_flag == 1 ? "ModelsSupplyWhatTheyCan"
+                                                         : "EveryUnitDifferenced");
+    });
 
 TEST_F(EvaluationTest, AfterIterationZeroTheJacobianIsUnscaledAndKeptUnitsKeepTheirRows) {
   OPTUSR.iteration = 1;
@@ -211,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
     EvaluationLayer, JacobianAbortTest,
     ::testing::Values(AbortCase{"analytic unit, base call", 1, 1, "FEED"},
                       AbortCase{"differenced unit, base call", 2, 1, "REACTOR"},
-                      AbortCase{"differenced unit, perturbed point", 2, 2, "REACTOR"}));
+                      AbortCase{"differenced unit, perturbed point", 2, 2, "REACTOR"}),
+    [](const auto& info) { return vuk::testing::param_name(info.param.what); });
 
 TEST_F(EvaluationTest, AnUnsupportedDerivativeFlagGivesItsBoxThenTheAbortBox) {
   OPTPM8.jacobian_source = 2;

@@ -7,6 +7,7 @@
 
 #include "include/vuk_types.h"
 #include "sqp/vuk_sqp.h"
+#include "support/param_text.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
             "steps below their difference size", {0, 0, 0, -1}, {1e-9, 1e-9, 1e-9}, {2, 1}, {0, 0}},
         // Row 1 predicts 1 + 2 * 0.5 = 2 for the step (1, 0.5, 0): rold 1 -> 3 matches.
         SkipCase{"prediction within the noise", {0, -1, 0, 0}, {1, 0.5, 0}, {3, -2}, {0, 0}},
-        SkipCase{"a real correction", {-1, -1, -1, -1}, {1, 0.5, 0.2}, {3, 1}, {1, 1}}));
+        SkipCase{"a real correction", {-1, -1, -1, -1}, {1, 0.5, 0.2}, {3, 1}, {1, 1}}),
+    [](const auto& info) { return vuk::testing::param_name(info.param.what); });
 
 }  // namespace

@@ -134,7 +134,12 @@ TEST_P(ObjectiveSenseTest, CalcfKeepsTheSenseOfItsCaseAndMinimises) {
 INSTANTIATE_TEST_SUITE_P(EvaluationLayer, ObjectiveSenseTest,
                          ::testing::Values(SenseCase{0, 2, 0, 0, 7}, SenseCase{2, 2, 1, 1, 7},
                                            SenseCase{1, 2, 0, 7, 0}, SenseCase{3, 2, 1, 7, 1},
-                                           SenseCase{1, 1, 0, 0, 0}));
+                                           SenseCase{1, 1, 0, 0, 0}),
+                         [](const auto& info) {
+                           const SenseCase& c = info.param;
+                           return "Case" + std::to_string(c.solution_case) + "_Mode" +
+                                  std::to_string(c.mode) + "_Sense" + std::to_string(c.sense);
+                         });
 
 TEST_F(ObjectiveTest, TheFinalReportShowsTheObjectiveInTheUsersSense) {
   const i64 rpt = 80;
