@@ -87,6 +87,14 @@ struct RunArguments {
   char* cw_at(int w) const;
 };
 
+// The clock of one request sequence: when it was issued, and the model and Jacobian time
+// summed by then (a host that answers through the direct evaluation layer has that layer sum
+// its own part of the sequence too).
+struct RequestClock {
+  double start = 0.0;
+  double summed = 0.0;
+};
+
 // What the run entry keeps between the calls of one run.
 struct RunState {
   bool active = false;
@@ -95,8 +103,8 @@ struct RunState {
   i64 bound_moves = 0;      // start values the bound check moved
   i64 info = 0;             // the SQP loop's information code
   double hessian_scale = 0.0;
-  double residual_clock = 0.0;  // clock when residuals were last requested
-  double jacobian_clock = 0.0;  // clock when the Jacobian was last requested
+  RequestClock residual_clock;  // residuals last requested
+  RequestClock jacobian_clock;  // the Jacobian last requested
   i64 n = 0;
   i64 m = 0;
   i64 nz = 0;

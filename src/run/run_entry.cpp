@@ -54,6 +54,21 @@ double clock_now() {
   return t;
 }
 
+double evaluation_time() {
+  return VUK_OPTIME.model_time + VUK_OPTIME.jacobian_time;
+}
+
+RequestClock start_clock() {
+  return {clock_now(), evaluation_time()};
+}
+
+// The time since the request was issued, less what the evaluation layer summed in the
+// meantime: the host's evaluations lie inside the interval, and counting them twice would
+// make the model time exceed the whole run.
+double time_not_summed(const RequestClock& c) {
+  return std::max(0.0, clock_now() - c.start - (evaluation_time() - c.summed));
+}
+
 // Sizes refused on every call. Returns true after the box, with STATUS -9.
 bool refuse_sizes(const RunArguments& a) {
   const auto refuse = [&](i64 code, std::initializer_list<std::string> text) {
@@ -93,7 +108,7 @@ void issue(const RunArguments& a, i64 request, i64 substep) {
 // The progress line of a Jacobian request stays in the buffer for the host to read.
 void jacobian_request(const RunArguments& a, RunState& s, i64 substep) {
   issue(a, kJacobian, substep);
-  s.jacobian_clock = clock_now();
+  s.jacobian_clock = start_clock();
   std::string_view text;
   switch (OPTJAC.mode[0]) {
     case 1:
@@ -126,12 +141,12 @@ Served serve(const RunArguments& a, RunState& s) {
   switch (s.request_state) {
     case -15:
       if (sub == 0) break;
-      VUK_OPTIME.model_time += clock_now() - s.residual_clock;
+      VUK_OPTIME.model_time += time_not_summed(s.residual_clock);
       return resume(2);
     case -10:
       if (sub == 0) break;
       if (sub == 1) {
-        VUK_OPTIME.model_time += clock_now() - s.residual_clock;
+        VUK_OPTIME.model_time += time_not_summed(s.residual_clock);
         jacobian_request(a, s, 2);
         return Served::kRequest;
       }
@@ -145,7 +160,7 @@ Served serve(const RunArguments& a, RunState& s) {
       }
       if (s.bound_moves > 0) scale_gradient(a);
       s.bound_moves = 0;
-      VUK_OPTIME.jacobian_time += clock_now() - s.jacobian_clock;
+      VUK_OPTIME.jacobian_time += time_not_summed(s.jacobian_clock);
       return resume(2);
     case -20:
       if (sub == 0) {
@@ -157,7 +172,7 @@ Served serve(const RunArguments& a, RunState& s) {
         return Served::kRequest;
       }
       scale_gradient(a);
-      VUK_OPTIME.jacobian_time += clock_now() - s.jacobian_clock;
+      VUK_OPTIME.jacobian_time += time_not_summed(s.jacobian_clock);
       return resume(4);
     case -25:
       if (sub == 0) break;
@@ -165,7 +180,7 @@ Served serve(const RunArguments& a, RunState& s) {
         issue(a, kObjective, 2);
         return Served::kRequest;
       }
-      VUK_OPTIME.model_time += clock_now() - s.residual_clock;
+      VUK_OPTIME.model_time += time_not_summed(s.residual_clock);
       return resume(5);
     case -30:
       if (sub == 0) {
@@ -179,7 +194,7 @@ Served serve(const RunArguments& a, RunState& s) {
   }
   // Residuals open the sequences -15, -10 and -25.
   issue(a, kResiduals, 1);
-  s.residual_clock = clock_now();
+  s.residual_clock = start_clock();
   return Served::kRequest;
 }
 
