@@ -58,8 +58,12 @@ bool apply_keyword(KeywordLine& kl, ReaderContext& ctx) {
   return true;
 }
 
+const Option* keyword_option(const KeywordLine& kl) {
+  return find_keyword(kl).row;
+}
+
 bool is_keyword(const KeywordLine& kl) {
-  return find_keyword(kl).row != nullptr;
+  return keyword_option(kl) != nullptr;
 }
 
 bool has_list_value(const KeywordLine& kl) {

@@ -114,6 +114,10 @@ const Option* option_of(const void* word);
 // option.
 const Option* parameter_option(Table table, int entry);
 
+// The row whose option-file keyword the line's words match, as the reader finds it; nullptr
+// when no keyword matches.
+const Option* keyword_option(const KeywordLine& kl);
+
 // The live word each per-case slot shadows, slot k at index k - 1; integer slots 3 and 7
 // shadow nothing (nullptr).
 std::array<double*, kRealSlots> real_slot_words();

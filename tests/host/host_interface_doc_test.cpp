@@ -1,6 +1,7 @@
 // The host-interface reference against the code: its status and request tables list exactly
-// the run entry's named constants with their values, its parameter tables every entry, and
-// every routine of the host header appears in it.
+// the run entry's named constants with their values, its parameter tables every entry, every
+// routine of the host header appears in it, and every option name it quotes is a keyword of
+// the option table (in the parameter tables, the keyword of that entry's option).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,8 +11,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "host_driver.h"
+#include "options/keyword_line_fixture.h"
+#include "options/option_table.h"
 
 namespace {
 
@@ -61,6 +66,56 @@ std::map<std::string, long> table_constants(const std::string& text, const std::
   const std::regex row("\\n *\\| (-?[0-9]+) \\| `(VUK_" + kind + "_[A-Z_]+)` \\|");
   for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it)
     out[(*it)[2]] = std::stol((*it)[1]);
+  return out;
+}
+
+// Text with every run of white space (line ends included) made one blank.
+std::string one_line(const std::string& text) {
+  return std::regex_replace(text, std::regex("\\s+"), " ");
+}
+
+// The option of an option-file line "NAME = 1", found as the option file reader finds it.
+const vuk::options::Option* option_named(const std::string& name) {
+  const vuk::testing::KeywordLine parsed(name + " = 1");
+  vuk::options::KeywordLine kl;
+  for (std::size_t i = 0; i < kl.words.size(); ++i) kl.words[i] = parsed.words[i];
+  return vuk::options::keyword_option(kl);
+}
+
+// The option name of a quoted text: the part before " = " when its words are capitalised the
+// way the reference writes option names ("LU Pivot Zero", "Save JDF File"); empty otherwise.
+std::string quoted_option_name(const std::string& quoted) {
+  static const std::regex name_form("(?:[A-Z][a-z]+|[A-Z]{2,4})(?: (?:[A-Z][a-z]+|[A-Z]{2,4}))+");
+  // The one quoted text of that form that is not an option: the library's name of its
+  // solver report.
+  static const std::set<std::string> not_options = {"RI Deraru Report"};
+  const std::string text = one_line(quoted);
+  const std::string name = text.substr(0, text.find(" = "));
+  if (!std::regex_match(name, name_form) || not_options.count(name) != 0) return {};
+  return name;
+}
+
+// Every keyword of the `vuk.ini` column of a parameter table (TABLE "IPARAM" or "RPARAM"), by
+// entry: the names of the cell, without their values; "none" and notes give no name.
+std::map<int, std::vector<std::string>> table_keywords(const std::string& table) {
+  const std::string params = section(reference(), "Parameter tables");
+  const auto start = params.find("\n| " + table + " |");
+  EXPECT_NE(start, std::string::npos) << table;
+  if (start == std::string::npos) return {};
+  const std::string rows = params.substr(start, params.find("\n\n", start + 1) - start);
+  std::map<int, std::vector<std::string>> out;
+  const std::regex row("\\n\\| ([0-9]+) \\|.*\\| ([^|]*) \\|");
+  for (std::sregex_iterator it(rows.begin(), rows.end(), row), end; it != end; ++it) {
+    const std::string cell = (*it)[2];
+    if (cell == "none" || cell.starts_with("(")) continue;
+    std::vector<std::string>& names = out[std::stoi((*it)[1])];
+    for (std::size_t from = 0; from <= cell.size();) {
+      const std::size_t comma = std::min(cell.find(", ", from), cell.size());
+      const std::string item = cell.substr(from, comma - from);
+      names.push_back(item.substr(0, item.find(" = ")));
+      from = comma + 2;
+    }
+  }
   return out;
 }
 
@@ -122,6 +177,51 @@ TEST(HostInterfaceReference, DescribesEveryParameterTableEntry) {
     std::set<int> expected;
     for (int k = 1; k <= count; ++k) expected.insert(k);
     EXPECT_EQ(entries, expected) << label;
+  }
+}
+
+// The names a host copies into its vuk.ini: every quoted option name of the text and every
+// keyword of the parameter tables must be one the option file reader accepts.
+TEST(HostInterfaceReference, EveryOptionNameItQuotesIsAnOptionKeyword) {
+  const std::string text = reference();
+  std::set<std::string> names;
+  const std::regex quoted("\"([^\"]*)\"");
+  for (std::sregex_iterator it(text.begin(), text.end(), quoted), end; it != end; ++it) {
+    const std::string name = quoted_option_name((*it)[1]);
+    if (!name.empty()) names.insert(name);
+  }
+  EXPECT_GT(names.size(), 15u);
+  for (const char* table : {"IPARAM", "RPARAM"})
+    for (const auto& [entry, cell] : table_keywords(table)) names.insert(cell.begin(), cell.end());
+  std::set<std::string> refused;
+  for (const std::string& name : names)
+    if (option_named(name) == nullptr) refused.insert(name);
+  EXPECT_TRUE(refused.empty()) << ::testing::PrintToString(refused);
+}
+
+// The keyword column names the option that the entry itself sets, and "none" only where the
+// entry's option has no keyword.
+TEST(HostInterfaceReference, EachParameterEntrysKeywordSetsThatEntrysOption) {
+  using vuk::options::Table;
+  for (const auto& [label, table, count] :
+       {std::tuple{"IPARAM", Table::Integer, 42}, std::tuple{"RPARAM", Table::Real, 22}}) {
+    const auto keywords = table_keywords(label);
+    for (int entry = 1; entry <= count; ++entry) {
+      SCOPED_TRACE(std::string(label) + " " + std::to_string(entry));
+      const vuk::options::Option* row = vuk::options::parameter_option(table, entry);
+      const auto named = keywords.find(entry);
+      if (named == keywords.end()) {
+        // Entry 23 of IPARAM has a note instead: the count that goes with entry 22.
+        if (row != nullptr && !(table == Table::Integer && entry == 23)) {
+          for (const auto& k : row->keywords) EXPECT_FALSE(k.used()) << k.pattern[0];
+        }
+        continue;
+      }
+      for (const std::string& name : named->second) {
+        EXPECT_NE(row, nullptr) << name;
+        EXPECT_EQ(option_named(name), row) << name;
+      }
+    }
   }
 }
 
