@@ -494,6 +494,20 @@ TEST_F(RunEntryTest, AProblemPathWithAnUnknownSeparatorEndsTheRun) {
                                          box("  The input string is  :"), "", box("/DATA/SMALL")}));
 }
 
+// The same path written with backslashes, as a host on this platform passes it: the run goes
+// on, and the directory part stays in the report names, below the output directory.
+TEST_F(RunEntryTest, AProblemPathWithBackslashesKeepsItsDirectoryInTheReportNames) {
+  std::filesystem::create_directories(dir_ / "data" / "unit2");
+  example::Problem p = small_problem();
+  p.name = "data\\unit2\\Small";
+  HostRun run = make_run(p);
+  EXPECT_EQ(run.solve(), 0);
+  EXPECT_EQ(resumes_, std::vector<i64>{1});
+  EXPECT_FALSE(contains(console(), box("  Error parsing model or plant name from directory.")));
+  EXPECT_FALSE(report("data/unit2/small.qtslv").empty());
+  EXPECT_FALSE(report("data/unit2/small.qtact").empty());
+}
+
 TEST_F(RunEntryTest, ABlankProblemPathIsRefused) {
   example::Problem p = small_problem();
   p.name = "   ";

@@ -536,6 +536,40 @@ TEST_F(LoopEndings, TheHessianReinitialisationIsAskedAtTheHostsOwnPoint) {
   }
 }
 
+// The work arrays are sized from the Hessian memories in the option records, which the
+// defaults, vuk.ini or the host set before VUK_HEKSIZ; the parameter table applies later. A
+// memory that the sizing did not see fails the loop's work-space check at once, however long
+// the host makes the arrays.
+TEST_F(LoopEndings, AHessianMemoryTheSizingDidNotSeeEndsWithMinusSix) {
+  const struct {
+    const char* how;
+    bool in_ini;         // "SQP Hessian Updates = 100" in vuk.ini, read by VUK_HEKINIT
+    bool before_sizing;  // the host sets the memory's maximum after VUK_HEKINIT
+    i64 iparam;          // IPARAM 11
+    i64 status;
+  } cases[] = {{"IPARAM 11 alone", false, false, 100, -6},
+               {"IPARAM 11 and the maximum before the sizing", false, true, 100, 0},
+               {"vuk.ini", true, false, -2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::filesystem::remove("vuk.ini");
+    if (c.in_ini) std::ofstream("vuk.ini") << "SQP Hessian Updates = 100\n";
+    VUKPM3.max_sqp_updates = 0;  // as at load
+    start_library_afresh();
+    if (c.before_sizing) VUKPM3.max_sqp_updates = 100;
+    HostRun run = make_run(bowl_problem(), bowl_);
+    run.iparam[10] = c.iparam;
+    run.size_work_arrays(-100000);  // longer arrays than asked for
+    EXPECT_EQ(run.solve(), c.status) << host_text();
+    EXPECT_EQ(VUKPM3.sqp_updates, 100);
+    EXPECT_EQ(host_text().find("because of insufficient work space") != std::string::npos,
+              c.status == -6);
+    VUK_CLOSERPT();
+  }
+  std::filesystem::remove("vuk.ini");
+  VUKPM3.max_sqp_updates = 0;
+}
+
 TEST_F(LoopEndings, WithoutIterationsAllowedOneStepIsMadeAndTheLimitEndsTheSolve) {
   VUKPM3.max_iterations = 0;
   HostRun run = make_run(bowl_problem(), bowl_);
