@@ -3,11 +3,13 @@
 // routines that name a constraint in their messages receive them.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "host/vuk_host.h"
 #include "include/fstring.h"
 #include "include/vuk_types.h"
+#include "platform/fortran/format.h"
 
 namespace vuk::host {
 
@@ -32,6 +34,17 @@ struct ProblemDescriptions {
   }
   std::string_view equation_text(i64 p) const {
     return fview(equations + static_cast<flen>(p - 1) * equation_len, equation_len);
+  }
+
+  // The trimmed name of solver variable J among N, or of solver equation I among M; empty when
+  // there are no texts or the map points outside them.
+  std::string_view variable_name(i64 j, i64 n) const {
+    const i64 p = variables == nullptr || variable_map == nullptr ? 0 : model_variable(j);
+    return p < 1 || p > n ? std::string_view() : frtrim(variable_text(p));
+  }
+  std::string_view equation_name(i64 i, i64 m) const {
+    const i64 p = equations == nullptr || equation_map == nullptr ? 0 : model_equation(i);
+    return p < 1 || p > m ? std::string_view() : frtrim(equation_text(p));
   }
 };
 
@@ -72,5 +85,18 @@ struct ConstraintView {
     return j;
   }
 };
+
+// The lines of the boxes that name a value: "   LABEL = " and an index in 6 columns with the
+// name after two blanks, or the value in 1PE14.6. The labels are padded to one width by their
+// callers ("Equation", "Value   ").
+inline std::string index_line(std::string_view label, i64 k, std::string_view name = {}) {
+  std::string line = "   " + std::string(label) + " = " + fortran::fmt_i(k, 6);
+  if (!name.empty()) line += "  " + std::string(name);
+  return line;
+}
+
+inline std::string value_line(std::string_view label, double v) {
+  return "   " + std::string(label) + " = " + fortran::fmt_e(v, 14, 6, 0, 1);
+}
 
 }  // namespace vuk::host

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/error_box.h"
+#include "host/problem_view.h"
 #include "host/vuk_host.h"
 #include "include/fstring.h"
 #include "platform/fortran/format.h"
@@ -14,37 +15,12 @@
 namespace vuk::host {
 namespace {
 
-std::string index_line(std::string_view label, i64 k, std::string_view name = {}) {
-  std::string line = "   " + std::string(label) + " = " + fortran::fmt_i(k, 6);
-  if (!name.empty()) line += "  " + std::string(name);
-  return line;
-}
-
-std::string value_line(std::string_view label, double v) {
-  return "   " + std::string(label) + " = " + fortran::fmt_e(v, 14, 6, 0, 1);
-}
-
-// Names are looked up through the host's maps; a position outside the list gives no name.
-std::string_view equation_name(const RunArguments& a, i64 i) {
-  const ProblemDescriptions names = a.names();
-  const i64 p = names.model_equation(i);
-  if (p < 1 || p > *a.m) return {};
-  return frtrim(names.equation_text(p));
-}
-
-std::string_view variable_name(const RunArguments& a, i64 j) {
-  const ProblemDescriptions names = a.names();
-  const i64 p = names.model_variable(j);
-  if (p < 1 || p > *a.n) return {};
-  return frtrim(names.variable_text(p));
-}
-
 std::string equation_line(const RunArguments& a, i64 i) {
-  return index_line("Equation", i, equation_name(a, i));
+  return index_line("Equation", i, a.names().equation_name(i, *a.m));
 }
 
 std::string variable_line(const RunArguments& a, i64 j) {
-  return index_line("Variable", j, variable_name(a, j));
+  return index_line("Variable", j, a.names().variable_name(j, *a.n));
 }
 
 // The box of a bad value: REQUEST names what the host answered, ITEMS the equation or

@@ -1,6 +1,8 @@
 // Values that the host hands over, checked where they enter: a value that is not a finite
 // number, or a lower bound above its upper bound, ends the run with a box that names the
-// request, the equation or variable (index and name) and the value.
+// request, the equation or variable (index and name) and the value. The residuals and objective
+// value of a line-search trial point are not checked here: the step routine rejects such a trial
+// and cuts the step.
 #pragma once
 
 #include "run/run_arguments.h"

@@ -37,6 +37,9 @@ constexpr i64 kGradient = VUK_REQUEST_GRADIENT;
 constexpr i64 kHessian = VUK_REQUEST_HESSIAN;
 constexpr i64 kFinished = VUK_REQUEST_FINISHED;
 
+// The request state of a line-search trial point (residuals and objective value).
+constexpr i64 kTrialPoint = -25;
+
 // SQP loop termination codes and information codes of the status mapping.
 constexpr i64 kQpEnded = 15, kQpError = 5, kLineSearch = 3, kIterationLimit = 2, kAbort = 9;
 constexpr i64 kWorkSpace = 6, kUserAbort = 7, kBadSize = 8, kSingular = 10;
@@ -174,7 +177,7 @@ Served serve(const RunArguments& a, RunState& s) {
       scale_gradient(a);
       VUK_OPTIME.jacobian_time += time_not_summed(s.jacobian_clock);
       return resume(4);
-    case -25:
+    case kTrialPoint:
       if (sub == 0) break;
       if (sub == 1) {
         issue(a, kObjective, 2);
@@ -374,8 +377,9 @@ extern "C" void VUK_HEKINT(
         break;
     }
   }
-  // The host's answer is checked before anything reads it.
-  if (!call && !request_values_finite(a, s.pending_request)) {
+  // The host's answer is checked before anything reads it. The values of a trial point go to
+  // the step routine as they are: it rejects a trial it cannot measure and cuts the step.
+  if (!call && s.request_state != kTrialPoint && !request_values_finite(a, s.pending_request)) {
     OPTUSR.status = kAbort;
     *status = VUK_STATUS_ABORT;
     leave(a, s);

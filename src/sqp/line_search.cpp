@@ -13,6 +13,7 @@
 #include "options/vuk_options.h"
 #include "runtime/vuk_runtime.h"
 #include "sqp/line_search_messages.h"
+#include "sqp/trial_values.h"
 #include "sqp/vuk_sqp.h"
 
 using vuk::Array1;
@@ -279,8 +280,52 @@ void update_weight(LineSearchState& s, const Call& c, double rhs) {
   set_jacobian_modes(s);
 }
 
+// A trial whose residuals or objective the host could not compute is never measured, taken or
+// kept: the step is cut as far as the cut rule cuts for a merit increase without bound (by the
+// smallest contraction). Once the trials are used up the watchdog may still go back to its best
+// point; otherwise the search fails, back at its start point, and its box names the value.
+void reject_trial(LineSearchState& s, const Call& c, const NonFiniteValue& bad) {
+  if (s.trial == 1) {
+    send_iteration_row(
+        {s.control == ' ', c.iter, c.rescnv, c.objcnv, s.printed_objective, false, 0.0, 0.0, {}});
+  }
+  if (s.trial >= 2 || *c.alpha < 1.0) send_step_line(s.control, s.trial, *c.alpha);
+  const bool cut = s.trial < s.trial_limit;
+  send_rejected_trial_line(bad, c.names, c.m, cut);
+  if (cut) {
+    *c.alpha *= s.cmin;
+    if (filter_on()) *c.alpha = std::min(*c.alpha, 0.6);
+    make_trial(s, c);
+    return;
+  }
+  if (c.jacapp || c.facapp) {
+    withdraw(s, c, true);
+    return;
+  }
+  if (c.iter + 1 == s.watchdog_length + *c.iwd) {
+    if (c.debug) send_watchdog_replace_box(s.trial_limit, s.watchdog_length, *c.iwd - 1);
+    // The best point comes back with its own weight: the rejected trial has no violation to
+    // weigh the next search by.
+    restore_best(s, c);
+    s.gamma_next = s.gamma;
+    if (filter_on() && c.iter >= iteration_limit()) s.filter.release();
+    set_jacobian_modes(s);
+    return;
+  }
+  restore_start(s, c);
+  *c.info = 3;
+  send_search_failed_box(s.trial_limit, rejected_value_lines(bad, c.names, c.m));
+  s.filter.release();
+  set_jacobian_modes(s);
+}
+
 void resume_search(LineSearchState& s, const Call& c) {
   BNDRES(&c.nbl, &c.nbu, c.x, c.bl, c.bu, c.ibl, c.ibu, c.r + c.m);
+  if (const NonFiniteValue bad = find_non_finite(c.m, c.r, *c.f); bad.found) {
+    scale_x(c, 2);
+    reject_trial(s, c, bad);
+    return;
+  }
   if (filter_on()) s.theta_trial = theta_of(c.m, c.ncon, c.nobj, c.r);
   scale_x(c, 2);
 
@@ -392,7 +437,7 @@ void resume_search(LineSearchState& s, const Call& c) {
     return;
   }
   *c.info = 3;
-  send_search_failed_box(s.trial_limit);
+  send_search_failed_box(s.trial_limit, {});
   s.filter.release();
   set_jacobian_modes(s);
 }
@@ -444,7 +489,8 @@ void VUKLSS(const i64* n, const i64* m, const i64* ncon, const i64* nobj, const 
   if (!resume && *iter == 0) s.reset();
   s.control = VUK_INT("EXE", 3) == 1 ? ' ' : '+';
 
-  const vuk::host::ProblemDescriptions equations{.equations = names, .equation_len = names_len};
+  const vuk::host::ProblemDescriptions equations{
+      .equations = names, .equation_map = ieqn, .equation_len = names_len};
   const Call c{*n,         *m,
                *ncon,      *nobj,
                *nbl,       *nbu,

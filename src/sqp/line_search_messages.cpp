@@ -170,14 +170,21 @@ void send_watchdog_replace_box(i64 trial_limit, i64 watchdog_length, i64 best_it
                                "at iteration " + fortran::fmt_i(best_iteration, 4)});
 }
 
-void send_search_failed_box(i64 trial_limit) {
+void send_search_failed_box(i64 trial_limit, const std::vector<std::string>& named) {
   // One box in two messages: the causes, then the action and the closing rule.
   std::vector<std::string> causes = {
       "", blanks(15) + "+---------------------- ERROR ----------------------+", ""};
+  std::vector<std::string> text = {
+      "Error return from [VUK] system routine VUKLSS due",
+      "to " + fortran::fmt_i(trial_limit, 2) + " function requests during a line search."};
+  if (!named.empty()) {
+    text.emplace_back();
+    text.insert(text.end(), named.begin(), named.end());
+    text.emplace_back();
+  }
+  for (const std::string& t : text) causes.push_back(t.empty() ? t : blanks(17) + t);
   for (const std::string& t :
-       {std::string("Error return from [VUK] system routine VUKLSS due"),
-        "to " + fortran::fmt_i(trial_limit, 2) + " function requests during a line search.",
-        std::string("Possible causes are listed as follows : "), std::string(),
+       {std::string("Possible causes are listed as follows : "), std::string(),
         std::string("(1) Incorrect Jacobian matrix due to insufficient"),
         std::string("    accuracy in the derivative determination or"),
         std::string("    a Jacobian element was missed in the sparsity"),

@@ -1,7 +1,9 @@
 // The lines and boxes the merit line search writes.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "include/vuk_types.h"
 
@@ -49,7 +51,9 @@ void send_approximated_jacobians_box(i64 trial_limit);
 void send_less_restrictive_box(i64 trial_limit, i64 best_iteration);
 void send_watchdog_accept_box(i64 trial_limit, i64 previous);
 void send_watchdog_replace_box(i64 trial_limit, i64 watchdog_length, i64 best_iteration);
-void send_search_failed_box(i64 trial_limit);
+// The failure box of a search that used up its trials; NAMED, when not empty, names the value
+// the host could not compute at the last trial.
+void send_search_failed_box(i64 trial_limit, const std::vector<std::string>& named);
 void send_nan_box();
 
 }  // namespace vuk::sqp

@@ -21,6 +21,7 @@
 #include "platform/fortran/format.h"
 #include "runtime/message_router.h"
 #include "runtime/vuk_runtime.h"
+#include "sqp/trial_values.h"
 #include "sqp/vuk_sqp.h"
 
 using vuk::Array1;
@@ -176,10 +177,17 @@ void send_uphill_box() {
   send_box("STD,OUT", kErrorTop, body, kRuleBottom, true);
 }
 
-void send_evaluation_box(i64 count) {
+// NAMED, when not empty, names the value the host could not compute at the last trial point.
+void send_evaluation_box(i64 count, const std::vector<std::string>& named) {
   std::vector<std::string> body = {
       "  Error return from [VUK] system routine VUKSTP due",
-      "  to " + fortran::fmt_i(count, 2) + " function requests during a line search.",
+      "  to " + fortran::fmt_i(count, 2) + " function requests during a line search."};
+  if (!named.empty()) {
+    body.emplace_back();
+    for (const std::string& line : named) body.push_back("  " + line);
+    body.emplace_back();
+  }
+  static constexpr std::string_view kCauses[] = {
       "  Possible causes are listed as follows : ",
       "",
       "  (1) Incorrect Jacobian matrix due to insufficient",
@@ -195,7 +203,9 @@ void send_evaluation_box(i64 count) {
       "",
       "      If the failure occurred on the first iteration ",
       "      the cause is probably (1). Otherwise the cause",
-      "      is likely (2)."};
+      "      is likely (2).",
+  };
+  body.insert(body.end(), std::begin(kCauses), std::end(kCauses));
   append_action(body);
   send_box("STD,OUT", kErrorTop, body, kRuleBottom, true);
 }
@@ -467,11 +477,35 @@ void take_point(const StepCall& c, PenaltyStepState& st, double predicted_f) {
   }
 }
 
+// A trial point whose residuals or objective the host could not compute is never measured or
+// taken: the step is cut by the smallest cut, as for a merit increase without bound. When the
+// evaluations are used up the step fails, back at its start point, and the box names the value.
+void reject_trial_point(const StepCall& c, PenaltyStepState& st, const NonFiniteValue& bad) {
+  if (*c.alpha < kCutMessageBelow) send_step_lines(c, st);
+  const bool cut = st.evaluations < st.max_evaluations;
+  send_rejected_trial_line(bad, c.names, c.m, cut);
+  if (cut) {
+    *c.alpha *= st.smallest_cut;
+    request_trial_point(c, st);
+    return;
+  }
+  if (!withdraw_step(c, st, Failure::kEvaluations)) {
+    restore_start_point(c, st);
+    *c.info = 3;
+    send_evaluation_box(st.evaluations, rejected_value_lines(bad, c.names, c.m));
+  }
+  set_jacobian_modes(st);
+}
+
 void evaluate_trial_point(const StepCall& c, PenaltyStepState& st) {
   BNDRES(&c.nbl, &c.nbu, c.x.data(), c.bl, c.bu, c.ibl, c.ibu, c.r.at(c.m + 1));
   const i64 scale = 2;
   SCALE(&c.n, c.x.data(), c.s.data(), &scale);
   send_message("STD", {""});
+  if (const NonFiniteValue bad = find_non_finite(c.m, c.r.data(), *c.f); bad.found) {
+    reject_trial_point(c, st, bad);
+    return;
+  }
 
   VUK_NLR(&c.m, &c.ncon, OPTMOD.first_equation, c.r.data(), c.w.data(), c.r0.data(), c.dc.data(),
           nullptr, c.names.equations, c.alpha, st.actual_sums.data(), &st.penalty,
@@ -530,7 +564,7 @@ void evaluate_trial_point(const StepCall& c, PenaltyStepState& st) {
     }
     if (!withdraw_step(c, st, Failure::kEvaluations)) {
       *c.info = 3;
-      send_evaluation_box(st.evaluations);
+      send_evaluation_box(st.evaluations, {});
     }
     set_jacobian_modes(st);
     return;

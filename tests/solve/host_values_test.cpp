@@ -26,26 +26,40 @@ TEST_F(HostValues, TheCHostSolvesTheMixer) {
   EXPECT_NEAR(result.x[5], 330.0, 1e-6);
 }
 
+// Where the run cannot step back (the start point, a Jacobian or gradient at an accepted point)
+// the value ends the run with the abort status; at a trial point every trial is rejected until
+// the line search runs out of trials.
 TEST_F(HostValues, AValueThatIsNoFiniteNumberIsNamedWhereItEnters) {
+  constexpr const char* kEntered = "Error return because a value from the host is not";
+  constexpr const char* kTrial = "The last trial point has a value that is not a";
   const struct {
     CPlantFault fault;
     std::int64_t status;
+    const char* heading;
+    std::int64_t termination;
     std::vector<std::string> named;
   } cases[] = {
       {C_PLANT_NAN_RESIDUAL,
        VUK_STATUS_ABORT,
+       kEntered,
+       9,
        {"Request  =      1  residuals", "Equation =      2  MIX.ENERGY",
         "Value    =            NaN"}},
       {C_PLANT_NAN_JACOBIAN,
        VUK_STATUS_ABORT,
+       kEntered,
+       9,
        {"Request  =      9  Jacobian values", "Entry    =      5", "Equation =      2  MIX.ENERGY",
         "Variable =      2  MIX.F2", "Value    =            NaN"}},
       {C_PLANT_NAN_OBJECTIVE,
-       VUK_STATUS_ABORT,
-       {"Request  =     11  objective value", "Item     = objective value",
-        "Value    =            NaN"}},
+       VUK_STATUS_LINE_SEARCH,
+       kTrial,
+       3,
+       {"Item     = objective value", "Value    =            NaN"}},
       {C_PLANT_INFINITE_GRADIENT,
        VUK_STATUS_ABORT,
+       kEntered,
+       9,
        {"Request  =     12  objective gradient", "Variable =      6  MIX.T3",
         "Value    =       Infinity"}},
   };
@@ -56,10 +70,10 @@ TEST_F(HostValues, AValueThatIsNoFiniteNumberIsNamedWhereItEnters) {
     c_plant_solve(c.fault, dir_.string().c_str(), &result);
     const std::string text = host_text();
     EXPECT_EQ(result.status, c.status) << text;
-    EXPECT_NE(text.find("Error return because a value from the host is not"), std::string::npos);
+    EXPECT_NE(text.find(c.heading), std::string::npos) << text;
     for (const std::string& line : c.named) EXPECT_NE(text.find(line), std::string::npos) << text;
     EXPECT_EQ(text.find("UNBOUNDED"), std::string::npos);
-    EXPECT_EQ(OPTUSR.status, 9);
+    EXPECT_EQ(OPTUSR.status, c.termination);
   }
 }
 

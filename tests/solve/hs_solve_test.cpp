@@ -17,6 +17,7 @@
 #include "options/vuk_options.h"
 #include "solve/hs_problems.h"
 #include "solve/solve_fixture.h"
+#include "solve/step_acceptance.h"
 #include "sqp/vuk_sqp.h"
 
 namespace vuk::test {
@@ -24,46 +25,17 @@ namespace {
 
 using example::HostRun;
 
-enum class Acceptance { kLineSearch, kPenaltySteps, kFilter };
-
-std::string acceptance_name(Acceptance a) {
-  switch (a) {
-    case Acceptance::kLineSearch:
-      return "LineSearch";
-    case Acceptance::kPenaltySteps:
-      return "PenaltySteps";
-    case Acceptance::kFilter:
-      return "Filter";
-  }
-  return "";
-}
-
-// Filter parameters of the published filter line search (Waechter and Biegler, 2006):
-// gamma_theta = gamma_phi = 1e-5, delta = 1, s_theta = 1.1, s_phi = 2.3, eta_phi = 1e-4;
-// the violation ceiling 1e4 and the switching floor 1e-4 are relative to the start point's
-// violation (the line search rescales both at iteration 0).
-constexpr double kGammaTheta = 1.0e-5, kGammaPhi = 1.0e-5, kDelta = 1.0, kSTheta = 1.1, kSPhi = 2.3,
-                 kEtaPhi = 1.0e-4, kThetaMax = 1.0e4, kThetaMin = 1.0e-4;
+using vuk::testing::Acceptance;
+using vuk::testing::acceptance_name;
 
 void configure(HostRun& run, Acceptance how) {
   // The residual test on the equations themselves (unscaled), so that a converged solve meets
   // them to the tolerance; the scaled test weighs residuals by their multipliers.
   OPTPM5.convergence_scaling = 2;
-  run.iparam[0] = 300;                                       // maximum SQP iterations
-  run.rparam[0] = 1.0e-10;                                   // residual tolerance
-  run.rparam[1] = 1.0e-10;                                   // objective tolerance
-  run.iparam[5] = how == Acceptance::kPenaltySteps ? 0 : 3;  // step acceptance
-  run.iparam[41] = how == Acceptance::kFilter ? 1 : 0;       // filter switch
-  if (how == Acceptance::kFilter) {
-    run.rparam[14] = kGammaTheta;
-    run.rparam[15] = kGammaPhi;
-    run.rparam[16] = kDelta;
-    run.rparam[17] = kSTheta;
-    run.rparam[18] = kSPhi;
-    run.rparam[19] = kEtaPhi;
-    run.rparam[20] = kThetaMax;
-    run.rparam[21] = kThetaMin;
-  }
+  run.iparam[0] = 300;      // maximum SQP iterations
+  run.rparam[0] = 1.0e-10;  // residual tolerance
+  run.rparam[1] = 1.0e-10;  // objective tolerance
+  vuk::testing::use_step_acceptance(run, how);
 }
 
 // Problems a configuration does not bring to the published optimum from the published start:

@@ -183,16 +183,14 @@ TEST_F(LoopEndings, TheAdvancedStopPrintsOnceAndItsSettingsOutliveTheSolve) {
   EXPECT_EQ(VUKPM7.qp_iteration_factor, 0.0);
 }
 
-// A value the host cannot compute ends the run where it enters, with the abort status and a
-// box that names the request, the item and the value; the line search never sees it.
+// A value the host cannot compute where the run cannot step back ends the run where it enters,
+// with the abort status (or the refusal, at the first call) and a box that names the request,
+// the item and the value; the line search never sees it.
 TEST_F(LoopEndings, BadValuesFromTheHostEndWithAClearStatus) {
   const struct {
     BrokenBowl::Fault fault;
     std::vector<std::string> named;
   } cases[] = {
-      {BrokenBowl::Fault::kNaNResidualAwayFromStart,
-       {"Request  =      1  residuals", "Equation =      2  PARABOLA",
-        "Value    =            NaN"}},
       {BrokenBowl::Fault::kNaNJacobian,
        {"Request  =      9  Jacobian values", "Entry    =      5", "Equation =      2  PARABOLA",
         "Variable =      2  X2", "Value    =            NaN"}},
@@ -283,7 +281,7 @@ TEST_F(LoopEndings, ASecondSolveReportsNothingOfTheFirst) {
     SetUp();
     // A first solve that ends badly, then the same solve as above in the same process.
     const BrokenBowl broken(BrokenBowl::Fault::kNaNResidualAwayFromStart);
-    EXPECT_EQ(solve(bowl_problem(), broken, filter).status, VUK_STATUS_ABORT);
+    EXPECT_EQ(solve(bowl_problem(), broken, filter).status, VUK_STATUS_LINE_SEARCH);
     const Trace second = solve(bowl_problem(), bowl_, filter);
     EXPECT_EQ(second.status, alone.status);
     EXPECT_EQ(second.iterations, alone.iterations);

@@ -477,8 +477,10 @@ TEST_F(LineSearchTest, PastTheWatchdogWindowTheSearchFailsWithTheTwoPartBox) {
   EXPECT_TRUE(has_block(out_lines(), box));
 }
 
+// A merit without a number from values that are numbers (here a multiplier that is none) makes
+// the next step length NaN, and the search ends with the NaN box.
 TEST_F(LineSearchTest, ANanMeritEndsTheSearchThroughANanStepLength) {
-  use_models({"MODEL_A", "MODEL_B"}, {1, 1}, 0);
+  use_models({"MODEL_A", "MODEL_B"}, {1, 1}, 1);
   const std::vector<std::string> box = {
       "",
       blanks(15) + "+----------------------- ERROR ---------------------+",
@@ -488,35 +490,78 @@ TEST_F(LineSearchTest, ANanMeritEndsTheSearchThroughANanStepLength) {
       "",
       blanks(15) + "+---------------------------------------------------+",
       ""};
+  OPTJAC.mode[0] = 1;
+  OPTJAC.mode[1] = 0;
+  Problem p = equation_to_four(0.0, constant, 0.0);
+  p.lambda = {kNaN};
+  Search s;
+  search(p, s);
+  EXPECT_EQ(s.alphas, Vec{1.0});
+  EXPECT_EQ(s.nfev, 1);
+  EXPECT_EQ(s.info, 3);
+  EXPECT_EQ(s.irev, 0);
+  EXPECT_TRUE(std::isnan(s.alpha));
+  EXPECT_EQ(modes(2), (std::vector<i64>{-1, -1}));
+  EXPECT_TRUE(has_block(std_lines(), box));
+  EXPECT_FALSE(has_block(out_lines(), box));
+}
+
+// A trial whose objective or residual the host could not compute is rejected and the step cut
+// by the smallest contraction, with or without the filter, until the trials run out: the search
+// then fails back at its start point, and no value without a number reaches the merit, the
+// filter or the Jacobian modes.
+TEST_F(LineSearchTest, ATrialWithoutANumberIsCutAndNeverTaken) {
   // The objective alone, and an equation whose violation the trial removes: there, a filter
   // that looked only at the violation would accept the trial and its NaN objective.
   const auto objective_only = [] {
     return one_variable([](double v) { return v == 1.0 ? 1.0 : kNaN; }, 2.0, 1.0, -1.0);
   };
   const auto with_equation = [] {
-    return equation_to_four(
-        0.0, [](double v) { return v == 0.0 ? 0.0 : kNaN; }, 0.0);
+    Problem p = equation_to_four(0.0, constant, 0.0);
+    const auto evaluate = p.evaluate;
+    p.evaluate = [evaluate](const Vec& at, double& fv, Vec& r) {
+      evaluate(at, fv, r);
+      if (at[0] != 0.0) r[0] = -std::numeric_limits<double>::infinity();
+    };
+    return p;
   };
-
   const std::vector<std::function<Problem()>> problems = {objective_only, with_equation};
   for (const i64 filter : {0, 1}) {
     for (std::size_t k = 0; k < problems.size(); ++k) {
       SCOPED_TRACE(::testing::Message() << "filter " << filter << ", problem " << k);
+      use_models({"MODEL_A", "MODEL_B"}, {1, 1}, k == 0 ? 0 : 1);
       sqp::line_search_state().reset();
       VUKFLTR = filter_parameters(1e4, filter);
-      OPTJAC.mode[0] = 1;
-      OPTJAC.mode[1] = 0;
+      const std::size_t out_from = out_lines().size(), std_from = std_lines().size();
       Problem p = problems[k]();
+      const Vec x_start = p.x, r_start = p.r;
+      const double f_start = p.f;
       Search s;
       search(p, s);
-      EXPECT_EQ(s.alphas, Vec{1.0});
-      EXPECT_EQ(s.nfev, 1);
+      Vec cuts{1.0};
+      while (cuts.size() < 6) cuts.push_back(cuts.back() * 0.1);
+      EXPECT_EQ(s.alphas, cuts);
+      EXPECT_EQ(s.nfev, 6);
       EXPECT_EQ(s.info, 3);
-      EXPECT_EQ(s.irev, 0);
-      EXPECT_TRUE(std::isnan(s.alpha));
-      EXPECT_EQ(modes(2), (std::vector<i64>{-1, -1}));
-      EXPECT_TRUE(has_block(std_lines(), box));
-      EXPECT_FALSE(has_block(out_lines(), box));
+      EXPECT_EQ(s.irev, 5);
+      EXPECT_EQ(p.x, x_start);
+      EXPECT_EQ(p.r, r_start);
+      EXPECT_EQ(p.f, f_start);
+      EXPECT_TRUE(std::isfinite(s.phi));
+      EXPECT_EQ(VUKFLTR.maxvln, 1e4);
+      EXPECT_EQ(modes(2), (std::vector<i64>{1, 1}));
+      std::vector<std::string> out = out_lines(), con = std_lines();
+      out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(out_from));
+      con.erase(con.begin(), con.begin() + static_cast<std::ptrdiff_t>(std_from));
+      EXPECT_EQ(count_with(out, "  Trial rejected, step cut: "), 5);
+      EXPECT_EQ(count_with(out, "  Trial rejected: "), 1);
+      EXPECT_EQ(count_with(out, k == 0 ? "NaN in the objective value"
+                                       : "-Infinity in equation 1  EQUATION 1"),
+                6);
+      EXPECT_EQ(count_with(out, "Non-Linearity Report"), 0);
+      EXPECT_EQ(count_with(con, "to  6 function requests during a line search."), 1);
+      EXPECT_EQ(count_with(con, "The last trial point has a value that is not a"), 1);
+      EXPECT_EQ(count_with(con, "NaN detected"), 0);
       EXPECT_FALSE(sqp::line_search_state().filter.held);
     }
   }
@@ -526,7 +571,8 @@ TEST_F(LineSearchTest, ANanMeritEndsTheSearchThroughANanStepLength) {
 // weight stays finite (1 / max(|f|, 1)) and the search ends without the NaN box.
 TEST_F(LineSearchTest, AStartWithoutWeightedViolationKeepsAFiniteWeight) {
   use_models({"MODEL_A"}, {1}, 1);
-  Problem p = equation_to_four(0.0, [](double v) { return v * v; }, 0.0);
+  Problem p = equation_to_four(
+      0.0, [](double v) { return v * v; }, 0.0);
   p.lambda = {0.0};
   Search s{.rescnv = 4.0};
   search(p, s);
