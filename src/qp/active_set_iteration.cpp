@@ -54,17 +54,6 @@ enum Converge : i64 {
   kSingularUnbounded = 12,
 };
 
-void send_unbounded_box(std::string_view channels) {
-  const std::array<std::string, 7> body = {"",
-                                           "  Error return due to an UNBOUNDED SOLUTION in the QP",
-                                           "  subproblem.  The search direction was large and no",
-                                           "  bound was encountered.",
-                                           "",
-                                           "  Action : Check the RI Deraru Report for diagnostic",
-                                           "           messages."};
-  runtime::send_box(channels, runtime::kErrorBox, body);
-}
-
 }  // namespace
 
 std::string QpCall::variable_text(i64 v) const {
@@ -165,13 +154,13 @@ void QpCall::adjust_singular_shadow_prices(double offset, bool reduced_gradient)
 }
 
 // The direction-size guard. A basis that the factorisation has just found singular is named as
-// the cause, with its dependent groups; otherwise the guard says what it saw.
+// the cause, with its dependent groups; on a sound basis the QP is unbounded.
 Pass QpCall::unusable_direction(double size) {
   if (is_true(VUKPRT.singular)) {
     send_singular_basis_box(size);
     return fail(kInfoSingularBasis);
   }
-  send_large_direction_box(size);
+  send_unbounded_box("OUT", true);
   return fail(kInfoBadDirection);
 }
 
@@ -432,7 +421,7 @@ Pass QpCall::ratio() {
       send_singular_basis_box(0.0);
       return fail(kInfoSingularBasis);
     }
-    send_unbounded_box("STD");
+    send_unbounded_box("STD", false);
     double largest = 0.0;
     i64 where = 0;
     MAXNRM(a_.n, a_.d, &largest, &where);

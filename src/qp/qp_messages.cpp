@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "linalg/dependency_summary.h"
@@ -36,22 +37,32 @@ std::string fitted(std::string line) {
   return line.size() > 62 ? line.substr(0, 62) : line;
 }
 
+// The rows the last dependency analysis dropped, the first twelve of them, each after INDENT.
+std::vector<std::string> dropped_rows(const linalg::DependencySummary& dep,
+                                      std::string_view indent) {
+  std::vector<std::string> lines;
+  constexpr std::size_t kShown = 12;
+  for (std::size_t k = 0; k < std::min(kShown, dep.dropped.size()); ++k)
+    lines.push_back(std::string(indent) + fitted(dep.dropped[k]));
+  if (dep.dropped.size() > kShown)
+    lines.push_back(std::string(indent) + "  ... and " +
+                    std::to_string(dep.dropped.size() - kShown) + " more in the solver report");
+  return lines;
+}
+
 }  // namespace
 
-void send_large_direction_box(double size) {
-  const std::array<std::string, 11> body = {
+void send_unbounded_box(std::string_view channels, bool bounds_advice) {
+  const std::array<std::string, 7> body = {
       "",
-      "  Error return from [VUK] solver subroutine VUKQPS",
-      "  because the QP SEARCH DIRECTION grew too large:",
-      "  its largest component is " + direction_size(size),
-      "  (not a number, or at or above 1.0D+37).",
+      "  Error return due to an UNBOUNDED SOLUTION in the QP",
+      "  subproblem.  The search direction was large and no",
+      "  bound was encountered.",
       "",
-      "  The basis may be nearly singular: pivots close to",
-      "  zero pass the LU zero pivot tolerance.",
-      "",
-      "  Action : Set \"LU Pivot Zero\" above 0 (1.0D-10) and",
-      "           make sure all independent variables have bounds."};
-  runtime::send_box("OUT", runtime::kErrorBox, body);
+      bounds_advice ? "  Action : Make sure all independent variables have"
+                    : "  Action : Check the RI Deraru Report for diagnostic",
+      bounds_advice ? "           bounds." : "           messages."};
+  runtime::send_box(channels, runtime::kErrorBox, body);
 }
 
 void send_singular_basis_box(double size) {
@@ -59,13 +70,23 @@ void send_singular_basis_box(double size) {
                                        : "  The search direction reached " + direction_size(size)});
 }
 
-void send_singular_answer_box(double residual, double gradient) {
-  if (residual > 0.0 || std::isnan(residual)) {
-    send_singular_basis_box({"  Its solution misses its equations by " + direction_size(residual)});
-  } else {
-    send_singular_basis_box({"  Its solution leaves a gradient of " + direction_size(gradient),
-                             "  on a variable in no equation."});
+void send_singular_answer_warning(double miss) {
+  const linalg::DependencySummary& dep = linalg::last_dependency();
+  std::vector<std::string> lines = {
+      "",
+      " *** The basis of the QP subproblem is singular (rank " + std::to_string(dep.rank) + " of " +
+          std::to_string(dep.order) + "), and",
+      "     the QP solution on it misses its equations by " + direction_size(miss),
+      "     (the largest residual of an equation against the size of its terms).",
+      "     The search direction is used as it is: the step is judged by the",
+      "     model's own residuals and objective."};
+  if (!dep.dropped.empty()) {
+    lines.push_back("     Dropped equations due to singularity:");
+    const std::vector<std::string> rows = dropped_rows(dep, "   ");
+    lines.insert(lines.end(), rows.begin(), rows.end());
   }
+  for (std::size_t i = 0; i < lines.size(); ++i) message_line(static_cast<int>(i) + 1, lines[i]);
+  route_message("OUT");
 }
 
 void send_singular_basis_box(const std::vector<std::string>& outcome) {
@@ -82,12 +103,8 @@ void send_singular_basis_box(const std::vector<std::string>& outcome) {
   body.insert(body.end(), outcome.begin(), outcome.end());
   if (!dep.dropped.empty()) {
     body.insert(body.end(), {"", "  Dropped equations due to singularity:"});
-    constexpr std::size_t kShown = 12;
-    for (std::size_t k = 0; k < std::min(kShown, dep.dropped.size()); ++k)
-      body.push_back(fitted(dep.dropped[k]));
-    if (dep.dropped.size() > kShown)
-      body.push_back("  ... and " + std::to_string(dep.dropped.size() - kShown) +
-                     " more in the solver report");
+    const std::vector<std::string> rows = dropped_rows(dep, "");
+    body.insert(body.end(), rows.begin(), rows.end());
   }
   // At a positive singularity level the QP already had the singular pivots to work with.
   if (VUKPRT.singularity_level > 0) {

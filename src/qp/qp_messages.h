@@ -2,33 +2,35 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "include/vuk_types.h"
 
 namespace vuk::qp {
 
-// The QP ends because the basis the factorisation found singular gave a search direction that
-// cannot be walked along (the direction-size guard or no blocking bound), or a solution that
-// misses its equations or leaves a variable of an empty column where its gradient is not 0.
+// The QP ends because the basis the factorisation found singular gave no search direction that
+// can be walked along: the direction-size guard, no blocking bound, or a solution that is not
+// a number.
 inline constexpr i64 kInfoSingularBasis = -336;
 
-// The direction-size guard: the search direction is not a number or reached 1e37 (SIZE, a NaN
-// when it is not a number) while the factorisation reported the basis sound.
-void send_large_direction_box(double size);
+// The UNBOUNDED box: the search direction was large and no bound was met. With BOUNDS_ADVICE
+// (the direction-size guard on a sound basis) it advises bounds on the independent variables,
+// otherwise (no bound blocks the direction) it points to the unbounded diagnostics.
+void send_unbounded_box(std::string_view channels, bool bounds_advice);
 
 // The SINGULAR BASIS box on "STD,OUT": the rank the factorisation found, the direction size
 // reached (a NaN when it is not a number, 0 when no bound blocked it) and the dependent groups
 // and dropped rows of the last dependency analysis.
 void send_singular_basis_box(double size);
 
-// The same box for a solution the singular basis got wrong: RESIDUAL, when above 0, is how far
-// it misses its equations (relative to the size of their terms); otherwise GRADIENT is the
-// gradient left on a variable that no equation holds.
-void send_singular_answer_box(double residual, double gradient);
-
 // The box with OUTCOME as its lines on what the basis did.
 void send_singular_basis_box(const std::vector<std::string>& outcome);
+
+// The warning on "OUT" that the solution handed on from a singular basis misses its equations
+// by MISS (the largest residual of an equation relative to the size of its terms), with the
+// rank of the basis and the equations the last dependency analysis dropped.
+void send_singular_answer_warning(double miss);
 
 // The NO FEASIBLE POINT box: the solve stops in phase 1 (iteration limit, too many resets of
 // the reduced inverse Hessian).

@@ -16,6 +16,7 @@
 #include "platform/sparse/ma48.h"
 #include "platform/sparse/sparse_sizing.h"
 #include "platform/sparse/vukprt.h"
+#include "qp/qp_answer.h"
 #include "qp/qp_messages.h"
 #include "qp/qp_reports.h"
 #include "qp/qp_solver_call.h"
@@ -44,10 +45,9 @@ constexpr i64 kInfoRefactorise = -100;
 constexpr i64 kAnalyseAgain = -33;
 constexpr double kIgnoredBound = 1e15;
 constexpr double kMovedSilently = 1e-6;
-// What a solution on a singular basis may leave: an equation residual relative to the size of
-// the equation's terms, and a gradient on a variable in no equation relative to the largest.
+// What a solution on a singular basis may leave of its equations without a warning: a residual
+// relative to the size of the equation's terms.
 constexpr double kSingularResidual = 1e-8;
-constexpr double kSingularGradient = 1e-6;
 
 std::string pad(std::string_view text, flen width) {
   std::string s(text.substr(0, std::min(text.size(), width)));
@@ -120,6 +120,10 @@ void send_resolve_boxes(double slack_bound) {
 QpSolverState& qp_solver_state() {
   static QpSolverState state;
   return state;
+}
+
+double answer_miss() {
+  return qp_solver_state().answer_miss;
 }
 
 i64 whole_limit(double v) {
@@ -291,6 +295,7 @@ bool QpCall::refactorise_afresh() {
 
 Pass QpCall::start() {
   st_.refactorisations = 0;
+  st_.answer_miss = 0.0;
   if (*a_.iteration == 0) {
     st_.fresh = true;
     st_.factor_job = VUKPM7.ma48_job;
@@ -457,48 +462,41 @@ bool QpCall::factorise_at_start() {
 
 Pass QpCall::converged(i64 condition) {
   VUKQP1.converge_condition = condition;
-  if (is_true(VUKPRT.singular) && !singular_answer_holds(condition))
-    return fail(kInfoSingularBasis);
+  if (is_true(VUKPRT.singular)) {
+    const double miss = singular_answer_miss();
+    // A solution that is not a number gives no direction at all.
+    if (std::isnan(miss)) {
+      send_singular_basis_box({"  Its solution is not a number."});
+      return fail(kInfoSingularBasis);
+    }
+    // An inexact solution is still a direction: it goes on with a warning, and the SQP
+    // iteration judges its step by the model's own values.
+    if (miss > kSingularResidual) {
+      st_.answer_miss = miss;
+      send_singular_answer_warning(miss);
+    }
+  }
   *a_.info = 1;
   return fail(1);
 }
 
-bool QpCall::singular_answer_holds(i64 condition) {
-  const Array1<const double> x(a_.x), ja(a_.ja), g(a_.g);
-  const Array1<const i64> col(a_.jcol), ptr(a_.iptr), list(a_.wlist);
+double QpCall::singular_answer_miss() const {
+  const Array1<const double> x(a_.x), ja(a_.ja);
+  const Array1<const i64> col(a_.jcol), ptr(a_.iptr);
   // The equations at x, each against the size of its terms: a dropped equation is not held.
   double worst = 0.0;
-  std::vector<char> in_equation(static_cast<std::size_t>(n_ + 1), 0);
   for (i64 i = 1; i <= m_; ++i) {
     double r = 0.0, size = 0.0;
     for (i64 k = ptr(i); k < ptr(i + 1); ++k) {
       const double t = ja(k) * x(col(k));
       r += t;
       size += std::fabs(t);
-      if (ja(k) != 0.0) in_equation[static_cast<std::size_t>(col(k))] = 1;
     }
-    worst = std::max(worst, std::fabs(r) / std::max(1.0, size));
+    const double miss = std::fabs(r) / std::max(1.0, size);
+    if (std::isnan(miss)) return miss;
+    worst = std::max(worst, miss);
   }
-  if (!(worst <= kSingularResidual)) {
-    send_singular_answer_box(worst, 0.0);
-    return false;
-  }
-  // A variable that no equation holds is either free in the reduced space or a basic variable
-  // of an empty column, which the solves never move: with the gradient current (phase 2, ends
-  // after fresh multipliers) it must be stationary unless a bound of the working set holds it.
-  const bool current =
-      condition == 1 || condition == 2 || condition == 3 || condition == 5 || condition == 9;
-  if (st_.psipos == 0 || !current) return true;
-  for (i64 j = m_ + 1; j <= *a_.nact; ++j)
-    if (list(j) > m_ && list(j) <= ncon_)
-      in_equation[static_cast<std::size_t>(bound_variable(list(j)))] = 1;
-  double scale = 1.0, stuck = 0.0;
-  for (i64 j = 1; j < n_; ++j) scale = std::max(scale, std::fabs(g(j)));
-  for (i64 j = 1; j < n_; ++j)
-    if (!in_equation[static_cast<std::size_t>(j)]) stuck = std::max(stuck, std::fabs(g(j)));
-  if (stuck <= kSingularGradient * scale) return true;
-  send_singular_answer_box(0.0, stuck);
-  return false;
+  return worst;
 }
 
 Pass QpCall::fail(i64 status) {

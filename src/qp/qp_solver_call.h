@@ -69,10 +69,10 @@ class QpCall {
   void finish();
   Pass converged(i64 condition);
   // A basis the factorisation found singular solves only its regular part, whether it came with
-  // singular pivots to repair it or without. False, with the SINGULAR BASIS box sent, when the
-  // solution that CONDITION ends on misses the equations or leaves a gradient on a variable that
-  // no equation holds.
-  bool singular_answer_holds(i64 condition);
+  // singular pivots to repair it or without: how far the solution misses the equations (the
+  // largest residual relative to the size of the equation's terms; a NaN when it is not a
+  // number).
+  double singular_answer_miss() const;
   Pass fail(i64 status);
 
   // Basis solves with one recovery (active_set_iteration.cpp). BUILD fills the right-hand side.

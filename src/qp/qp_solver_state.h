@@ -64,6 +64,9 @@ struct QpSolverState {
   i64 iteration_limit = 0;
   double start_time = 0.0;
   Pass resume = Pass::Top;
+  // How far the solution handed on from a singular basis misses its equations; 0 when it holds
+  // them or the basis was sound. Cleared at the start of every solve.
+  double answer_miss = 0.0;
 
   void reset() { *this = QpSolverState{}; }
 };

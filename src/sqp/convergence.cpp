@@ -1,4 +1,6 @@
 // The convergence functions of an SQP iteration and the optional advanced stop test.
+#include "sqp/convergence.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -62,6 +64,21 @@ std::string residual_line(double value, double tol) {
 
 }  // namespace
 
+namespace vuk::sqp {
+
+double unscaled_residual_function(i64 m, i64 ncon, const double* r) {
+  const Array1<const double> rv(r);
+  // A bound row is violated when its value is negative.
+  double worst = 0.0;
+  for (i64 i = 1; i <= m; ++i) raise_to(worst, std::fabs(rv(i)));
+  // The running maximum starts at 0, so raising it to -r counts max(0, -r) and keeps a NaN
+  // (std::max(0.0, NaN) would be 0).
+  for (i64 i = m + 1; i <= ncon; ++i) raise_to(worst, -rv(i));
+  return worst;
+}
+
+}  // namespace vuk::sqp
+
 extern "C" {
 
 void CONVRG(const i64* n, const i64* m, const i64* ncon, const double* d, const double* f,
@@ -80,13 +97,7 @@ void CONVRG(const i64* n, const i64* m, const i64* ncon, const double* d, const 
       if (std::isnan(rv(i))) worst = rv(i);
     VUKCVG.residual_conv = worst / size;
   } else if (*iconv == 2) {
-    // A bound row is violated when its value is negative.
-    double worst = 0.0;
-    for (i64 i = 1; i <= *m; ++i) raise_to(worst, std::fabs(rv(i)));
-    // The running maximum starts at 0, so raising it to -r counts max(0, -r) and keeps a NaN
-    // (std::max(0.0, NaN) would be 0).
-    for (i64 i = *m + 1; i <= *ncon; ++i) raise_to(worst, -rv(i));
-    VUKCVG.residual_conv = worst;
+    VUKCVG.residual_conv = vuk::sqp::unscaled_residual_function(*m, *ncon, r);
   }
   *objcnv = VUKCVG.objective_conv;
   *rescnv = VUKCVG.residual_conv;

@@ -18,10 +18,12 @@
 #include "platform/hostutil/ctrlc.h"
 #include "platform/hostutil/report_files.h"
 #include "platform/sparse/vukprt.h"
+#include "qp/qp_answer.h"
 #include "qp/vuk_qp.h"
 #include "runtime/message_box.h"
 #include "runtime/message_router.h"
 #include "runtime/vuk_runtime.h"
+#include "sqp/convergence.h"
 #include "sqp/loop_report.h"
 #include "sqp/loop_workspace.h"
 #include "sqp/steering.h"
@@ -241,6 +243,19 @@ class Loop {
     return true;
   }
 
+  // A QP solution that missed its equations (on a singular basis) gives inexact multipliers
+  // and an inexact direction, which may make the convergence functions small away from a
+  // solution. On such an iteration a test that passes ends the solve as converged only when
+  // the residuals themselves, as the unscaled test measures them, meet the residual tolerance.
+  bool residuals_confirm_convergence() {
+    if (qp::answer_miss() == 0.0) return true;
+    const double worst = unscaled_residual_function(a_.m, s_.ncon, a_.r);
+    if (worst <= OPTPM5.residual_tol) return true;
+    note("*** Convergence criteria were met on a QP solution that misses its equations,",
+         "    but the largest residual is " + ft::fmt_d(worst, 12, 5, 1) + ": iterating on ...");
+    return false;
+  }
+
   Next top_of_iteration() {
     const Blocks b = blocks(s_);
     if (!s_.host) {
@@ -302,7 +317,7 @@ class Loop {
         VUKHSL.trust_ramp_its = 0;
         note("*** Convergence criteria were met on Active Trust Mode",
              "    Reseting Mode and attempting full step ...");
-      } else if (!singular) {
+      } else if (!singular && residuals_confirm_convergence()) {
         info() = 1;
         *a_.irev = 0;
       }

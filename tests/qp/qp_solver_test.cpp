@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/fortran/format.h"
 #include "platform/sparse/sparse_sizing.h"
+#include "qp/qp_answer.h"
 #include "qp/qp_messages.h"
 #include "qp_solver_fixture.h"
 
@@ -393,14 +395,19 @@ TEST_F(QpSolverTest, NotANumberFromTheCallerEndsTheSolveWithAnError) {
     QpHarness h(equalities_and_bounds());
     h.product_override = [&](Vec& w) { w[0] = nan; };
     EXPECT_EQ(h.solve().info, -335);
-    // The direction-size guard says what it saw, not that no bound blocked the direction.
+    // On a sound basis the direction-size guard ends the QP as unbounded, with the advice to
+    // bound the independent variables, on OUT alone.
+    const Lines box =
+        recs({"", "               +---------------------- ERROR ----------------------+", "",
+              "                 Error return due to an UNBOUNDED SOLUTION in the QP",
+              "                 subproblem.  The search direction was large and no",
+              "                 bound was encountered.", "",
+              "                 Action : Make sure all independent variables have",
+              "                          bounds.", "",
+              "               +---------------------------------------------------+"});
     const Lines out = out_lines();
-    EXPECT_EQ(std::count(out.begin(), out.end(),
-                         rec("                 because the QP SEARCH DIRECTION grew too large:")),
-              1);
-    EXPECT_EQ(std::count(out.begin(), out.end(),
-                         rec("                 its largest component is not a number")),
-              1);
+    EXPECT_NE(std::search(out.begin(), out.end(), box.begin(), box.end()), out.end());
+    EXPECT_TRUE(std_lines().empty());
   }
   {
     QpHarness h(equalities_and_bounds());
@@ -644,13 +651,13 @@ TEST_F(QpSolverTest, ASingularBasisAtAPositiveLevelGetsItsCountAndDependencyList
 namespace {
 
 // HS061's QPs (min 4x1^2 + 2x2^2 + 2x3^2 - 33x1 + 16x2 - 24x3 s.t. 3x1 - 2x2^2 = 7,
-// 4x1 - x3^2 = 11) with x3 = 0, where x3's column is empty. With x1 and x3 basic the basis is
-// singular; at singularity level 0 the QP gets no singular pivots and the solves leave out the
-// dropped row and x3.
+// 4x1 - x3^2 = 11) with x3 = 0, where x3's column is empty.
 // - At the start (0, 0, 0) x2's column is empty too and the linearised equations contradict
-//   each other: no step reaches psi = 1.
-// - At (2.3, -16, 0) they are consistent, and the optimum moves x3 by 24 (its gradient is -24
-//   and nothing else holds it), which a basic variable of an empty column cannot do.
+//   each other: with x1 and x3 basic the basis is singular, and no step reaches psi = 1. At
+//   singularity level 0 the QP gets no singular pivots and the solves leave out the dropped
+//   row and x3.
+// - At (2.3, -16, 0) they are consistent; with x1 and x2 basic the basis is sound, and the
+//   optimum moves x3 by 24 (its gradient is -24 and nothing else holds it).
 QpProblem hs061_at_start(std::vector<i64> basic) {
   return {.a = {{3.0 / 7.0, 0, 0}, {4.0 / 11.0, 0, 0}},
           .r = {-1, -1},
@@ -680,75 +687,84 @@ QpProblem one_of_the_parallel_rows(QpProblem p) {
   return p;
 }
 
-// A solution that a singular basis got wrong is not reported as one, at any singularity level:
-// the QP ends with the SINGULAR BASIS box, which says what is wrong with it and advises a
-// positive level only at level 0. The dense KKT
-// solution shows that each refused answer (x3 = 0) is wrong. An answer that is right on the same
-// singular basis (x3 without gradient) is still given. With x3 independent the HS061 QP has a
-// sound basis and reaches its dense KKT optimum.
-TEST_F(QpSolverTest, ASolutionASingularBasisGotWrongIsNotReportedAsOne) {
+// How far X misses the equations of P, each row's residual against the size of its terms:
+// A x + r psi, with psi the last entry of X.
+double equation_miss(const QpProblem& p, const Vec& x) {
+  double worst = 0.0;
+  for (std::size_t i = 0; i < p.a.size(); ++i) {
+    double sum = p.r[i] * x.back(), size = std::fabs(p.r[i] * x.back());
+    for (std::size_t j = 0; j < p.a[i].size(); ++j) {
+      sum += p.a[i][j] * x[j];
+      size += std::fabs(p.a[i][j] * x[j]);
+    }
+    worst = std::max(worst, std::fabs(sum) / std::max(1.0, size));
+  }
+  return worst;
+}
+
+// A solution on a singular basis is handed on, at every singularity level: it is the search
+// direction of the iteration, whose step the SQP iteration judges by the model's own values.
+// One that misses its equations comes with a warning in the solver report (OUT) that says by
+// how much, with the rank of the basis and the dropped equations; one that holds them (x3
+// stuck at 0 in the empty column of the parallel rows, although the objective pulls it: the
+// dense KKT optimum of the same QP moves it by 24) comes without one.
+TEST_F(QpSolverTest, ASolutionOnASingularBasisIsHandedOnAndWarnedOfWhereItMissesItsEquations) {
   struct Case {
     std::string_view name;
     QpProblem problem;
-    std::optional<QpProblem> reference;  // the same optimum with a sound basis, when it has one
-    std::string_view line;               // the box's reason, or empty where the answer is right
+    bool misses;
   };
-  QpProblem no_gradient = empty_columns();
-  no_gradient.c[2] = 0.0;
-  const std::vector<Case> cases = {
-      {"parallel rows", empty_columns(), one_of_the_parallel_rows(empty_columns()),
-       "  Its solution leaves a gradient of  2.40000D+01"},
-      {"HS061 at its start", hs061_at_start({1, 3}), std::nullopt,
-       "  Its solution misses its equations by "},
-      {"HS061 past its start", hs061_past_start({1, 3}), hs061_past_start({1, 2}),
-       "  Its solution leaves a gradient of  2.40000D+01"},
-      {"parallel rows, x3 without gradient", no_gradient, one_of_the_parallel_rows(no_gradient),
-       ""}};
+  const std::vector<Case> cases = {{"HS061 at its start", hs061_at_start({1, 3}), true},
+                                   {"parallel rows", empty_columns(), false}};
+  const auto kkt = dense_kkt(one_of_the_parallel_rows(empty_columns()));
+  ASSERT_TRUE(kkt.has_value());
   for (const i64 level : {0, 1, 2}) {
     for (const Case& k : cases) {
       SCOPED_TRACE(std::string(k.name) + " at level " + std::to_string(level));
       VUKPRT.singularity_level = level;
       QpHarness h(k.problem);
       const QpResult r = h.solve();
-      std::optional<vuk::testing::KktSolution> kkt;
-      if (k.reference) {
-        kkt = dense_kkt(*k.reference);
-        ASSERT_TRUE(kkt.has_value());
-      }
-      if (k.line.empty()) {
-        EXPECT_EQ(r.info, 1);
-        for (i64 i = 0; i < 3; ++i) EXPECT_NEAR(r.x[sz(i)], kkt->x[sz(i)], 1e-8) << i + 1;
+      EXPECT_EQ(r.info, 1);
+      EXPECT_TRUE(vuk::is_true(VUKPRT.singular));
+      const double miss = equation_miss(k.problem, r.x);
+      const Lines out = out_lines();
+      const auto has = [](const Lines& lines, std::string_view text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+      };
+      for (const Lines& lines : {out, std_lines()}) EXPECT_FALSE(has(lines, "SINGULAR."));
+      EXPECT_FALSE(has(std_lines(), "singular"));
+      if (k.misses) {
+        EXPECT_GT(miss, 1e-3);
+        EXPECT_NEAR(vuk::qp::answer_miss(), miss, 1e-12);
+        EXPECT_TRUE(has(out, " *** The basis of the QP subproblem is singular (rank 3 of 4), and"));
+        EXPECT_TRUE(has(out, "     the QP solution on it misses its equations by " +
+                                 vuk::fortran::fmt_d(miss, 12, 5, 1)));
+        EXPECT_TRUE(has(out, "     Dropped equations due to singularity:"));
       } else {
-        EXPECT_EQ(r.info, kInfoSingularBasis);
-        if (kkt) {
-          EXPECT_GT(std::fabs(r.x[2] - kkt->x[2]), 1.0);
-        }
-        for (const Lines& lines : {out_lines(), std_lines()}) {
-          const auto has = [&](std::string_view text) {
-            return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-              return l.find(text) != std::string::npos;
-            });
-          };
-          EXPECT_TRUE(has("  because the basis of the QP subproblem is SINGULAR."));
-          EXPECT_TRUE(has(k.line));
-          // A positive level is advised only where the QP had no singular pivots.
-          EXPECT_EQ(has("           positive singularity handling level."), level == 0);
-        }
+        EXPECT_LE(miss, 1e-12);
+        EXPECT_EQ(vuk::qp::answer_miss(), 0.0);
+        EXPECT_FALSE(has(out, "misses its equations"));
+        EXPECT_GT(std::fabs(r.x[2] - kkt->x[2]), 1.0);
       }
       units_.reset();
       units_ = std::make_unique<vuk::testing::CapturedUnits>(
           std::initializer_list<vuk::fortran::Unit>{vuk::testing::kQpStd, vuk::testing::kQpOut});
     }
   }
+  // With x3 independent the HS061 QP past its start has a sound basis and reaches its dense
+  // KKT optimum, without a warning.
   VUKPRT.singularity_level = 0;
   VUKPRT.singular = vuk::kFalse;
   QpHarness sound(hs061_past_start({1, 2}));
   const QpResult r = sound.solve();
   ASSERT_EQ(r.info, 1);
-  const auto kkt = dense_kkt(hs061_past_start({1, 2}));
-  ASSERT_TRUE(kkt.has_value());
-  EXPECT_NEAR(kkt->x[2], 24.0, 1e-9);
-  for (i64 i = 0; i < 3; ++i) EXPECT_NEAR(r.x[sz(i)], kkt->x[sz(i)], 1e-8) << i + 1;
+  EXPECT_FALSE(vuk::is_true(VUKPRT.singular));
+  EXPECT_EQ(vuk::qp::answer_miss(), 0.0);
+  const auto sound_kkt = dense_kkt(hs061_past_start({1, 2}));
+  ASSERT_TRUE(sound_kkt.has_value());
+  EXPECT_NEAR(sound_kkt->x[2], 24.0, 1e-9);
+  for (i64 i = 0; i < 3; ++i) EXPECT_NEAR(r.x[sz(i)], sound_kkt->x[sz(i)], 1e-8) << i + 1;
 }
 
 }  // namespace

@@ -577,11 +577,13 @@ TEST_F(LoopEndings, WithoutIterationsAllowedOneStepIsMadeAndTheLimitEndsTheSolve
   EXPECT_GE(OPTSAV.function_evals, 1);  // at least one trial point of the step
 }
 
-// minimise (x1 - 2)^2 subject to x2^2 = 0: the Jacobian column of x2 vanishes at the solution.
+// minimise (x1 - 2)^2 subject to x2^2 = TARGET: at TARGET 0 the Jacobian column of x2 vanishes
+// at the solution.
 class SingularAtTheSolution : public PlantModel {
  public:
+  explicit SingularAtTheSolution(double target = 0.0) : target_(target) {}
   void residuals(std::span<const double> x, std::span<double> r) const override {
-    r[0] = x[1] * x[1];
+    r[0] = x[1] * x[1] - target_;
   }
   void jacobian(std::span<const double> x, std::span<double> a) const override {
     a[0] = 2.0 * x[1];
@@ -591,20 +593,27 @@ class SingularAtTheSolution : public PlantModel {
     g[0] = 2.0 * (x[0] - 2.0);
   }
   void hessian_diagonal(std::span<const double>, std::span<double> h) const override { h[0] = 2.0; }
+
+ private:
+  double target_;
 };
 
-TEST_F(LoopEndings, ASingularJacobianAtTheSolutionEndsWithMinusTen) {
+Problem singular_problem(double x1) {
   Problem p;
   p.name = "SINGULAR";
   p.solution_case = example::kOptimize;
-  p.variables = {{"X1", "Free", 0.0, -1.0e20, 1.0e20, 'B', 'O'},
+  p.variables = {{"X1", "Free", x1, -1.0e20, 1.0e20, 'B', 'O'},
                  {"X2", "Vanishing", 0.0, -1.0e20, 1.0e20, 'B', ' '}};
   p.equations = {"SQUARE"};
   p.row_start = {1, 2};
   p.columns = {2};
   p.objective_variables = {1};
+  return p;
+}
+
+TEST_F(LoopEndings, ASingularJacobianAtTheSolutionEndsWithMinusTen) {
   const SingularAtTheSolution model;
-  HostRun run = make_run(p, model);
+  HostRun run = make_run(singular_problem(0.0), model);
   EXPECT_EQ(run.solve(), -10) << host_text();
   EXPECT_EQ(OPTUSR.status, 10);
   EXPECT_NE(host_text().find("Error return from [VUK] due to a singular Jacobian"),
@@ -614,6 +623,27 @@ TEST_F(LoopEndings, ASingularJacobianAtTheSolutionEndsWithMinusTen) {
   EXPECT_NE(text.find("*** Convergence criteria were met with a singular Jacobian."),
             std::string::npos)
       << text;
+}
+
+// x2^2 = 1 from x2 = 0: the equation's one Jacobian entry vanishes, so every QP basis is
+// singular and every QP solution misses the equation by its whole residual, while from x1 = 2
+// the objective's gradient is zero and the convergence functions pass at once. A point whose
+// residual is 1 is no success: the QP solutions are handed on with their warning, and the run
+// ends as a singular Jacobian.
+TEST_F(LoopEndings, ConvergenceOnQpSolutionsThatMissTheirEquationsIsNoSuccess) {
+  const SingularAtTheSolution model(1.0);
+  HostRun run = make_run(singular_problem(2.0), model);
+  EXPECT_EQ(run.solve(), -10) << host_text();
+  std::vector<double> r(1);
+  model.residuals(run.x, r);
+  EXPECT_NEAR(std::fabs(r[0]), 1.0, 1e-12);
+  std::ifstream report(dir_ / "singular.qtslv");
+  const std::string text((std::istreambuf_iterator<char>(report)), {});
+  EXPECT_NE(text.find("     the QP solution on it misses its equations by  1.00000D+00"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("*** Convergence criteria were met with a singular Jacobian."),
+            std::string::npos);
 }
 
 // With the Jacobian data file asked for, the end sequence hands the writer the Jacobian, which
