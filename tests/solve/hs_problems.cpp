@@ -58,12 +58,12 @@ struct Statement {
   std::string notes;
 };
 
-// Slack values at the published point X: each inequality's g(x), kept at or above zero.
+// Slack values at the published point X: each inequality's g(x), kept within the slack's bounds.
 void place_slacks(const HsCase& c, std::vector<double>& x) {
   std::vector<double> r(c.problem.equations.size());
   for (const HsSlack& s : c.slacks) x[s.variable] = 0.0;
   c.model->residuals(x, r);
-  for (const HsSlack& s : c.slacks) x[s.variable] = std::max(r[s.equation], 0.0);
+  for (const HsSlack& s : c.slacks) x[s.variable] = std::clamp(r[s.equation], s.lower, s.upper);
 }
 
 HsCase make_case(Statement st, std::unique_ptr<PlantModel> model) {
@@ -88,7 +88,7 @@ HsCase make_case(Statement st, std::unique_ptr<PlantModel> model) {
   for (std::size_t k = 0; k < st.inequalities.size(); ++k) {
     const std::size_t row = static_cast<std::size_t>(st.inequalities[k] - 1);
     const std::size_t var = p.variables.size();
-    c.slacks.push_back({var, row});
+    c.slacks.push_back({var, row, 0.0, kInf});
     st.rows[row].push_back(static_cast<i64>(var + 1));
     p.variables.push_back({st.name + ".S" + std::to_string(k + 1),
                            "Slack of equation " + std::to_string(row + 1), 0.0, 0.0, kInf, 'B',
@@ -109,6 +109,23 @@ HsCase make_case(Statement st, std::unique_ptr<PlantModel> model) {
   place_slacks(c, c.x_opt);
   for (std::size_t j = 0; j < p.variables.size(); ++j) p.variables[j].value = c.x_start[j];
   return c;
+}
+
+// Makes the inequality ROW (1-based) of C the range LOWER <= g(x) <= UPPER: its slack takes the
+// range as its bounds, and the slack values at the start and at the optimum are placed again.
+void make_range(HsCase& c, i64 row, double lower, double upper) {
+  for (HsSlack& s : c.slacks) {
+    if (s.equation != static_cast<std::size_t>(row - 1)) continue;
+    s.lower = lower;
+    s.upper = upper;
+    vuk::example::Variable& v = c.problem.variables[s.variable];
+    v.lower = lower;
+    v.upper = upper;
+    v.description = "Range slack of equation " + std::to_string(row);
+  }
+  place_slacks(c, c.x_start);
+  place_slacks(c, c.x_opt);
+  for (const HsSlack& s : c.slacks) c.problem.variables[s.variable].value = c.x_start[s.variable];
 }
 
 // HS006: min (1 - x1)^2  s.t.  10 (x2 - x1^2) = 0.
@@ -1836,13 +1853,117 @@ HsCase hs081() {
   return exp_product_case("HS081", true);
 }
 
+// HS116 (membrane separation in three stages): min x11 + x12 + x13  s.t. fifteen inequalities
+// g(x) >= 0 (a = 0.002, b = 1.262626, c = 1.231059, d = 0.03475, e = 0.975, f = 0.00975):
+//   x3 - x2,  x2 - x1,  1 - a x7 + a x8,  x11 + x12 + x13 - 50,  250 - x11 - x12 - x13,
+//   x13 - b x10 + c x3 x10,  x5 - d x2 - e x2 x5 + f x2^2,  x6 - d x3 - e x3 x6 + f x3^2,
+//   x4 - d x1 - e x1 x4 + f x1^2,  x12 - b x9 + c x2 x9,  x11 - b x8 + c x1 x8,
+//   x5 x7 - x1 x8 - x4 x7 + x4 x8,  1 - a (x2 x9 + x5 x8 - x1 x8 - x6 x9) - x5 - x6,
+//   x2 x9 - x3 x10 - x6 x9 - 500 x2 + 500 x6 + x2 x10,  x2 - 0.9 - a (x2 x10 - x3 x10),
+// and bounds on every variable. The fourth and fifth, 50 <= x11 + x12 + x13 <= 250, are one row
+// whose slack has the range as its bounds, as a host states a range.
+class Hs116 final : public PlantModel {
+ public:
+  void residuals(In x, Out r) const override {
+    const double x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3], x5 = x[4], x6 = x[5], x7 = x[6],
+                 x8 = x[7], x9 = x[8], x10 = x[9], x11 = x[10], x12 = x[11], x13 = x[12];
+    const std::size_t s = 13;
+    r[0] = x3 - x2 - x[s];
+    r[1] = x2 - x1 - x[s + 1];
+    r[2] = 1.0 - kA * x7 + kA * x8 - x[s + 2];
+    r[3] = x11 + x12 + x13 - x[s + 3];
+    r[4] = x13 - kB * x10 + kC * x3 * x10 - x[s + 4];
+    r[5] = x5 - kD * x2 - kE * x2 * x5 + kF * sq(x2) - x[s + 5];
+    r[6] = x6 - kD * x3 - kE * x3 * x6 + kF * sq(x3) - x[s + 6];
+    r[7] = x4 - kD * x1 - kE * x1 * x4 + kF * sq(x1) - x[s + 7];
+    r[8] = x12 - kB * x9 + kC * x2 * x9 - x[s + 8];
+    r[9] = x11 - kB * x8 + kC * x1 * x8 - x[s + 9];
+    r[10] = x5 * x7 - x1 * x8 - x4 * x7 + x4 * x8 - x[s + 10];
+    r[11] = 1.0 - kA * (x2 * x9 + x5 * x8 - x1 * x8 - x6 * x9) - x5 - x6 - x[s + 11];
+    r[12] = x2 * x9 - x3 * x10 - x6 * x9 - 500.0 * x2 + 500.0 * x6 + x2 * x10 - x[s + 12];
+    r[13] = x2 - 0.9 - kA * (x2 * x10 - x3 * x10) - x[s + 13];
+  }
+  // Row by row, the published variables in ascending order and then the row's slack.
+  void jacobian(In x, Out a) const override {
+    const double x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3], x5 = x[4], x6 = x[5], x7 = x[6],
+                 x8 = x[7], x9 = x[8], x10 = x[9];
+    // clang-format off
+    const std::vector<double> values = {
+        -1.0, 1.0, -1.0,                                                   // g1: x2 x3
+        -1.0, 1.0, -1.0,                                                   // g2: x1 x2
+        -kA, kA, -1.0,                                                     // g3: x7 x8
+        1.0, 1.0, 1.0, -1.0,                                               // g4: x11 x12 x13
+        kC * x10, -kB + kC * x3, 1.0, -1.0,                                // g6: x3 x10 x13
+        -kD - kE * x5 + 2.0 * kF * x2, 1.0 - kE * x2, -1.0,                // g7: x2 x5
+        -kD - kE * x6 + 2.0 * kF * x3, 1.0 - kE * x3, -1.0,                // g8: x3 x6
+        -kD - kE * x4 + 2.0 * kF * x1, 1.0 - kE * x1, -1.0,                // g9: x1 x4
+        kC * x9, -kB + kC * x2, 1.0, -1.0,                                 // g10: x2 x9 x12
+        kC * x8, -kB + kC * x1, 1.0, -1.0,                                 // g11: x1 x8 x11
+        -x8, x8 - x7, x7, x5 - x4, x4 - x1, -1.0,                          // g12: x1 x4 x5 x7 x8
+        kA * x8, -kA * x9, -kA * x8 - 1.0, kA * x9 - 1.0, kA * (x1 - x5),  // g13: x1 x2 x5 x6 x8
+        kA * (x6 - x2), -1.0,                                              //      x9
+        x9 - 500.0 + x10, -x10, 500.0 - x9, x2 - x6, x2 - x3, -1.0,        // g14: x2 x3 x6 x9 x10
+        1.0 - kA * x10, kA * x10, kA * (x3 - x2), -1.0};                   // g15: x2 x3 x10
+    // clang-format on
+    std::copy(values.begin(), values.end(), a.begin());
+  }
+  double objective(In x) const override { return x[10] + x[11] + x[12]; }
+  void gradient(In, Out g) const override { g[10] = g[11] = g[12] = 1.0; }
+  void hessian_diagonal(In, Out h) const override { h[10] = h[11] = h[12] = curvature(0.0); }
+
+ private:
+  static constexpr double kA = 0.002, kB = 1.262626, kC = 1.231059, kD = 0.03475, kE = 0.975,
+                          kF = 0.00975;
+};
+
+HsCase hs116() {
+  HsCase c = make_case(
+      {"HS116",
+       {{0.5, 0.80377315737665460, 0.1, 1.0},
+        {0.8, 0.89998585826145650, 0.1, 1.0},
+        {0.9, 0.97069455097888880, 0.1, 1.0},
+        {0.1, 0.1, 0.0001, 0.1},
+        {0.14, 0.19081327175128512, 0.1, 0.9},
+        {0.5, 0.45815624064756033, 0.1, 0.9},
+        {489.0, 574.07766305835280, 0.1, 1000.0},
+        {80.0, 74.077663058352750, 0.1, 1000.0},
+        {650.0, 500.01600361087134, 500.0, 1000.0},
+        {450.0, 0.1, 0.1, 500.0},
+        {150.0, 20.233115136177420, 1.0, 150.0},
+        {150.0, 77.347630260770660, 0.0001, 150.0},
+        {150.0, 0.0067643736766480160, 0.0001, 150.0}},
+       {{2, 3},
+        {1, 2},
+        {7, 8},
+        {11, 12, 13},
+        {3, 10, 13},
+        {2, 5},
+        {3, 6},
+        {1, 4},
+        {2, 9, 12},
+        {1, 8, 11},
+        {1, 4, 5, 7, 8},
+        {1, 2, 5, 6, 8, 9},
+        {2, 3, 6, 9, 10},
+        {2, 3, 10}},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
+       {11, 12, 13},
+       97.5875096,
+       "x* recomputed: eleven published inequalities (the third and the sixth to the "
+       "fifteenth) and the bounds x4 <= 0.1 and x10 >= 0.1 hold at a vertex, which the printed "
+       "x* misses by up to 1e-3; the objective there is 97.5875098."},
+      std::make_unique<Hs116>());
+  make_range(c, 4, 50.0, 250.0);
+  return c;
+}
+
 std::vector<HsCase> all_problems() {
   std::vector<HsCase> all;
   for (HsCase (*make)() :
-       {hs006, hs007, hs008, hs009, hs010, hs011, hs012, hs013, hs014, hs015, hs018, hs021,
-        hs022, hs023, hs026, hs027, hs028, hs029, hs030, hs031, hs032, hs033, hs035, hs036,
-        hs037, hs039, hs040, hs042, hs043, hs046, hs047, hs048, hs049, hs050, hs051, hs052,
-        hs053, hs056, hs060, hs061, hs063, hs065, hs071, hs077, hs078, hs079, hs080, hs081}) {
+       {hs006, hs007, hs008, hs009, hs010, hs011, hs012, hs013, hs014, hs015, hs018, hs021, hs022,
+        hs023, hs026, hs027, hs028, hs029, hs030, hs031, hs032, hs033, hs035, hs036, hs037, hs039,
+        hs040, hs042, hs043, hs046, hs047, hs048, hs049, hs050, hs051, hs052, hs053, hs056, hs060,
+        hs061, hs063, hs065, hs071, hs077, hs078, hs079, hs080, hs081, hs116}) {
     all.push_back(make());
   }
   return all;

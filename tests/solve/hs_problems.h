@@ -3,9 +3,10 @@
 // solves through the example host.
 //
 // Every problem is stated with equations only: an inequality g(x) >= 0 of the collection
-// becomes the equation g(x) - s = 0 with a slack s >= 0 of its own. The variables of the
-// published statement come first, in their published order (x1 is variable 1), and the slacks
-// follow in the order of their equations.
+// becomes the equation g(x) - s = 0 with a slack s >= 0 of its own, and a pair of inequalities
+// lower <= g(x) <= upper one such equation whose slack has the range as its bounds. The variables
+// of the published statement come first, in their published order (x1 is variable 1), and the
+// slacks follow in the order of their equations.
 #pragma once
 
 #include <cstddef>
@@ -18,10 +19,13 @@
 
 namespace vuk::test {
 
-// A slack variable and the equation it closes (both 0-based).
+// A slack variable and the equation it closes (both 0-based), with its bounds: 0 and 1e20 for
+// an inequality g(x) >= 0, the range for lower <= g(x) <= upper.
 struct HsSlack {
   std::size_t variable = 0;
   std::size_t equation = 0;
+  double lower = 0.0;
+  double upper = 1.0E+20;
 };
 
 struct HsCase {
@@ -29,7 +33,7 @@ struct HsCase {
   vuk::example::Problem problem;
   std::unique_ptr<vuk::example::PlantModel> model;
   // The published start and optimum, each followed by the slack values there: a slack starts
-  // at max(g(x), 0) and sits at the value of its inequality at the optimum.
+  // at g(x) held within its bounds and sits at the value of its inequality at the optimum.
   std::vector<double> x_start;
   std::vector<double> x_opt;
   double f_opt = 0.0;  // the published optimal objective

@@ -173,8 +173,8 @@ TEST_P(HsProblem, DescriptionIsWhatTheHostInterfaceExpects) {
   }
 }
 
-// A slack closes exactly one inequality, as the last entry of its row with coefficient -1, is
-// bounded below by zero only, and stays out of the objective.
+// A slack closes exactly one inequality or range, as the last entry of its row with coefficient
+// -1, is bounded below by zero only or by the range, and stays out of the objective.
 TEST_P(HsProblem, EachSlackClosesOneInequality) {
   const vuk::example::Problem& p = c().problem;
   EXPECT_EQ(c().published_variables + c().slacks.size(), n());
@@ -182,8 +182,9 @@ TEST_P(HsProblem, EachSlackClosesOneInequality) {
     const vuk::example::Variable& v = p.variables[s.variable];
     SCOPED_TRACE(v.name);
     EXPECT_GE(s.variable, c().published_variables);
-    EXPECT_EQ(v.lower, 0.0);
-    EXPECT_EQ(v.upper, 1.0E+20);
+    EXPECT_EQ(v.lower, s.lower);
+    EXPECT_EQ(v.upper, s.upper);
+    EXPECT_TRUE(s.lower == 0.0 ? s.upper == 1.0E+20 : s.lower < s.upper) << "a range or g >= 0";
     const i64 col = static_cast<i64>(s.variable + 1);
     EXPECT_EQ(std::count(p.columns.begin(), p.columns.end(), col), 1);
     EXPECT_EQ(p.columns[static_cast<std::size_t>(p.row_start[s.equation + 1] - 2)], col);
@@ -195,7 +196,7 @@ TEST_P(HsProblem, EachSlackClosesOneInequality) {
 }
 
 // The problem hands the published start to the host; each slack starts at its inequality's
-// value where that is positive and at zero where the start violates the inequality.
+// value where its bounds allow, and at the bound the start violates otherwise.
 TEST_P(HsProblem, ProblemStartsAtThePublishedStart) {
   ASSERT_EQ(c().x_start.size(), n());
   for (std::size_t j = 0; j < n(); ++j) {
@@ -204,11 +205,18 @@ TEST_P(HsProblem, ProblemStartsAtThePublishedStart) {
   const std::vector<double> r = residuals(c(), c().x_start);
   for (const HsSlack& s : c().slacks) {
     const double slack = c().x_start[s.variable];
-    EXPECT_GE(slack, 0.0);
-    if (slack > 0.0) {
-      EXPECT_NEAR(r[s.equation], 0.0, 1.0E-12 * (1.0 + slack)) << c().problem.equations[s.equation];
+    const std::string& row = c().problem.equations[s.equation];
+    EXPECT_GE(slack, s.lower);
+    EXPECT_LE(slack, s.upper);
+    if (slack > s.lower && slack < s.upper) {
+      EXPECT_NEAR(r[s.equation], 0.0, 1.0E-12 * (1.0 + std::fabs(slack))) << row;
     }
-    EXPECT_LE(r[s.equation], 0.0) << c().problem.equations[s.equation];
+    if (slack == s.lower) {
+      EXPECT_LE(r[s.equation], 0.0) << row;
+    }
+    if (slack == s.upper) {
+      EXPECT_GE(r[s.equation], 0.0) << row;
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
@@ -47,10 +49,10 @@ void configure(HostRun& run, Acceptance how) {
 //   starts on its bound 0, where its Jacobian column vanishes and nothing moves it, and the
 //   Lagrangian curves down along x2 there. From x2 = 0.1 the solve reaches the optimum.
 // - HS061: the Jacobian at the start has zero columns (x2 = x3 = 0) and its linearised
-//   equations contradict each other; the solution the QP finds on the singular basis misses
-//   them, and the solve ends with the singular status.
+//   equations contradict each other; every QP basis is singular and its solution misses them,
+//   and every configuration ends at the iteration limit, with an equation still off by 7.3.
 // - HS018 with the filter: the filter takes an iteration-0 step to the corner x2 = 0, where the
-//   basis turns rank deficient as for HS061.
+//   basis turns rank deficient as for HS061, and the line search fails at iteration 7.
 // - HS047 with the filter: the filter accepts steps that raise the violation, and the solve
 //   leaves the region of the optimum and fails in the line search.
 const std::set<std::string>& known_misses(Acceptance how) {
@@ -113,6 +115,34 @@ TEST_P(HsSolve, ReachesThePublishedOptimum) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllProblems, HsSolve, ::testing::ValuesIn(all_cases()), case_name);
+
+class HsSolveWithDefaults : public vuk::testing::SolveTest {};
+
+// HS116 as a host poses it, with the library's defaults. At the published start the first QP
+// basis is singular (rank 27 of 28) and the QP's solution misses the dropped equation; it is
+// the first search direction all the same, with a warning in the solver report, and the run
+// goes on to the published optimum.
+TEST_F(HsSolveWithDefaults, Hs116ReachesThePublishedOptimumPastASingularFirstBasis) {
+  const HsCase& hs = hs_problem("HS116");
+  example::Problem problem = hs.problem;
+  vuk::testing::mark_decision_variables(problem, *hs.model);
+  HostRun run = make_run(problem, *hs.model);
+  ASSERT_EQ(run.solve(), 0) << vuk::testing::host_text();
+  const std::span<const double> x(run.x);
+  EXPECT_NEAR(hs.model->objective(x), hs.f_opt, 1.0e-6 * hs.f_opt);
+  std::vector<double> r(hs.problem.equations.size());
+  hs.model->residuals(x, r);
+  for (std::size_t i = 0; i < r.size(); ++i) EXPECT_LE(std::fabs(r[i]), 1.0e-4) << i + 1;
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    EXPECT_GE(x[j], hs.problem.variables[j].lower - 1.0e-8) << "variable " << j + 1;
+    EXPECT_LE(x[j], hs.problem.variables[j].upper + 1.0e-8) << "variable " << j + 1;
+  }
+  std::ifstream report(dir_.path() / "hs116.qtslv");
+  const std::string text((std::istreambuf_iterator<char>(report)), {});
+  EXPECT_NE(text.find(" *** The basis of the QP subproblem is singular (rank 27 of 28), and"),
+            std::string::npos);
+  EXPECT_NE(text.find("     the QP solution on it misses its equations by "), std::string::npos);
+}
 
 // What one solve gives: its status, counts, requests and point.
 struct SolveTrace {
