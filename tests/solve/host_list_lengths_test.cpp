@@ -64,8 +64,8 @@ TEST_F(HostListLengths, ASolveReadsNoEntryPastN) {
   EXPECT_EQ(solve_with_lists_at_n(run), 0) << host_text();
 }
 
-// HS061 from (0, 0, 0) ends at its first QP on a singular basis, whose dependency analysis
-// names the independent columns and their specifications.
+// HS061 from (0, 0, 0) has a singular basis at every QP, whose dependency analysis names the
+// independent columns and their specifications, and ends as a singular Jacobian.
 TEST_F(HostListLengths, TheDependencyAnalysisOfASingularBasisReadsNoEntryPastN) {
   const test::HsCase& hs = test::hs_problem("HS061");
   example::Problem problem = hs.problem;
@@ -73,7 +73,7 @@ TEST_F(HostListLengths, TheDependencyAnalysisOfASingularBasisReadsNoEntryPastN) 
   mark_decision_variables(problem, *hs.model);
   HostRun run = make_run(problem, *hs.model);
   EXPECT_EQ(solve_with_lists_at_n(run), -10) << host_text();
-  EXPECT_NE(host_text().find("SINGULAR"), std::string::npos);
+  EXPECT_NE(host_text().find("singular Jacobian"), std::string::npos);
 }
 
 }  // namespace
