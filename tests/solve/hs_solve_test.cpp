@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,7 +39,10 @@ void configure(HostRun& run, Acceptance how) {
   vuk::testing::use_step_acceptance(run, how);
 }
 
-// Problems a configuration does not bring to the published optimum from the published start:
+// How a configuration ends on a problem that it does not bring to the published optimum from
+// the published start. Each miss is pinned to its status, a band of its objective and a band of
+// its iteration count, so that a change of the solver that mends a miss, or makes it worse,
+// shows here and the entry is looked at again.
 // - HS029, HS056: the objective -x1 x2 x3 has a zero Hessian diagonal; once the update memory
 //   is full the Hessian restarts from the host's diagonal (the test model's floor, 1e-2) and
 //   the QP steps grow until the QP reports an unbounded solution. The penalty steps and the
@@ -55,19 +57,37 @@ void configure(HostRun& run, Acceptance how) {
 //   basis turns rank deficient as for HS061, and the line search fails at iteration 7.
 // - HS047 with the filter: the filter accepts steps that raise the violation, and the solve
 //   leaves the region of the optimum and fails in the line search.
-const std::set<std::string>& known_misses(Acceptance how) {
-  static const std::set<std::string> line_search{"HS029", "HS033", "HS056", "HS061"};
-  static const std::set<std::string> penalty_steps{"HS033", "HS056", "HS061"};
-  static const std::set<std::string> filter{"HS018", "HS033", "HS047", "HS056", "HS061"};
-  switch (how) {
-    case Acceptance::kLineSearch:
-      return line_search;
-    case Acceptance::kPenaltySteps:
-      return penalty_steps;
-    case Acceptance::kFilter:
-      return filter;
-  }
-  return line_search;
+struct KnownMiss {
+  std::string_view name;
+  Acceptance how;
+  i64 status;                           // how the run ends
+  double f_low, f_high;                 // the objective at the returned point lies in this band
+  i64 iterations_low, iterations_high;  // and the run takes this many iterations
+};
+
+// clang-format off
+constexpr double kDiverged = -1.0e10;  // the objective runs away downhill
+constexpr KnownMiss kKnownMisses[] = {
+    // name   acceptance                 status  objective band            iterations
+    {"HS029", Acceptance::kLineSearch,   -2,     -1e300, kDiverged,        15, 40},
+    {"HS033", Acceptance::kLineSearch,    0,     -4.000001, -3.999999,      3, 10},
+    {"HS056", Acceptance::kLineSearch,   -2,     -1e300, kDiverged,         4, 15},
+    {"HS061", Acceptance::kLineSearch,   -4,     -100.0, -80.0,           300, 300},
+    {"HS033", Acceptance::kPenaltySteps,  0,     -4.000001, -3.999999,      3, 10},
+    {"HS056", Acceptance::kPenaltySteps, -2,     -1e300, kDiverged,         3, 12},
+    {"HS061", Acceptance::kPenaltySteps, -4,     -100.0, -80.0,           300, 300},
+    {"HS018", Acceptance::kFilter,       -3,      2.0, 2.2,                 4, 12},
+    {"HS033", Acceptance::kFilter,        0,     -4.000001, -3.999999,      3, 10},
+    {"HS047", Acceptance::kFilter,       -3,      4.0e3, 6.0e3,             6, 20},
+    {"HS056", Acceptance::kFilter,       -2,     -1e300, kDiverged,        10, 30},
+    {"HS061", Acceptance::kFilter,       -4,     -100.0, -80.0,           300, 300},
+};
+// clang-format on
+
+const KnownMiss* known_miss(std::string_view name, Acceptance how) {
+  for (const KnownMiss& miss : kKnownMisses)
+    if (miss.name == name && miss.how == how) return &miss;
+  return nullptr;
 }
 
 struct SolveCase {
@@ -91,16 +111,25 @@ class HsSolve : public vuk::testing::SolveTest, public ::testing::WithParamInter
 TEST_P(HsSolve, ReachesThePublishedOptimum) {
   const HsCase& hs = *GetParam().hs;
   const Acceptance how = GetParam().how;
-  if (known_misses(how).count(hs.name)) GTEST_SKIP() << hs.name << " is a known miss";
   example::Problem problem = hs.problem;
   vuk::testing::mark_decision_variables(problem, *hs.model);
   HostRun run = make_run(problem, *hs.model);
   configure(run, how);
   const auto status = run.solve();
+  const std::span<const double> x(run.x);
+  const double f = hs.model->objective(x);
+
+  if (const KnownMiss* miss = known_miss(hs.name, how)) {
+    EXPECT_EQ(status, miss->status) << example::status_text(status);
+    EXPECT_GE(f, miss->f_low) << "objective";
+    EXPECT_LE(f, miss->f_high) << "objective";
+    EXPECT_GE(OPTPT1.iteration, miss->iterations_low) << "iterations";
+    EXPECT_LE(OPTPT1.iteration, miss->iterations_high) << "iterations";
+    return;
+  }
   ASSERT_EQ(status, 0) << example::status_text(status) << "\n" << vuk::testing::host_text();
 
   const std::size_t n = run.x.size();
-  const std::span<const double> x(run.x);
   std::vector<double> r(hs.problem.equations.size());
   hs.model->residuals(x, r);
   double worst = 0.0;
@@ -110,7 +139,6 @@ TEST_P(HsSolve, ReachesThePublishedOptimum) {
     EXPECT_GE(x[j], hs.problem.variables[j].lower - 1.0e-8) << "variable " << j + 1;
     EXPECT_LE(x[j], hs.problem.variables[j].upper + 1.0e-8) << "variable " << j + 1;
   }
-  const double f = hs.model->objective(x);
   EXPECT_NEAR(f, hs.f_opt, 1.0e-6 * std::max(1.0, std::fabs(hs.f_opt))) << hs.notes;
 }
 
