@@ -425,6 +425,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, RuvVersion3Modes,
                          [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
 // A read mode above 3 is refused and the file closed.
+// Equation lines are read by column, whatever their separators hold: the descriptor is
+// columns 8-47. A line laid out with a five-column index, as the older versions write it,
+// shifts its text one column to the left, so that the descriptor loses its first character
+// and ends with the separator of column 47; the read still succeeds.
+TEST_F(RuvVersion3Test, EquationDescriptorsAreTheirColumnsWhateverTheSeparators) {
+  struct Case {
+    const char* line;
+    const char* descriptor;
+  };
+  const Case cases[] = {
+      {"     1:R1 x**2 - 2                             :   :", "R1 x**2 - 2"},
+      {"    1:R1 x**2 - 2                             :   :",
+       "1 x**2 - 2                             :"},
+      {"     1 R1 x**2 - 2", "R1 x**2 - 2"},
+      {"     1:R1 x**2 - 2 : the rest", "R1 x**2 - 2 : the rest"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    RuvArrays out(1, 1);
+    out.bnd[0] = 'S';
+    out.prb[0] = 'B';
+    out.str[0] = 0;
+    ASSERT_EQ(out.call(dir(), "eqn", 0), 1);
+    std::vector<std::string> lines = file_lines("eqn.RUV");
+    lines.back() = c.line;
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\n";
+    write_file("eqn.RUV", bytes);
+    RuvArrays in(1, 1);
+    EXPECT_EQ(in.call(dir(), "eqn", 1), 1);
+    EXPECT_EQ(in.eqdesc_of(1), fpad(c.descriptor, 65));
+  }
+}
+
 TEST_F(RuvVersion3Test, ReadModeAboveThreeIsRefused) {
   RuvArrays t(2, 1);
   ASSERT_EQ(t.call(dir(), "mode", -1), 1);

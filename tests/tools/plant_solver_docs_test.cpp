@@ -1,0 +1,199 @@
+// The plant-solver commands of the README and of docs/plant-solver.md, run as written: the
+// README's on a copy of the reference plant from a copy of the repository's data folders, the
+// page's in a folder that holds only the files the page shows and the templates. The library
+// and vukbld stand in a temporary install prefix, and gfortran is the one the build found
+// (with the sanitizers' flags when the library carries them).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace vuk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kData = VUK_TEST_DATA_DIR;
+const fs::path kSourceDir = (kData / ".." / ".." / "..").lexically_normal();
+
+std::string slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// The indented block that follows the line MARKER, without its indent.
+std::string indented_block(const std::string& text, const std::string& marker) {
+  const std::vector<std::string> lines = lines_of(text);
+  std::string block;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k] != marker) continue;
+    for (std::size_t j = k + 1; j < lines.size() && lines[j].rfind("    ", 0) == 0; ++j)
+      block += lines[j].substr(4) + "\n";
+  }
+  return block;
+}
+
+// The fenced block that follows each line "<!-- KIND: NAME -->", by NAME.
+std::map<std::string, std::string> fenced_blocks(const std::string& text, const std::string& kind) {
+  const std::vector<std::string> lines = lines_of(text);
+  const std::string open = "<!-- " + kind + ": ";
+  std::map<std::string, std::string> blocks;
+  for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+    const std::string& line = lines[k];
+    if (line.rfind(open, 0) != 0 || lines[k + 1].rfind("```", 0) != 0) continue;
+    const std::string name = line.substr(open.size(), line.size() - open.size() - 4);
+    std::string& block = blocks[name];
+    for (std::size_t j = k + 2; j < lines.size() && lines[j].rfind("```", 0) != 0; ++j)
+      block += lines[j] + "\n";
+  }
+  return blocks;
+}
+
+// What a solver printed at its end.
+struct Solution {
+  long status = 99;
+  std::vector<double> x;
+};
+
+Solution solution_in(const std::string& output) {
+  Solution s;
+  for (const std::string& line : lines_of(output)) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (word == "STATUS") words >> s.status;
+    if (word == "X") {
+      long j = 0;
+      double value = 0.0;
+      words >> j >> value;
+      s.x.push_back(value);
+    }
+  }
+  return s;
+}
+
+class PlantSolverDocsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string(VUK_GFORTRAN).find("NOTFOUND") != std::string::npos ||
+        std::string(VUK_GFORTRAN).empty())
+      GTEST_SKIP() << "gfortran is not installed: the plant-solver commands need it";
+    // The install prefix: the library's files and vukbld, where an install puts them.
+    const fs::path lib = prefix_.path() / "lib";
+    const fs::path bin = prefix_.path() / "bin";
+    fs::create_directories(lib);
+    fs::create_directories(bin);
+    for (const fs::directory_entry& file : fs::directory_iterator(VUK_LIBRARY_DIR)) {
+      if (file.path().filename().string().rfind("libvuk.so", 0) == 0)
+        fs::create_symlink(file.path(), lib / file.path().filename());
+    }
+    fs::create_symlink(VUK_VUKBLD, bin / "vukbld");
+    // A gfortran that adds the sanitizers' flags, first on the path.
+    const fs::path tools = prefix_.path() / "tools";
+    fs::create_directories(tools);
+    std::ofstream(tools / "gfortran")
+        << "#!/bin/sh\nexec '" << VUK_GFORTRAN << "' \"$@\" " << VUK_FORTRAN_LINK_FLAGS << "\n";
+    fs::permissions(tools / "gfortran", fs::perms::owner_exec, fs::perm_options::add);
+  }
+
+  // Runs COMMANDS with bash in DIR, failing at the first command that fails, with VUK the
+  // prefix and nothing on standard input; their exit status, and their output in OUTPUT.
+  int run(const std::string& commands, const fs::path& dir, std::string& output) {
+    const fs::path script = prefix_.path() / "commands.sh";
+    const fs::path log = prefix_.path() / "commands.txt";
+    std::ofstream(script) << "set -e\n" << commands;
+    const std::string command = "cd '" + dir.string() + "' && VUK='" + prefix_.path().string() +
+                                "' PATH='" + (prefix_.path() / "tools").string() +
+                                "':\"$PATH\" bash '" + script.string() + "' < /dev/null > '" +
+                                log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    output = slurp(log);
+    return status;
+  }
+
+  // x**2 = 2 and y' = -y, y(0) = 1, by three-point Radau collocation on [0, 1].
+  static void expect_plant1(const Solution& s) {
+    EXPECT_EQ(s.status, 0);
+    ASSERT_EQ(s.x.size(), 4u);
+    EXPECT_NEAR(s.x[0], std::sqrt(2.0), 1e-10);
+    EXPECT_NEAR(s.x[1], 1.0, 1e-10);
+    EXPECT_NEAR(s.x[3], 4.0 / 11.0, 1e-10);
+  }
+
+  ScopedTempDir prefix_{"vuk_prefix_"};
+};
+
+TEST_F(PlantSolverDocsTest, ReadmeCommandsRunAsWritten) {
+  const std::string commands =
+      indented_block(slurp(kSourceDir / "README.md"), "<!-- plant solver commands -->");
+  ASSERT_FALSE(commands.empty()) << "the README's plant solver commands are missing";
+  // A copy of the data folders the commands name, where the repository's root would be.
+  ScopedTempDir root("vuk_readme_");
+  for (const char* folder : {"plant", "templates"}) {
+    const fs::path to = root.path() / "tests" / "tools" / "data" / folder;
+    fs::create_directories(to);
+    fs::copy(kData / folder, to);
+  }
+  std::string output;
+  ASSERT_EQ(run(commands, root.path(), output), 0) << commands << output;
+  expect_plant1(solution_in(output));
+  const fs::path plant = root.path() / "my-plant";
+  EXPECT_FALSE(fs::exists(plant / "bldpar.txt"));
+  EXPECT_TRUE(fs::exists(plant / "plant1.out"));
+}
+
+TEST_F(PlantSolverDocsTest, PageFilesAndCommandsRunFromAnEmptyFolder) {
+  const std::string page = slurp(kSourceDir / "docs" / "plant-solver.md");
+  const std::map<std::string, std::string> files = fenced_blocks(page, "file");
+  const std::map<std::string, std::string> commands = fenced_blocks(page, "commands");
+  ASSERT_EQ(files.size(), 9u);
+  ASSERT_EQ(commands.count("build and run"), 1u);
+  ASSERT_EQ(commands.count("specification report"), 1u);
+
+  ScopedTempDir folder("vuk_page_");
+  for (const auto& [name, text] : files) std::ofstream(folder.path() / name) << text;
+  for (const char* file : {"vukres.tmp", "vukopt.tmp", "vukspd.tmp"})
+    fs::copy_file(kData / "templates" / file, folder.path() / file);
+
+  std::string output;
+  ASSERT_EQ(run(commands.at("build and run"), folder.path(), output), 0) << output;
+  expect_plant1(solution_in(output));
+  EXPECT_FALSE(fs::exists(folder.path() / "bldpar.txt"));
+  for (const char* file : {"vukres.f", "vukopt.f", "plant1.out", "plant1.act"})
+    EXPECT_TRUE(fs::exists(folder.path() / file)) << file;
+  // The end of the output that the page shows.
+  const std::map<std::string, std::string> shown = fenced_blocks(page, "output");
+  ASSERT_EQ(shown.count("build and run"), 1u);
+  const Solution printed = solution_in(output);
+  const Solution on_page = solution_in(shown.at("build and run"));
+  EXPECT_EQ(on_page.status, printed.status);
+  ASSERT_EQ(on_page.x.size(), printed.x.size());
+  for (std::size_t j = 0; j < printed.x.size(); ++j) EXPECT_NEAR(on_page.x[j], printed.x[j], 1e-12);
+
+  ASSERT_EQ(run(commands.at("specification report"), folder.path(), output), 0) << output;
+  EXPECT_NE(output.find("      4 variables          4 equations          0 REQUIRED "
+                        "specifications"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find(" ISTAT  1"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace vuk::testing
