@@ -14,6 +14,7 @@
 
 #include "datafiles/vuk_datafiles.h"
 #include "host/vuk_host.h"
+#include "solver_output.h"
 #include "tools/vuk_tools.h"
 #include "tools_fixture.h"
 
@@ -59,11 +60,6 @@ class FortranPlantTest : public ToolsTest {
     EXPECT_EQ(slurp(dir() / file), slurp(kData / "golden" / file)) << file;
   }
 
-  // What a solver printed at its end: the run's status and the variables.
-  struct Solution {
-    i64 status = 99;
-    std::vector<double> x;
-  };
   // Builds the optimisation solver of PLANT with vukbld, compiles it with the plant's model
   // SOURCES, runs it and reads its solution.
   Solution build_and_solve(const std::string& plant, const std::string& sources) {
@@ -77,22 +73,7 @@ class FortranPlantTest : public ToolsTest {
     EXPECT_EQ(run(compile("vukres.f vukopt.f " + sources)), 0);
     EXPECT_EQ(run(link(objects, "vukopt")), 0);
     EXPECT_EQ(run("./vukopt < /dev/null > vukopt.txt"), 0);
-    Solution solution;
-    std::istringstream out(slurp(dir() / "vukopt.txt"));
-    for (std::string line; std::getline(out, line);) {
-      std::istringstream words(line);
-      std::string word;
-      words >> word;
-      if (word == "STATUS") words >> solution.status;
-      if (word == "X") {
-        i64 j = 0;
-        double value = 0.0;
-        words >> j >> value;
-        EXPECT_EQ(j, static_cast<i64>(solution.x.size()) + 1);
-        solution.x.push_back(value);
-      }
-    }
-    return solution;
+    return printed_solution(slurp(dir() / "vukopt.txt"));
   }
 };
 

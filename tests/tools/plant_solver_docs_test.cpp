@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "solver_output.h"
 #include "support/temp_dir.h"
 
 namespace vuk::testing {
@@ -64,29 +65,6 @@ std::map<std::string, std::string> fenced_blocks(const std::string& text, const 
       block += lines[j] + "\n";
   }
   return blocks;
-}
-
-// What a solver printed at its end.
-struct Solution {
-  long status = 99;
-  std::vector<double> x;
-};
-
-Solution solution_in(const std::string& output) {
-  Solution s;
-  for (const std::string& line : lines_of(output)) {
-    std::istringstream words(line);
-    std::string word;
-    words >> word;
-    if (word == "STATUS") words >> s.status;
-    if (word == "X") {
-      long j = 0;
-      double value = 0.0;
-      words >> j >> value;
-      s.x.push_back(value);
-    }
-  }
-  return s;
 }
 
 class PlantSolverDocsTest : public ::testing::Test {
@@ -153,7 +131,7 @@ TEST_F(PlantSolverDocsTest, ReadmeCommandsRunAsWritten) {
   }
   std::string output;
   ASSERT_EQ(run(commands, root.path(), output), 0) << commands << output;
-  expect_plant1(solution_in(output));
+  expect_plant1(printed_solution(output));
   const fs::path plant = root.path() / "my-plant";
   EXPECT_FALSE(fs::exists(plant / "bldpar.txt"));
   EXPECT_TRUE(fs::exists(plant / "plant1.out"));
@@ -174,15 +152,15 @@ TEST_F(PlantSolverDocsTest, PageFilesAndCommandsRunFromAnEmptyFolder) {
 
   std::string output;
   ASSERT_EQ(run(commands.at("build and run"), folder.path(), output), 0) << output;
-  expect_plant1(solution_in(output));
+  expect_plant1(printed_solution(output));
   EXPECT_FALSE(fs::exists(folder.path() / "bldpar.txt"));
   for (const char* file : {"vukres.f", "vukopt.f", "plant1.out", "plant1.act"})
     EXPECT_TRUE(fs::exists(folder.path() / file)) << file;
   // The end of the output that the page shows.
   const std::map<std::string, std::string> shown = fenced_blocks(page, "output");
   ASSERT_EQ(shown.count("build and run"), 1u);
-  const Solution printed = solution_in(output);
-  const Solution on_page = solution_in(shown.at("build and run"));
+  const Solution printed = printed_solution(output);
+  const Solution on_page = printed_solution(shown.at("build and run"));
   EXPECT_EQ(on_page.status, printed.status);
   ASSERT_EQ(on_page.x.size(), printed.x.size());
   for (std::size_t j = 0; j < printed.x.size(); ++j) EXPECT_NEAR(on_page.x[j], printed.x[j], 1e-12);
