@@ -9,6 +9,7 @@
 #include "gasoil.h"
 #include "recycle_plant.h"
 #include "solve/hs_problems.h"
+#include "solve/lukvle1_model.h"
 #include "solve/solve_fixture.h"
 
 namespace vuk::bench {
@@ -459,6 +460,63 @@ class MixingLine final : public BenchModel {
   std::vector<double> measured_, sigma_;
 };
 
+// ---------------------------------------------------------------------------------------
+// LUKVLE1 of Luksan and Vlcek (the model of the solve tests), with the Hessian of its
+// Lagrangian: the objective couples neighbours, equation k puts curvature on x_k, x_{k+1},
+// x_{k+2} and couples x_k with x_{k+1} only, since sin(a - b) sin(a + b) = sin(a)^2 - sin(b)^2.
+class Lukvle1Bench final : public BenchModel {
+ public:
+  explicit Lukvle1Bench(i64 n) : n_(n) {}
+
+  static std::unique_ptr<BenchProblem> make(i64 n) {
+    auto b = std::make_unique<BenchProblem>();
+    b->name = "lukvle1-" + std::to_string(n);
+    b->family = "lukvle1";
+    b->problem = vuk::testing::lukvle1_problem(static_cast<std::size_t>(n));
+    b->model = std::make_unique<Lukvle1Bench>(n);
+    return b;
+  }
+
+  void residuals(In x, Out r) const override { model_.residuals(x, r); }
+  void jacobian(In x, Out a) const override { model_.jacobian(x, a); }
+  double objective(In x) const override { return model_.objective(x); }
+  void gradient(In x, Out g) const override { model_.gradient(x, g); }
+  void hessian_diagonal(In x, Out h) const override { model_.hessian_diagonal(x, h); }
+  // Per variable j: (j, j), then (j + 1, j) below it.
+  void hessian_pattern(std::vector<i64>& rows, std::vector<i64>& cols) const override {
+    for (i64 j = 0; j < n_; ++j) {
+      rows.push_back(j);
+      cols.push_back(j);
+      if (j + 1 < n_) {
+        rows.push_back(j + 1);
+        cols.push_back(j);
+      }
+    }
+  }
+  void lagrangian_hessian(In x, double sigma, In lambda, Out v) const override {
+    const std::size_t n = x.size();
+    const auto diag = [](std::size_t j) { return 2 * j; };
+    const auto below = [](std::size_t j) { return 2 * j + 1; };
+    std::fill(v.begin(), v.end(), 0.0);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      v[diag(i)] += sigma * (1200.0 * x[i] * x[i] - 400.0 * x[i + 1] + 2.0);
+      v[diag(i + 1)] += sigma * 200.0;
+      v[below(i)] += sigma * -400.0 * x[i];
+    }
+    for (std::size_t k = 0; k + 2 < n; ++k) {
+      const double p = x[k], a = x[k + 1], b = x[k + 2], e = std::exp(p - a), mu = lambda[k];
+      v[diag(k)] += mu * -(2.0 + p) * e;
+      v[below(k)] += mu * (1.0 + p) * e;
+      v[diag(k + 1)] += mu * (18.0 * a + 2.0 * std::cos(2.0 * a) - p * e);
+      v[diag(k + 2)] += mu * -2.0 * std::cos(2.0 * b);
+    }
+  }
+
+ private:
+  i64 n_;
+  vuk::testing::Lukvle1 model_;
+};
+
 // Sizes of the scalable families: about 1e2, 1e3, 1e4 and 1e5 variables.
 constexpr i64 kSizes[] = {100, 1000, 10000, 100000};
 
@@ -475,6 +533,7 @@ std::vector<std::string> problem_names(i64 max_n) {
     names.push_back("recon-" + std::to_string(4 * (size / 4) + 2));
     names.push_back(gasoil_name(size));
     for (const std::string& r : recycle_names(size)) names.push_back(r);
+    names.push_back("lukvle1-" + std::to_string(size));
   }
   for (const std::string& r : recycle_chain_names(max_n)) names.push_back(r);
   return names;
@@ -494,6 +553,7 @@ std::unique_ptr<BenchProblem> make_problem(const std::string& name) {
   if (family == "recon" && n >= 6 && n % 4 == 2) return MixingLine::make((n - 2) / 4);
   if (family == "gasoil") return make_gasoil(n);
   if (family == "recycle") return make_recycle(name);
+  if (family == "lukvle1" && n >= 3) return Lukvle1Bench::make(n);
   return nullptr;
 }
 
