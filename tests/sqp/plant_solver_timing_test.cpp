@@ -51,9 +51,12 @@ class PlantSolverTimingTest : public RunEntryTest {
     VUKEXE.embedded = kFalse;
     i64 info = 2;
     const i64 none = 0;
+    // No connections and no bound rows; the arrays are there only to be passed.
+    i64 no_index[2] = {0, 0};
+    double no_bound = 0.0;
     if (run.request == 1) {
-      CALCR(&run.n, &run.m, &none, run.x.data(), run.residuals.data(), nullptr, &none, &none,
-            nullptr, nullptr, nullptr, nullptr, &info);
+      CALCR(&run.n, &run.m, &none, run.x.data(), run.residuals.data(), no_index, &none, &none,
+            no_index, no_index, &no_bound, &no_bound, &info);
     } else if (run.request == 9) {
       const std::size_t n = run.x.size(), m = static_cast<std::size_t>(run.m);
       std::vector<double> x0(n), dxs(n), dxf(n), r(m), r1(m), dr(m), sc(n, 1.0);
@@ -61,7 +64,7 @@ class PlantSolverTimingTest : public RunEntryTest {
       const double rel = 1e-7, alpha = 1.0;
       i64 appr = 0;
       CALCG(&run.n, &run.m, &none, run.jcol.data(), run.iptr.data(), igrp.data(), ngrp.data(),
-            run.x.data(), nullptr, x0.data(), dxs.data(), dxf.data(), r.data(), r1.data(),
+            run.x.data(), no_index, x0.data(), dxs.data(), dxf.data(), r.data(), r1.data(),
             dr.data(), sc.data(), run.jacobian.data(), &rel, &alpha, &appr, &info);
     }
     VUKEXE.embedded = kTrue;
