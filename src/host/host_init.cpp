@@ -3,17 +3,21 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "datafiles/datafile_records.h"
 #include "host/host_records.h"
 #include "host/problem_label.h"
 #include "host/report_units.h"
 #include "include/fstring.h"
+#include "options/option_defaults.h"
 #include "options/option_file.h"
 #include "lookup/option_lookup.h"
 #include "options/option_records.h"
 #include "platform/sparse/sparse_sizing.h"
 #include "runtime/file_options.h"
+#include "runtime/message_box.h"
+#include "runtime/message_router.h"
 #include "runtime/strings.h"
 #include "tools/command_line.h"
 
@@ -220,6 +224,18 @@ Workspace size_work_arrays(i64 n, i64 m, i64 nz) {
   return ws;
 }
 
+bool refuse_uninitialised() {
+  if (options::defaults_set()) return false;
+  const std::string body[] = {"",
+                              "  Error return because VUK_HEKINIT was not called :",
+                              "  the library is not initialised.",
+                              "",
+                              "  Action : Call VUK_HEKINIT once, before the first",
+                              "           VUK_HEKSIZ or VUK_HEKINT."};
+  show_in_host_window(runtime::box_lines(runtime::kRefusalBox, body));
+  return true;
+}
+
 void reset_init_flags() {
   g_host_initialised = false;
   g_user_initialised = false;
@@ -259,6 +275,10 @@ extern "C" void VUK_HEKSIZ(const vuk::i64* n, const vuk::i64* m, const vuk::i64*
                            vuk::i64* liw, vuk::i64* lrw, vuk::i64* lcw, vuk::flen name_len) {
   using namespace vuk::host;
   using vuk::i64;
+  if (refuse_uninitialised()) {
+    *lrw = *liw = *lcw = 0;
+    return;
+  }
   // The sparse library hears the size first; saturated like every other size here.
   const i64 rows = (Size(*n) + 1).v;
   const i64 entries = (Size(*n) + *nz + 1).v;

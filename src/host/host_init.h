@@ -39,6 +39,12 @@ void store_workspace(const Workspace& ws);
 // library the factor work when it keeps it, and stores the layout.
 Workspace size_work_arrays(i64 n, i64 m, i64 nz);
 
+// Refuses a host entry called before the library was initialised (VUK_HEKINIT, or the
+// stand-alone initialisations, which set the option defaults too): the ERROR box that names
+// the missing VUK_HEKINIT call goes straight to the host's message window, since options that
+// were never set route nothing. Returns false, and shows nothing, once initialised.
+bool refuse_uninitialised();
+
 // For tests: the once-only flags of VUK_HEKINIT and VUK_USRVUKINIT are cleared, as at load.
 void reset_init_flags();
 

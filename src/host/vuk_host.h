@@ -62,7 +62,9 @@ void VUK_HEKINIT(void);
 // Sizes are not checked here (the run entry refuses them), but the formulas never overflow:
 // when any step leaves the 64-bit range, the positions saturate and LIW, LRW and LCW (and
 // OPTDIM) are all set to INT64_MAX, a length no host array can meet, so that the run entry
-// refuses the problem.
+// refuses the problem. Before VUK_HEKINIT (or another initialisation) nothing is sized: the
+// host's message window shows an ERROR box naming the missing VUK_HEKINIT call, LIW, LRW and
+// LCW are set to 0 and no record changes.
 void VUK_HEKSIZ(const int64_t* n, const int64_t* m, const int64_t* nz, const int64_t* unused,
                 const char* name, const int64_t* iparam, int64_t* liw, int64_t* lrw, int64_t* lcw,
                 size_t name_len);
@@ -78,6 +80,14 @@ void VUK_INIT(void);
 // Once per process for a user-built solver: as VUK_HEKINIT, but reads the home directory's
 // "vuk.ini" instead of the working directory's.
 void VUK_USRVUKINIT(void);
+
+// The host's message window: the library hands it every console line of a host run (and the
+// ERROR box of an entry called before VUK_HEKINIT), one line per call. TEXT holds TEXT_LEN
+// characters with no terminating zero: the line with its trailing blanks, then its line end
+// (LF, or CR for a progress line that replaces the one before). The library's own window
+// writes the text to standard error; a host that wants the lines elsewhere defines this
+// routine itself, and its definition replaces the library's (shared or static library).
+void HEKHIS_WRITE(const char* text, size_t text_len);
 
 // Problem and host-state records of the host interface: problem path, run status, current
 // model, data-file check severity, embedded flag, problem sizes and the default model name.

@@ -3,6 +3,8 @@
 // zero and are filled later (update maxima, convergence functions, drop tolerance, model
 // activity flags, objective label) are deliberately not assigned, so a second call keeps what
 // was written there.
+#include "options/option_defaults.h"
+
 #include <string_view>
 
 #include "host/host_records.h"
@@ -12,6 +14,8 @@
 
 namespace vuk::options {
 namespace {
+
+bool g_defaults_set = false;
 
 void set_solver_constants() {
   OPTPRM.tiny = 1.0E-20;
@@ -73,6 +77,15 @@ void set_platform_and_file_defaults() {
 }
 
 }  // namespace
+
+bool defaults_set() {
+  return g_defaults_set;
+}
+
+void forget_defaults() {
+  g_defaults_set = false;
+}
+
 }  // namespace vuk::options
 
 extern "C" void VUK_SETDEF() {
@@ -85,4 +98,5 @@ extern "C" void VUK_SETDEF() {
 
   vuk::fblank(OPTFIL.path, sizeof OPTFIL.path);
   OPTFIL.length = 2;
+  g_defaults_set = true;
 }

@@ -139,12 +139,12 @@ struct Clock {
   std::string date, time;
 };
 
+// A platform without a clock leaves the time as it finds it: blank.
 Clock read_clock() {
-  char date[11];
-  char time[8];
-  SYSDAT2K(date, sizeof date);
-  SYSTIM(time, sizeof time);
-  return {std::string(date, sizeof date), std::string(time, sizeof time)};
+  Clock c{std::string(11, ' '), std::string(8, ' ')};
+  SYSDAT2K(c.date.data(), c.date.size());
+  SYSTIM(c.time.data(), c.time.size());
+  return c;
 }
 
 // The text of a special item, or false when ENTRY is none.

@@ -66,8 +66,9 @@ std::string label(std::string_view text, int width) {
 }
 
 std::vector<std::string> run_header(const ReportArgs& a) {
-  std::array<char, 8> time;
-  std::array<char, 11> date;
+  // A platform without a clock leaves the time as it finds it: blank.
+  std::string time(8, ' ');
+  std::string date(11, ' ');
   SYSTIM(time.data(), time.size());
   SYSDAT2K(date.data(), date.size());
   const i64 nfix = OPTFIX.fixed_count;
@@ -92,8 +93,8 @@ std::vector<std::string> run_header(const ReportArgs& a) {
           label("Solution mode", 39) + std::string(table_text(kModeText, OPTPM9.search_mode)),
           count("Maximum number of models", VUK_MAX_UNITS),
           count("Maximum number of soft bounds", VUK_MAX_SLACKS),
-          label("Time of run", 41) + blanks(2) + std::string(time.data(), time.size()),
-          label("Date of run", 39) + blanks(1) + std::string(date.data(), date.size()),
+          label("Time of run", 41) + blanks(2) + time,
+          label("Date of run", 39) + blanks(1) + date,
           "",
           ""};
 }

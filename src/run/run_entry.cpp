@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/error_box.h"
+#include "host/host_init.h"
 #include "host/host_records.h"
 #include "host/model_table.h"
 #include "host/workspace_records.h"
@@ -265,13 +266,9 @@ void leave(const RunArguments& a, RunState& s) {
 }  // namespace
 
 void send_refusal_box(std::string_view channels, std::span<const std::string> text) {
-  // The set-up's own boxes have 52-column rules from column 16.
-  static constexpr runtime::BoxStyle kRefusalBox{
-      15, "+---------------------- ERROR ---------------------+",
-      "+--------------------------------------------------+"};
   std::vector<std::string> body = {""};
   body.insert(body.end(), text.begin(), text.end());
-  runtime::send_box(channels, kRefusalBox, body);
+  runtime::send_box(channels, runtime::kRefusalBox, body);
 }
 
 void send_refusal_box(std::string_view channels, std::initializer_list<std::string> text) {
@@ -350,6 +347,12 @@ extern "C" void VUK_HEKINT(
                        output_dir_len};
   RunState& s = g_run;
   clear_message_buffer();
+  // Before the initialisation the options are all zero: nothing of the host's is read and no
+  // run starts (a stand-alone run would ask the console for the problem name).
+  if (refuse_uninitialised()) {
+    *status = VUK_STATUS_REFUSED;
+    return;
+  }
   if (refuse_sizes(a)) {
     flush_reports();
     return;

@@ -31,6 +31,9 @@ inline constexpr BoxStyle kValueErrorBox{5, "+---------------------- ERROR -----
 // begin with an empty line of their own).
 std::vector<std::string> box_lines(const BoxStyle& style, std::span<const std::string> body);
 
+// ERROR boxes of the run entry's refusals: the value readers' rules from column 16.
+inline constexpr BoxStyle kRefusalBox{15, kValueErrorBox.top, kValueErrorBox.bottom};
+
 // Writes the box into the message buffer and routes it to CHANNELS.
 void send_box(std::string_view channels, const BoxStyle& style, std::span<const std::string> body);
 

@@ -511,6 +511,11 @@ void route_records(std::string_view channels, std::string_view records) {
               records.substr(0, count * kRecord));
 }
 
+void show_in_host_window(std::span<const std::string> lines) {
+  using namespace vuk::runtime;
+  for (const std::string& text : lines) to_host(Line(text).cols(2, kTextWidth) + kLf);
+}
+
 void send_message(std::string_view channels, std::initializer_list<std::string_view> lines) {
   int n = 0;
   for (std::string_view text : lines) message_line(++n, text);

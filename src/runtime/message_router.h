@@ -29,6 +29,10 @@ void route_lines(std::string_view channels, std::span<const std::string_view> li
 // The same for records of kRoutedWidth columns, each followed by a line end, as a table writer
 // lays them out: where they go to a unit as they stand, they are written without a copy.
 void route_records(std::string_view channels, std::string_view records);
+// Hands LINES to the host's message window as ordinary lines of an embedded run (columns 2 to
+// 80, then LF), whatever the options say: the messages of a host entry called before the
+// options have their defaults, when routing would write nothing.
+void show_in_host_window(std::span<const std::string> lines);
 // Writes the lines from line 1 on and routes them.
 void send_message(std::string_view channels, std::initializer_list<std::string_view> lines);
 

@@ -1,8 +1,12 @@
 // The run entry's protocol: refused sizes, the request sequences of each loop state and the
 // mapping of the loop's result to the final status.
+#include <unistd.h>
+
 #include <cmath>
+#include <cstring>
 #include <utility>
 
+#include "options/option_defaults.h"
 #include "platform/fortran/system_clock.h"
 #include "qp/qp_solver_state.h"
 #include "run_fixture.h"
@@ -52,6 +56,86 @@ TEST_F(RunEntryTest, AFullTableOf6500UnitsIsAccepted) {
   EXPECT_EQ(VUKMAI.inactive[0], ' ');
   EXPECT_EQ(VUKMAI.inactive[6499], '*');
   EXPECT_EQ(OPTMOD.first_nonzero[6499], 4);
+}
+
+// Standard input holding one line, with its writer gone, for as long as this lives.
+class LineOnStandardInput {
+ public:
+  explicit LineOnStandardInput(const std::string& line) {
+    int ends[2];
+    if (::pipe(ends) != 0 || ::write(ends[1], line.data(), line.size()) < 0) return;
+    ::close(ends[1]);
+    saved_ = ::dup(STDIN_FILENO);
+    ::dup2(ends[0], STDIN_FILENO);
+    ::close(ends[0]);
+  }
+  ~LineOnStandardInput() {
+    ::dup2(saved_, STDIN_FILENO);
+    ::close(saved_);
+  }
+  // What standard input still holds.
+  static std::string unread() {
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(STDIN_FILENO, buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(got));
+    return text;
+  }
+
+ private:
+  int saved_ = -1;
+};
+
+// A host that never called VUK_HEKINIT: the options were never given their defaults. The
+// sizing and the run entry refuse with a box in the host's window that names the missing call;
+// neither reads the console (a stand-alone run would ask it for the problem name) nor changes
+// a record.
+TEST_F(RunEntryTest, WithoutTheInitialisationTheSizingAndTheRunEntryRefuse) {
+  options::forget_defaults();
+  host::reset_init_flags();
+  VUKEXE = Vukexe{};
+  const std::vector<std::string> expected_box = {
+      "",
+      box("+---------------------- ERROR ---------------------+"),
+      "",
+      box("  Error return because VUK_HEKINIT was not called :"),
+      box("  the library is not initialised."),
+      "",
+      box("  Action : Call VUK_HEKINIT once, before the first"),
+      box("           VUK_HEKSIZ or VUK_HEKINT."),
+      "",
+      box("+--------------------------------------------------+")};
+  const LineOnStandardInput input("PLANT\n");
+  const Optfil path_before = OPTFIL;
+  const Optdim sizes_before = OPTDIM;
+
+  HostRun run = make_run();
+  hostutil::clear_host_messages();
+  run.size_work_arrays();
+  EXPECT_EQ(run.liw, 0);
+  EXPECT_EQ(run.lrw, 0);
+  EXPECT_EQ(run.lcw, 0);
+  EXPECT_EQ(std::memcmp(&OPTFIL, &path_before, sizeof OPTFIL), 0);
+  EXPECT_EQ(std::memcmp(&OPTDIM, &sizes_before, sizeof OPTDIM), 0);
+  EXPECT_EQ(console(), expected_box);
+
+  for (i64 status : {i64{20}, i64{1}}) {
+    hostutil::clear_host_messages();
+    run.status = status;
+    run.request = 42;
+    run.call();
+    EXPECT_EQ(run.status, -9);
+    EXPECT_EQ(run.request, 42);
+    EXPECT_EQ(console(), expected_box);
+  }
+  EXPECT_TRUE(resumes_.empty());
+  EXPECT_EQ(std::memcmp(&OPTFIL, &path_before, sizeof OPTFIL), 0);
+  EXPECT_EQ(LineOnStandardInput::unread(), "PLANT\n");
+
+  // Initialised, the same host solves.
+  HostRun::initialise_library();
+  HostRun again = make_run();
+  EXPECT_EQ(again.solve(), 0);
 }
 
 // Sizes refused before a run starts, each with its box line.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the build tree into a temporary prefix, then builds the example C host against that
-# prefix twice, with pkg-config and with find_package, and runs each build to status 0.
+# Installs the build tree into a temporary prefix, then builds C hosts against that prefix, with
+# pkg-config and with find_package, against the shared and the static library, and runs them:
+# the example host to status 0 (its console lines on standard error), a host with a message
+# window of its own, a host that forgets the initialisation, and the installed build program.
 #   run_install_test.sh <build dir> <source dir>
 set -eu
 build=$1
@@ -15,24 +17,94 @@ done
 ls "$prefix"/lib*/libvuk.so "$prefix"/lib*/libvuk.a >/dev/null
 pcdir=$(dirname "$(find "$prefix" -name vuk.pc | head -n 1)")
 libdir=$(dirname "$(find "$prefix" -name libvuk.so | head -n 1)")
-sources="$src/examples/c_host/plant_host.c $src/examples/c_host/plant.c"
+example=$src/examples/c_host
+hosts=$src/tests/install/hosts
+cflags="-std=c11 -Wall -Wextra -pedantic -Werror"
+export PKG_CONFIG_PATH=$pcdir
+
+# fail MESSAGE FILE...: says what went wrong, shows the files and stops.
+fail() {
+  echo "FAILED: $1"
+  shift
+  for f in "$@"; do echo "--- $f"; cat "$f"; done
+  exit 1
+}
+
+# expect_line FILE TEXT: FILE holds a line with TEXT.
+expect_line() {
+  grep -qF -- "$2" "$1" || fail "no line with \"$2\" in $(basename "$1")" "$1"
+}
+
+# build_shared OUT SOURCES... / build_static OUT SOURCES...: a C host through pkg-config.
+build_shared() {
+  local out=$1
+  shift
+  cc $cflags $(pkg-config --cflags vuk) -I"$example" "$@" -o "$out" $(pkg-config --libs vuk) -lm
+}
+build_static() {
+  local out=$1
+  shift
+  cc $cflags $(pkg-config --cflags vuk) -I"$example" "$@" -o "$out" "$libdir/libvuk.a" \
+    $(pkg-config --static --libs-only-l vuk | sed 's/-lvuk//') -lm
+}
 
 echo "== pkg-config"
-export PKG_CONFIG_PATH=$pcdir
-cc -std=c11 -Wall -Wextra -pedantic -Werror $(pkg-config --cflags vuk) -I"$src/examples/c_host" \
-  $sources -o "$work/host_pkgconfig" $(pkg-config --libs vuk) -lm
+build_shared "$work/host_pkgconfig" "$example/plant_host.c" "$example/plant.c"
 mkdir -p "$work/run1"
-LD_LIBRARY_PATH=$libdir "$work/host_pkgconfig" "$work/run1"
+LD_LIBRARY_PATH=$libdir "$work/host_pkgconfig" "$work/run1" >"$work/run1.out" 2>"$work/run1.err" ||
+  fail "the example host did not converge" "$work/run1.out" "$work/run1.err"
+# A host without a window of its own sees the console on standard error.
+expect_line "$work/run1.err" "Successful solution."
+
+echo "== pkg-config, a missing output directory"
+LD_LIBRARY_PATH=$libdir "$work/host_pkgconfig" "$work/absent" >"$work/absent.out" \
+  2>"$work/absent.err" || fail "the example host did not converge" "$work/absent.out" "$work/absent.err"
+expect_line "$work/absent.err" "The report file could not be created :"
 
 echo "== pkg-config, static"
-cc -std=c11 -Wall -Wextra -pedantic -Werror $(pkg-config --cflags vuk) -I"$src/examples/c_host" \
-  $sources -o "$work/host_static" "$libdir/libvuk.a" $(pkg-config --static --libs-only-l vuk | sed 's/-lvuk//') -lm
+build_static "$work/host_static" "$example/plant_host.c" "$example/plant.c"
 mkdir -p "$work/run2"
-"$work/host_static" "$work/run2"
+"$work/host_static" "$work/run2" >/dev/null 2>&1 || fail "the static host did not converge"
+
+echo "== a host's own message window, shared and static"
+build_shared "$work/window_shared" "$hosts/window_host.c" "$example/plant.c"
+build_static "$work/window_static" "$hosts/window_host.c" "$example/plant.c"
+for kind in shared static; do
+  mkdir -p "$work/window_$kind.d"
+  LD_LIBRARY_PATH=$libdir "$work/window_$kind" "$work/window_$kind.d" >"$work/window_$kind.out" \
+    2>"$work/window_$kind.err" ||
+    fail "the $kind host with its own window" "$work/window_$kind.out" "$work/window_$kind.err"
+  expect_line "$work/window_$kind.out" "window| Successful solution."
+  # The host's window replaced the library's: nothing of the console on standard error.
+  [ ! -s "$work/window_$kind.err" ] || fail "console lines outside the host's window" "$work/window_$kind.err"
+done
+
+echo "== a host that forgets VUK_HEKINIT"
+build_shared "$work/uninitialised" "$hosts/uninitialised_host.c" "$example/plant.c"
+mkdir -p "$work/run4"
+echo "LINE FOR THE HOST" | LD_LIBRARY_PATH=$libdir "$work/uninitialised" "$work/run4" \
+  >"$work/run4.out" 2>"$work/run4.err" ||
+  fail "the run was not refused" "$work/run4.out" "$work/run4.err"
+expect_line "$work/run4.out" "Status -9"
+expect_line "$work/run4.out" "Next line of standard input: LINE FOR THE HOST"
+expect_line "$work/run4.err" "Error return because VUK_HEKINIT was not called :"
 
 echo "== find_package"
 cmake -S "$src/tests/install/consumer" -B "$work/consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_PREFIX_PATH="$prefix" -DVUK_EXAMPLE_DIR="$src/examples/c_host" >/dev/null
+  -DCMAKE_PREFIX_PATH="$prefix" -DVUK_EXAMPLE_DIR="$example" -DVUK_HOSTS_DIR="$hosts" >/dev/null
 cmake --build "$work/consumer" >/dev/null
-mkdir -p "$work/run3"
-"$work/consumer/plant_host" "$work/run3"
+mkdir -p "$work/run3" "$work/run5" "$work/run6"
+"$work/consumer/plant_host" "$work/run3" >/dev/null 2>&1 || fail "the find_package host did not converge"
+"$work/consumer/window_host" "$work/run5" >"$work/run5.out" 2>&1 ||
+  fail "the find_package host with its own window" "$work/run5.out"
+expect_line "$work/run5.out" "window| Successful solution."
+"$work/consumer/window_host_static" "$work/run6" >"$work/run6.out" 2>&1 ||
+  fail "the static find_package host with its own window" "$work/run6.out"
+expect_line "$work/run6.out" "window| Successful solution."
+
+echo "== the installed vukbld, started from the prefix in an empty folder"
+# It finds the installed library by itself, starts and misses its build parameters file.
+mkdir -p "$work/empty"
+(cd "$work/empty" && env -u LD_LIBRARY_PATH "$prefix/bin/vukbld" </dev/null >"$work/vukbld.out" 2>&1) ||
+  true
+expect_line "$work/vukbld.out" "Error opening build parameters file"

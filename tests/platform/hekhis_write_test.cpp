@@ -1,4 +1,5 @@
-// The host message window stand-in keeps the latest texts it is handed.
+// The host message window stand-in shows the texts it is handed on standard error and keeps
+// the latest of them.
 #include "platform/hostutil/hekhis_write.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,23 @@ TEST(HostMessages, KeepsEachTextWholeWithinItsLength) {
   EXPECT_EQ(host_messages(), (std::vector<std::string>{line, "abc\r\n", ""}));
   clear_host_messages();
   EXPECT_TRUE(host_messages().empty());
+}
+
+// A host that brings no window of its own sees every line on standard error, as it was handed
+// over; the test programs turn that off in one place.
+TEST(HostMessages, AreShownOnStandardErrorUnlessTurnedOff) {
+  clear_host_messages();
+  const std::string progress = " Iteration    3\r";
+  const std::string line = "   ERROR\n";
+  show_host_messages(true);
+  ::testing::internal::CaptureStderr();
+  HEKHIS_WRITE(progress.data(), progress.size());
+  HEKHIS_WRITE(line.data(), line.size());
+  show_host_messages(false);
+  HEKHIS_WRITE(line.data(), line.size());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), progress + line);
+  EXPECT_EQ(host_messages(), (std::vector<std::string>{progress, line, line}));
+  clear_host_messages();
 }
 
 TEST(HostMessages, ALongRunKeepsTheLatestTextsOnly) {

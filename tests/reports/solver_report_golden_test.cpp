@@ -172,5 +172,21 @@ INSTANTIATE_TEST_SUITE_P(Solves, SolverReportGolden,
                                            GoldenCase{"bound_active", 1.0, 50, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A platform code without a clock leaves the time of day as the report finds it: the run
+// header shows blanks there, never what the memory held.
+TEST_F(SolveTest, WithoutAClockTheTimeOfRunIsBlank) {
+  VUK_OPTMCH.computer_type = 1;
+  Bowl model;
+  example::HostRun run = make_run(bowl_problem(1.0e20), model);
+  EXPECT_EQ(run.solve(), 0);
+  std::vector<std::string> time_lines;
+  for (std::string line : read_lines(dir_ / "bowl.qtslv")) {
+    if (line.find("Time of run") == std::string::npos) continue;
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    time_lines.push_back(line);
+  }
+  EXPECT_EQ(time_lines, std::vector<std::string>{std::string(15, ' ') + "Time of run"});
+}
+
 }  // namespace
 }  // namespace vuk::testing
