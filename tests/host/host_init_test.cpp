@@ -19,6 +19,7 @@
 #include "host/report_units.h"
 #include "host/workspace_records.h"
 #include "include/fstring.h"
+#include "options/option_defaults.h"
 #include "options/option_file.h"
 #include "options/option_records.h"
 #include "platform/fortran/command_args.h"
@@ -42,6 +43,7 @@ class HostInitTest : public ::testing::Test {
  protected:
   void SetUp() override {
     vuk::host::reset_init_flags();
+    vuk::options::forget_defaults();
     vuk::options::reset_option_file_state();
     vuk::sparse::reset_sizing_hooks();
     VUKPM3 = Vukpm3{};
@@ -209,6 +211,7 @@ TEST_F(HostInitTest, ProblemNameIsCutAndPadded) {
     i64 length;
   };
   const std::string long_name = "C:\\PLANTS\\A_VERY_LONG_PROBLEM_NAME_OF_40C";
+  VUK_HEKINIT();
   for (const Case& c : {Case{"PLANT1", "PLANT1", 7}, Case{long_name, long_name.substr(0, 32), 33},
                         Case{"  LEAD", "  LEAD", 5}, Case{"        ", "", 1}, Case{"", "", 1}}) {
     vuk::fassign(OPTFIL.path, kProblemPathLen, "OLD PATH");
