@@ -65,8 +65,10 @@ class Lukvle1 : public example::PlantModel {
 // LUKVLE1 at N variables (N >= 3) as a host hands it over to be optimised: every variable in the
 // objective, x_1 and x_N the decision variables. Equation k then settles x_{k+1}: the other N - 2
 // columns, ordered by equation, form a tridiagonal matrix that is diagonally dominant at the
-// start and at the solution x = 1. (With x_1 and x_2 free instead, the basis is triangular but
-// each equation multiplies the error of the one before by about ten.)
+// start and at the global minimum x = 1 (f = 0). From the published start a solve may end at
+// that minimum or at the local minimum f = 6.2324586, depending on N and on the method (Newton
+// steps with the exact Hessian stop at the local one). (With x_1 and x_2 free instead, the basis
+// is triangular but each equation multiplies the error of the one before by about ten.)
 inline example::Problem lukvle1_problem(std::size_t n) {
   example::Problem p;
   p.name = "LUKVLE1";
