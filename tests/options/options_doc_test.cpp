@@ -1,0 +1,227 @@
+// docs/options.md against the option table: its keyword table names every keyword the option
+// file reader accepts, each once and nothing else, with the option's per-case slot, its host
+// parameter-table entry and its default; and every option line the user docs quote is one the
+// reader accepts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "include/fstring.h"
+#include "options/keyword_line_fixture.h"
+#include "options/option_table.h"
+#include "runtime/strings.h"
+
+namespace vuk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using options::Keyword;
+using options::Option;
+
+const fs::path kSourceDir = (fs::path(VUK_TEST_DATA_DIR) / ".." / ".." / "..").lexically_normal();
+
+std::string slurp(const fs::path& file) {
+  std::ifstream in(file);
+  EXPECT_TRUE(in.good()) << file;
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string trim(const std::string& s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// The cells of a table row "| a | b |", an escaped "\|" kept inside its cell.
+std::vector<std::string> cells(const std::string& row) {
+  std::vector<std::string> out;
+  std::string cell;
+  for (std::size_t k = 1; k < row.size(); ++k) {
+    if (row[k] == '\\' && k + 1 < row.size() && row[k + 1] == '|') {
+      cell += '|';
+      ++k;
+    } else if (row[k] == '|') {
+      out.push_back(trim(cell));
+      cell.clear();
+    } else {
+      cell += row[k];
+    }
+  }
+  return out;
+}
+
+// The option-file line "NAME = 1" split as the reader splits it.
+options::KeywordLine keyword_line(const std::string& name) {
+  const KeywordLine parsed(name + " = 1");
+  options::KeywordLine kl;
+  for (std::size_t i = 0; i < kl.words.size(); ++i) kl.words[i] = parsed.words[i];
+  return kl;
+}
+
+// Whether the line's words meet the keyword's literals, each on the literal's length.
+bool matches(const Keyword& k, const options::KeywordLine& kl) {
+  for (std::size_t i = 0; i < k.pattern.size(); ++i) {
+    const std::string_view literal = k.pattern[i];
+    if (!literal.empty() && std::string_view(kl.words[i]).substr(0, literal.size()) != literal)
+      return false;
+  }
+  return true;
+}
+
+struct DocRow {
+  std::string name, value, default_value, by_case, host_entry;
+};
+
+// The rows of the table after the line "<!-- option keywords -->".
+std::vector<DocRow> keyword_table() {
+  std::istringstream in(slurp(kSourceDir / "docs" / "options.md"));
+  std::vector<DocRow> rows;
+  bool in_table = false;
+  int line_no = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "<!-- option keywords -->") {
+      in_table = true;
+      line_no = 0;
+      continue;
+    }
+    if (!in_table) continue;
+    if (line.rfind("|", 0) != 0) {
+      if (line_no > 0) break;
+      continue;
+    }
+    if (++line_no <= 2) continue;  // the heading and its rule
+    const std::vector<std::string> c = cells(line);
+    EXPECT_EQ(c.size(), 6u) << line;
+    if (c.size() < 6) continue;
+    EXPECT_TRUE(c[0].size() > 2 && c[0].front() == '`' && c[0].back() == '`') << line;
+    rows.push_back({c[0].substr(1, c[0].size() - 2), c[1], c[2], c[3], c[4]});
+  }
+  return rows;
+}
+
+// The keyword and option a written name selects; fails unless exactly one keyword matches,
+// and that keyword's option is the one the reader finds.
+std::pair<const Keyword*, const Option*> selected(const std::string& name) {
+  const options::KeywordLine kl = keyword_line(name);
+  std::pair<const Keyword*, const Option*> found{nullptr, nullptr};
+  int count = 0;
+  for (const Option& row : options::option_table())
+    for (const Keyword& k : row.keywords)
+      if (k.used() && matches(k, kl)) {
+        found = {&k, &row};
+        ++count;
+      }
+  EXPECT_EQ(count, 1) << name;
+  EXPECT_EQ(options::keyword_option(kl), found.second) << name;
+  return found;
+}
+
+TEST(OptionsPage, ListsEveryKeywordOfTheReaderOnceAndNothingElse) {
+  const std::vector<DocRow> rows = keyword_table();
+  ASSERT_GT(rows.size(), 100u);
+  std::set<const Keyword*> listed;
+  std::set<std::string> names;
+  for (const DocRow& r : rows) {
+    EXPECT_TRUE(names.insert(r.name).second) << r.name << " is listed twice";
+    const Keyword* k = selected(r.name).first;
+    if (k != nullptr) {
+      EXPECT_TRUE(listed.insert(k).second) << r.name << ": a second spelling";
+    }
+  }
+  for (const Option& row : options::option_table())
+    for (const Keyword& k : row.keywords)
+      if (k.used()) {
+        EXPECT_EQ(listed.count(&k), 1u)
+            << "no row for the keyword " << k.pattern[0] << " " << k.pattern[1] << " "
+            << k.pattern[2] << " " << k.pattern[3];
+      }
+}
+
+TEST(OptionsPage, EachRowStatesItsOptionsCaseSlotHostEntryAndDefault) {
+  for (const DocRow& r : keyword_table()) {
+    SCOPED_TRACE(r.name);
+    const auto [keyword, row] = selected(r.name);
+    if (row == nullptr) continue;
+    EXPECT_EQ(r.by_case == "yes", row->slot != 0) << r.by_case;
+    EXPECT_TRUE(r.by_case.empty() || r.by_case == "yes") << r.by_case;
+
+    std::string entry;
+    if (row->parameter.table == options::Table::Integer)
+      entry = "IPARAM " + std::to_string(row->parameter.entry);
+    if (row->parameter.table == options::Table::Real)
+      entry = "RPARAM " + std::to_string(row->parameter.entry);
+    EXPECT_EQ(r.host_entry, entry);
+
+    // The default of the option's own spelling: its first word, a number or one of the
+    // option's value words. (A further spelling may set something else by the same option:
+    // the line search's iteration counts.)
+    if (!row->initial || keyword != &row->keywords[0]) continue;
+    const std::string first = r.default_value.substr(0, r.default_value.find(' '));
+    if (first.empty()) {
+      ADD_FAILURE() << "no default for an option that has one: " << *row->initial;
+      continue;
+    }
+    char* end = nullptr;
+    const double number = std::strtod(first.c_str(), &end);
+    if (end != first.c_str() && *end == '\0') {
+      EXPECT_NEAR(number, *row->initial, 1e-12 * std::fabs(*row->initial)) << first;
+    } else if (keyword->read == options::Read::Words) {
+      const std::string word = fpad(runtime::upper(first), options::kLineLen);
+      EXPECT_EQ(static_cast<double>(keyword->words(word)), *row->initial) << first;
+    }
+  }
+}
+
+// The option lines the user pages quote, `Name = value` in backticks or double quotes, and the
+// option names they quote alone ("Solution Case"), are lines the reader accepts.
+TEST(OptionsPage, EveryOptionLineTheDocsQuoteIsAKeyword) {
+  // A name of two or more words, each capitalised or an abbreviation in capitals.
+  const auto option_form = [](const std::string& text) {
+    std::istringstream words(text);
+    int count = 0;
+    for (std::string w; words >> w; ++count) {
+      if (!std::isupper(static_cast<unsigned char>(w[0]))) return false;
+      for (const char c : w)
+        if (!std::isalpha(static_cast<unsigned char>(c))) return false;
+    }
+    return count >= 2;
+  };
+  // Quoted texts of that form that are not options: the sections of the MSD file. Symbol
+  // lines ("SET NAME = value") are not keywords either.
+  const std::set<std::string> not_options = {"Row Index Pointers", "Next Nonzero Pointers",
+                                             "Variable Groups"};
+  std::map<std::string, std::string> quoted;  // name -> page
+  for (const char* page : {"README.md", "docs/options.md", "docs/plant-solver.md"}) {
+    const std::string text = slurp(kSourceDir / page);
+    for (const char mark : {'`', '"'}) {
+      for (std::size_t at = text.find(mark); at != std::string::npos;) {
+        const std::size_t close = text.find(mark, at + 1);
+        if (close == std::string::npos) break;
+        std::string span = text.substr(at + 1, close - at - 1);
+        for (char& c : span)
+          if (c == '\n') c = ' ';
+        const std::string name = span.substr(0, span.find(" = "));
+        if ((span.find(" = ") != std::string::npos || mark == '"') && option_form(name) &&
+            not_options.count(name) == 0 && name.rfind("SET ", 0) != 0)
+          quoted[name] = page;
+        at = text.find(mark, close + 1);
+      }
+    }
+  }
+  EXPECT_GT(quoted.size(), 5u);
+  for (const auto& [name, page] : quoted)
+    EXPECT_NE(options::keyword_option(keyword_line(name)), nullptr) << page << ": " << name;
+}
+
+}  // namespace
+}  // namespace vuk::testing
