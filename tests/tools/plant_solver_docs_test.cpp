@@ -204,5 +204,64 @@ TEST_F(PlantSolverDocsTest, PageFilesAndCommandsRunFromAnEmptyFolder) {
   EXPECT_NE(output.find(" ISTAT  1"), std::string::npos) << output;
 }
 
+// The page's accuracy figures: its commands build PLANT2 of the data folder, and each row's
+// option lines, put in a vuk.ini beside the solver, give the row's x to the digits the page
+// states and its distance from the answer 1 to the figure stated.
+TEST_F(PlantSolverDocsTest, PageAccuracyFiguresOfPlant2) {
+  const std::string page = slurp(kSourceDir / "docs" / "plant-solver.md");
+  const std::map<std::string, std::string> commands = fenced_blocks(page, "commands");
+  ASSERT_EQ(commands.count("accuracy"), 1u);
+  ScopedTempDir folder("vuk_accuracy_");
+  fs::copy(kData / "plant", folder.path());
+
+  // The table after its marker: the option lines in backticks, x, and x - 1.
+  struct Row {
+    std::vector<std::string> options;
+    std::string x, error;
+  };
+  std::vector<Row> rows;
+  const std::vector<std::string> lines = lines_of(page);
+  const auto marker = std::find(lines.begin(), lines.end(), "<!-- accuracy: PLANT2 -->");
+  ASSERT_NE(marker, lines.end());
+  for (auto it = marker + 3; it != lines.end() && it->rfind("| ", 0) == 0; ++it) {
+    std::vector<std::string> cells;
+    std::istringstream in(it->substr(2));
+    for (std::string cell; std::getline(in, cell, '|');) cells.push_back(cell);
+    ASSERT_GE(cells.size(), 3u) << *it;
+    Row row;
+    for (std::size_t at = cells[0].find('`'); at != std::string::npos;) {
+      const std::size_t close = cells[0].find('`', at + 1);
+      row.options.push_back(cells[0].substr(at + 1, close - at - 1));
+      at = cells[0].find('`', close + 1);
+    }
+    std::istringstream(cells[1]) >> row.x;
+    std::istringstream(cells[2]) >> row.error;
+    rows.push_back(row);
+  }
+  ASSERT_GE(rows.size(), 4u);
+  ASSERT_TRUE(rows.front().options.empty()) << "the first row is the defaults";
+
+  std::string output;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.options));
+    std::ofstream ini(folder.path() / "vuk.ini");
+    for (const std::string& option : row.options) ini << option << "\n";
+    ini.close();
+    if (&row == &rows.front()) {
+      ASSERT_EQ(run(commands.at("accuracy"), folder.path(), output), 0) << output;
+    } else {
+      ASSERT_EQ(run("./plant2", folder.path(), output), 0) << output;
+    }
+    const Solution s = printed_solution(output);
+    ASSERT_EQ(s.status, 0) << output;
+    ASSERT_EQ(s.x.size(), 2u);
+    // x to half a unit of its last stated decimal.
+    const std::size_t decimals = row.x.size() - row.x.find('.') - 1;
+    EXPECT_NEAR(s.x[0], std::stod(row.x), 0.5 * std::pow(10.0, -static_cast<double>(decimals)));
+    // x - 1 to a tenth of the figure stated.
+    EXPECT_NEAR(s.x[0] - 1.0, std::stod(row.error), 0.1 * std::fabs(std::stod(row.error)));
+  }
+}
+
 }  // namespace
 }  // namespace vuk::testing
