@@ -4,6 +4,7 @@
 // by hand, and the solution against the choice of decision variables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <string>
@@ -36,11 +37,9 @@ class Corner : public example::PlantModel {
   void gradient(std::span<const double> x, std::span<double> g) const override {
     g[0] = 2.0 * (x[0] - a_);
     g[1] = 2.0 * (x[1] - b_);
-    g[2] = 0.0;
   }
   void hessian_diagonal(std::span<const double>, std::span<double> h) const override {
     h[0] = h[1] = 2.0;
-    h[2] = 0.0;
   }
 
  private:
@@ -51,14 +50,16 @@ Problem corner_problem(double c, double x1_upper, double x2_lower, const std::st
   Problem p;
   p.name = "CORNER";
   p.solution_case = example::kOptimize;
+  // A start inside x2's bound, and a slack that meets the equation there.
+  const double x2 = x2_lower > -1.0e19 ? x2_lower : 0.0;
   p.variables = {{"X1", "First", 0.0, -1.0e20, x1_upper, 'B', ' '},
-                 {"X2", "Second", 0.0, x2_lower, 1.0e20, 'B', ' '},
-                 {"S", "Slack of x1 + x2 <= c", c, 0.0, 1.0e20, 'B', ' '}};
+                 {"X2", "Second", x2, x2_lower, 1.0e20, 'B', ' '},
+                 {"S", "Slack of x1 + x2 <= c", c - x2, 0.0, 1.0e20, 'B', ' '}};
   for (const char v : declared) p.variables[static_cast<std::size_t>(v - '1')].spec = 'O';
   p.equations = {"LIMIT"};
   p.row_start = {1, 4};
   p.columns = {1, 2, 3};
-  p.objective_variables = {1, 2, 3};
+  p.objective_variables = {1, 2};
   return p;
 }
 
@@ -113,6 +114,7 @@ TEST_F(InequalityPosing, MultipliersAndShadowPricesAreTheOptimumsRatesOfChange) 
 TEST_F(InequalityPosing, TheDecisionVariablesChooseTheFirstBasisNotTheOptimum) {
   const Bowl bowl;
   std::vector<double> first;
+  std::vector<i64> iterations;
   for (const std::size_t declared : {0u, 1u, 2u}) {
     SCOPED_TRACE(::testing::Message() << "decision variable x" << declared + 1);
     start_library_afresh();
@@ -127,7 +129,9 @@ TEST_F(InequalityPosing, TheDecisionVariablesChooseTheFirstBasisNotTheOptimum) {
                   std::string::npos,
               declared == 2)
         << host_text();
+    iterations.push_back(OPTUSR.iteration);
   }
+  EXPECT_GT(iterations[2], std::max(iterations[0], iterations[1]));
 }
 
 }  // namespace

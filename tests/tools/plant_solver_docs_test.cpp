@@ -1,6 +1,7 @@
 // The plant-solver commands of the README and of docs/plant-solver.md, run as written: the
 // README's on a copy of the reference plant where the repository's root would be, the page's in
-// a folder that holds only the files the page shows. The library, vukbld and the reference
+// a folder that holds only the files the page shows, and the page's accuracy figures of PLANT2
+// on a copy of the data folder. The library, vukbld and the reference
 // templates stand in a temporary install prefix, where an install puts them, and gfortran is
 // the one the build found (with the sanitizers' flags when the library carries them).
 #include <gtest/gtest.h>
