@@ -87,7 +87,19 @@ Confirmation confirm_candidate(const CandidatePoint& p, double residual_tol,
                                std::span<double> work) {
   const double worst = unscaled_residual_function(p.m, p.ncon, p.r);
   const double residual_limit = std::sqrt(residual_tol);
-  if (!(worst <= residual_limit)) return {Measure::kResidual, worst, residual_limit};
+  if (!(worst <= residual_limit)) {
+    // The row that gives the worst value (a NaN row when the value is a NaN).
+    const Array1<const double> rv(p.r);
+    i64 row = 1;
+    for (i64 i = 1; i <= p.ncon; ++i) {
+      const double v = i <= p.m ? std::fabs(rv(i)) : -rv(i);
+      if (v == worst || (std::isnan(worst) && std::isnan(v))) {
+        row = i;
+        break;
+      }
+    }
+    return {Measure::kResidual, worst, residual_limit, row};
+  }
   if (!p.has_objective) return {};
   const i64 m_lower = p.m + *p.nbl;
   GRADLG(&p.n, &p.m, &m_lower, &p.ncon, p.ibl, p.ibu, p.g, p.iptr, p.jcol, p.a, p.lambda,

@@ -33,6 +33,7 @@ struct Confirmation {
   Measure failed = Measure::kNone;  // the first measure above its tolerance
   double value = 0.0;               // its value
   double tolerance = 0.0;           // and its tolerance
+  i64 row = 0;                      // for the residual: its constraint row (1-based)
 };
 
 // The largest equation residual or bound violation, unscaled, against the square root of the
@@ -41,7 +42,8 @@ struct Confirmation {
 // Lagrangian's gradient at the QP's multipliers: the point is not stationary when its largest
 // entry is above a tenth of the objective gradient's largest entry (or of 1, when that is
 // smaller) and above what the multipliers explain of the objective gradient. WORK holds N
-// entries.
+// entries. A point without an objective (HAS_OBJECTIVE false) is measured by its residuals
+// alone.
 Confirmation confirm_candidate(const CandidatePoint& p, double residual_tol,
                                std::span<double> work);
 

@@ -49,11 +49,13 @@ struct LoopState {
   i64 n1 = 0, ncon = 0, memory = 0;
   i64 next_jacobian = 1, jacobian_due = 0, frequency = 1;
   bool singular_seen = false;
-  // The last convergence candidate that its confirmation rejected: its iteration, the measure
-  // that failed and its value; the Lagrangian gradient of the confirmation.
+  // Whether the run is being closed: the command CLOSE, Ctrl-C or the advanced stop test asked
+  // for it in this solve.
+  bool closing = false;
+  // The last convergence candidate that its confirmation rejected: its iteration and the
+  // measure that failed; the Lagrangian gradient of the confirmation.
   i64 unconfirmed_iteration = -2;
   Measure unconfirmed_measure = Measure::kNone;
-  double unconfirmed_value = 0.0;
   std::vector<double> confirmation_work;
   i64 report_iteration = 0;
   double gd = 0.0, objective_conv = 0.0, dbd = 0.0, dy = 0.0;

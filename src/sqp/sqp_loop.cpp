@@ -36,6 +36,9 @@ using vuk::route_message;
 
 constexpr i64 kMaxSize = 999999999;
 constexpr i64 kNameLength = kNameLen;
+// The termination code of a closed run whose point misses its equations: the one of a stop
+// the user asked for (the host sees the abort status).
+constexpr i64 kClosedOffTheEquations = 9;
 
 LoopHook& loop_hook() {
   static LoopHook hook;
@@ -140,6 +143,7 @@ class Loop {
 
     iteration() = 0;
     s_.singular_seen = false;
+    s_.closing = false;
     s_.unconfirmed_iteration = -2;
     s_.unconfirmed_measure = Measure::kNone;
     OPTUSR.iteration = 0;
@@ -249,37 +253,35 @@ class Loop {
   // A convergence candidate is confirmed by measures that the scale of the multipliers and of
   // the Hessian approximation cannot make small (the convergence functions weigh residuals by
   // multipliers, and the step shrinks as the approximation grows). A candidate that fails is
-  // no solution: the loop iterates on from a fresh Hessian diagonal. When the next iteration is
-  // a candidate again and the failed measure did not fall, the iterations make no progress and
-  // the solve ends as a failure that names the measure.
+  // no solution: the loop iterates on from a fresh Hessian diagonal, and the run ends by the
+  // loop's own endings if no later candidate passes. A run being closed ends at its candidate
+  // either way: converged when its point meets the equations, as a failure otherwise.
   Verdict confirm_convergence(i64 c) {
-    // A run being closed (the command CLOSE, Ctrl-C or the advanced stop test) ends at its next
-    // candidate, as asked: its QP makes no iterations, so its multipliers explain nothing.
-    if (VUKPM7.qp_iteration_factor == 0.0) return Verdict::kConverged;
-    const CandidatePoint point{
+    // A closed run's QP makes one iteration, so its multipliers explain nothing of the
+    // objective gradient: only its residuals are measured.
+    CandidatePoint point{
         a_.n, a_.m, s_.ncon,   a_.nbl, a_.ibl,  a_.ibu,  *a_.f,
         a_.g, a_.r, a_.lambda, a_.a,   a_.jcol, a_.iptr, a_.nobj > 0 && OPTFIX.no_freedom != 1};
+    if (s_.closing) point.has_objective = false;
     s_.confirmation_work.resize(static_cast<std::size_t>(a_.n));
     const Confirmation check = confirm_candidate(point, OPTPM5.residual_tol, s_.confirmation_work);
     if (check.failed == Measure::kNone) return Verdict::kConverged;
     const bool residual = check.failed == Measure::kResidual;
     const std::string value = ft::fmt_d(check.value, 12, 5, 1);
     const std::string limit = ft::fmt_d(check.tolerance, 12, 5, 1);
-    const bool again = s_.unconfirmed_iteration == c - 1 && s_.unconfirmed_measure == check.failed;
-    if (again && !(check.value < s_.unconfirmed_value)) {
-      info() = 3;
+    if (s_.closing) {
+      info() = kClosedOffTheEquations;
       error_box("STD,OUT",
-                {"  Error return from [VUK] solver: the convergence test",
-                 "  passed at a point that is no solution, and the",
-                 "  iterations made no progress from it.",
-                 residual ? "  Largest residual    = " + value : "  Lagrangian gradient = " + value,
-                 residual ? "  above its limit of " + limit
-                          : "  times the objective gradient, above " + limit,
-                 "", "  Action : Try another search mode or start point."});
+                {"  Error return from [VUK] solver: the run was closed",
+                 "  at a point that does not meet its equations.",
+                 "  Largest residual    = " + value + " " + residual_row(check.row),
+                 "  above its limit of " + limit, "",
+                 "  Action : Close the run later, or restart it from", "           the last X."});
       return Verdict::kEnd;
     }
     // The Hessian restarts from a fresh diagonal at the next update, once for a run of
     // candidates in successive iterations.
+    const bool again = s_.unconfirmed_iteration == c - 1 && s_.unconfirmed_measure == check.failed;
     if (!again) stored() = s_.memory;
     const std::string going_on =
         again ? "Iterating on ..." : "Resetting Hessian and iterating on ...";
@@ -292,8 +294,16 @@ class Loop {
     }
     s_.unconfirmed_iteration = c;
     s_.unconfirmed_measure = check.failed;
-    s_.unconfirmed_value = check.value;
     return Verdict::kIterateOn;
+  }
+
+  // Where a constraint row lies: "in equation i", or the lower or upper bound of a variable.
+  std::string residual_row(i64 row) const {
+    const i64 m = a_.m, nbl = *a_.nbl;
+    if (row <= m) return "in equation " + std::to_string(row);
+    if (row <= m + nbl)
+      return "at the lower bound of variable " + std::to_string(a_.ibl[row - m - 1]);
+    return "at the upper bound of variable " + std::to_string(a_.ibu[row - m - nbl - 1]);
   }
 
   Next top_of_iteration() {
@@ -515,7 +525,8 @@ class Loop {
     }
     ++iteration();
     OPTUSR.iteration = iteration();
-    VUKCOM(a_.info);
+    constexpr i64 kCloseCommand = 2;
+    if (VUKCOM(a_.info) == kCloseCommand) s_.closing = true;
     if (info() > 1) {
       error_box("STD,OUT", {"  Error return due to an ABORT message from the     ",
                             "  user communications file VUK.MSG.                 "});
@@ -523,13 +534,15 @@ class Loop {
     }
     if (VUKSCREEN.adv_conv_mode > 0) {
       i64 it = iteration();
-      VUK_ADVCONV(&it, &VUKSCREEN.adv_conv_mode, &VUKSCREEN.adv_conv_iterations,
-                  &VUKSCREEN.adv_objective_tol, &VUKSCREEN.adv_residual_tol);
+      if (VUK_ADVCONV(&it, &VUKSCREEN.adv_conv_mode, &VUKSCREEN.adv_conv_iterations,
+                      &VUKSCREEN.adv_objective_tol, &VUKSCREEN.adv_residual_tol) == 1)
+        s_.closing = true;
     }
     if (s_.host) {
       const i64 code = HEKSIGNAL_CTRLC_PRESSED_F();
       if (code == 2) {
         close_gently();
+        s_.closing = true;
       } else if (code == 3) {
         leave_creep_mode();
       } else if (code != 0) {

@@ -1,6 +1,9 @@
 // The convergence functions and the advanced stop test with its report lines.
+#include "sqp/convergence.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -104,6 +107,62 @@ TEST(ConvergenceFunctions, ANaNInAnyRowFailsEveryTolerance) {
   EXPECT_EQ(
       convergence(1.0, {0.0, 0.0}, {0.0, 0.0}, 1, {0.0, -7.0, -3.0}, {1.0, 1.0, 1.0}, 1).residual,
       0.0);
+}
+
+// The confirmation of a convergence candidate at two variables and one equation whose gradient
+// is the first unit vector, with one lower-bound row on variable 2 after it. With the objective
+// gradient (e, t) and the multiplier e the Lagrangian's gradient is (0, t): the multiplier
+// explains e of the objective gradient and leaves t, a share t / max(e, t, 1).
+struct ConfirmationCase {
+  const char* name;
+  double e, t;             // the objective gradient and the equation's multiplier e
+  double residual, bound;  // the equation's residual and the bound row's value
+  bool has_objective;
+  vuk::sqp::Measure failed;  // the measure that rejects the point, or kNone
+  vuk::i64 row;              // for the residual: the row it names
+};
+
+TEST(ConvergenceConfirmation, ResidualsAgainstTheRootOfTheToleranceThenTheLagrangianShare) {
+  using vuk::sqp::Measure;
+  // clang-format off
+  const ConfirmationCase cases[] = {
+      {"the residual at the root of the tolerance", 0.05, 0.0, 0.99e-3, 0.0, true, Measure::kNone, 0},
+      {"the residual just above it", 0.05, 0.0, 1.01e-3, 0.0, true, Measure::kResidual, 1},
+      {"a violated bound row", 0.05, 0.0, 0.0, -2.0e-3, true, Measure::kResidual, 2},
+      {"a bound row inside its bound", 0.05, 0.0, 0.0, 5.0, true, Measure::kNone, 0},
+      {"a NaN residual", 0.05, 0.0, kNaN, 0.0, true, Measure::kResidual, 1},
+      {"a share just below a tenth", 0.05, 0.099, 0.0, 0.0, true, Measure::kNone, 0},
+      {"a share just above a tenth", 0.05, 0.101, 0.0, 0.0, true, Measure::kLagrangianGradient, 0},
+      {"a share above a tenth of a large gradient", 3.0, 40.0, 0.0, 0.0, true,
+       Measure::kLagrangianGradient, 0},
+      {"the multipliers explain less than is left", 7.0, 8.0, 0.0, 0.0, true,
+       Measure::kLagrangianGradient, 0},
+      // Multipliers that explain more than they leave: an optimum without multipliers.
+      {"the multipliers explain more than is left", 0.6, 0.5, 0.0, 0.0, true, Measure::kNone, 0},
+      {"without an objective only the residuals count", 0.05, 40.0, 0.0, 0.0, false,
+       Measure::kNone, 0},
+  };
+  // clang-format on
+  for (const ConfirmationCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const i64 n = 2, m = 1, ncon = 2, nbl = 1, ibl = 2, ibu = 0;
+    const i64 jcol[] = {1}, iptr[] = {1, 2};
+    const double a[] = {1.0};
+    const Vec g = {c.e, c.t}, r = {c.residual, c.bound}, lambda = {c.e, 0.0};
+    Vec work(2);
+    const vuk::sqp::CandidatePoint point{n,    m,    ncon,     &nbl,           &ibl,
+                                         &ibu, 1.0,  g.data(), r.data(),       lambda.data(),
+                                         a,    jcol, iptr,     c.has_objective};
+    const vuk::sqp::Confirmation check = vuk::sqp::confirm_candidate(point, 1.0e-6, work);
+    EXPECT_EQ(check.failed, c.failed);
+    if (c.failed == Measure::kResidual) {
+      EXPECT_DOUBLE_EQ(check.tolerance, 1.0e-3);
+      EXPECT_EQ(check.row, c.row);
+    } else if (c.failed == Measure::kLagrangianGradient) {
+      EXPECT_DOUBLE_EQ(check.tolerance, 0.1);
+      EXPECT_DOUBLE_EQ(check.value, c.t / std::max({c.e, c.t, 1.0}));
+    }
+  }
 }
 
 // Defaults, a stand-alone run with STD and OUT captured and the message buffer cleared.
