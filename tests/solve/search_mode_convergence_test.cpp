@@ -359,8 +359,9 @@ TEST_F(SearchModeConvergence, ARejectedCandidateAsksForAFreshHessianDiagonal) {
 
 // The ways a run is closed, each with HS027 under the Aggressive mode, where the scaled residual
 // function passes with the equation far off: the closed run's candidate still meets the
-// residual measure or ends as a failure that says so. "QP Iteration Parameter = 0" sets the QP
-// limit as a close does, but closes nothing.
+// residual measure or ends as a failure that says so. Its QP's multipliers explain nothing, so
+// a closed run whose point meets the equation ends there, stationary or not. "QP Iteration
+// Parameter = 0" sets the QP limit as a close does, but closes nothing.
 struct Closing {
   std::string_view name;
   std::string_view ini;     // further lines of vuk.ini
@@ -414,6 +415,8 @@ const Closing kClosings[] = {
     {"CLOSE", "", true, false, -5},
     {"CtrlC", "", false, true, -5},
     {"QpIterationParameter0", "QP Iteration Parameter = 0\n", false, false, -4},
+    // Closed once the equation holds: the run ends there, far from the optimum, as asked.
+    {"ITERATIONSOnceTheEquationHolds", "Advanced Convergence Method = ITERATIONS\nAdvanced Convergence Iterations = 20\n", false, false, 0},
 };
 // clang-format on
 
