@@ -399,7 +399,11 @@ TEST_P(ClosedRuns, MeetTheResidualMeasureOrEndAsAFailure) {
       text.find("Error return from [VUK] solver: the run was closed") != std::string::npos;
   EXPECT_EQ(box, status == -5) << text;
   if (status == -5) {
-    EXPECT_NE(text.find("  Largest residual    = "), std::string::npos) << text;
+    const auto line = text.find("  Largest residual    = ");
+    ASSERT_NE(line, std::string::npos) << text;
+    EXPECT_NE(text.substr(line, text.find('\n', line) - line).find(" in equation 1"),
+              std::string::npos)
+        << text;
     EXPECT_GT(worst, 1.0e-3);
     EXPECT_EQ(OPTUSR.status, 9);
   }
