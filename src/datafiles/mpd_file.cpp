@@ -80,6 +80,19 @@ void write_error_box(const std::string& file) {
                     "  Action : Please check the space and access rights of its directory."});
 }
 
+// N and M are read from ten columns each, and a Jacobian without a sparsity file holds N*M
+// entries, which the build, the solver's main program and the sparsity reader compute: sizes
+// whose product no 64-bit integer holds are refused with a box naming the file.
+bool sizes_hold_a_dense_jacobian(const std::string& file, i64 n, i64 m) {
+  i64 product = 0;
+  if (!__builtin_mul_overflow(n, m, &product)) return true;
+  error_box_to_std({"", "  Reading model parameters file " + quoted(file) + ".", "",
+                    "  The sizes N = " + std::to_string(n) + " and M = " + std::to_string(m),
+                    "  give N*M Jacobian entries, more than " + std::to_string(INT64_MAX) + ".", "",
+                    "  Action : Please correct the sizes in this file."});
+  return false;
+}
+
 // Titles and sizes (lines 1-15). False on a field that is not a number of its kind.
 bool read_sizes(LineReader& in, TextArray titles, i64* n, i64* m, i64* nlb, i64* nub, i64* nz,
                 i64* minrow, i64* maxrow, i64* ngroup, double* densty) {
@@ -267,6 +280,11 @@ void VUK_MPDFIL(const char* dir, const char* name, char* title, const i64* iflag
     LineReader in(unit);
     if (!read_sizes(in, titles, n, m, nlb, nub, nz, minrow, maxrow, ngroup, densty)) {
       read_error_box(file);
+      VUK_CLOSE(&unit, "STATUS=KEEP", &g_io_status, 11);
+      *istat = -1;
+      return;
+    }
+    if (!sizes_hold_a_dense_jacobian(file, *n, *m)) {
       VUK_CLOSE(&unit, "STATUS=KEEP", &g_io_status, 11);
       *istat = -1;
       return;

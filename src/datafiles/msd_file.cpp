@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "datafiles/file_messages.h"
@@ -145,6 +147,69 @@ std::optional<MsdTables> read_checked(i64 unit, const MessageUnits& units, std::
   return std::nullopt;
 }
 
+// What the solver relies on in tables whose counts agree: each row's entries lie within the
+// column index table and name variables 1..N once each, every variable has a group from 1
+// on, and no row of the models' equations (all but the last NCXN rows, the connection
+// equations) holds two variables of one group, since the differencing moves a group's
+// variables together and gives each row's difference to the one variable of the group that
+// it finds there. The lines that name the first fault and the action; none when all hold.
+std::optional<std::array<std::string, 3>> content_fault(const MsdTables& t, i64 n, i64 ncxn,
+                                                        const std::string& msd,
+                                                        const std::string& mpd) {
+  const i64 m = static_cast<i64>(t.pointers.size()) - 1;
+  const auto row_text = [](i64 i) { return "row " + std::to_string(i); };
+  const auto var_text = [](i64 j) { return "variable " + std::to_string(j); };
+  if (!t.pointers.empty() && t.pointers.front() != 1)
+    return {{"  " + msd + " starts row 1 at non-zero " + std::to_string(t.pointers.front()) +
+                 ", not at 1",
+             "  (Next Nonzero Pointers).", "  Action : Please start the row pointers at 1."}};
+  for (i64 i = 1; i <= m; ++i)
+    if (t.pointers[i] < t.pointers[i - 1])
+      return {{"  " + msd + " ends " + row_text(i) + " at non-zero " +
+                   std::to_string(t.pointers[i] - 1) + ", before its start " +
+                   std::to_string(t.pointers[i - 1]),
+               "  (Next Nonzero Pointers).",
+               "  Action : Please let the row pointers rise from row to row."}};
+  for (i64 j = 1; j <= n; ++j)
+    if (t.groups[j - 1] < 1)
+      return {{"  " + msd + " gives " + var_text(j) + " group " + std::to_string(t.groups[j - 1]),
+               "  (Variable Groups).", "  Action : Please number the groups from 1 on."}};
+  // Where each variable was last seen (its row), and the groups of a row with their members
+  // in row order.
+  std::vector<i64> seen_in(static_cast<flen>(n), 0);
+  std::vector<std::pair<i64, i64>> row_groups;
+  const i64 model_rows = m - std::clamp<i64>(ncxn, 0, m);
+  for (i64 i = 1; i <= m; ++i) {
+    row_groups.clear();
+    for (i64 k = t.pointers[i - 1]; k < t.pointers[i]; ++k) {
+      const i64 j = t.columns[static_cast<flen>(k - 1)];
+      if (j < 1 || j > n)
+        return {
+            {"  " + msd + " puts " + var_text(j) + " in " + row_text(i) + " (Row Index Pointers)",
+             "  " + mpd + " gives N = " + std::to_string(n),
+             "  Action : Please name variables 1 to N only."}};
+      if (seen_in[j - 1] == i)
+        return {{"  " + msd + " puts " + var_text(j) + " twice in " + row_text(i),
+                 "  (Row Index Pointers).", "  Action : Please list each variable once in a row."}};
+      seen_in[j - 1] = i;
+      row_groups.emplace_back(t.groups[j - 1], j);
+    }
+    if (i > model_rows) continue;
+    std::stable_sort(row_groups.begin(), row_groups.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto shared =
+        std::adjacent_find(row_groups.begin(), row_groups.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first; });
+    if (shared != row_groups.end())
+      return {{"  " + msd + " puts variables " + std::to_string(shared->second) + " and " +
+                   std::to_string(std::next(shared)->second) + " of group " +
+                   std::to_string(shared->first) + " in " + row_text(i),
+               "  (Variable Groups): a group's variables are differenced together.",
+               "  Action : Please give variables that share a row different groups."}};
+  }
+  return std::nullopt;
+}
+
 void write_section(RecordWriter& out, const std::string& rule, std::span<const i64> values) {
   out.line("");
   out.line(rule);
@@ -162,18 +227,25 @@ void reset_msd_state() {
   g_kept_status = 0;
 }
 
-i64 check_msd_sizes(std::string_view name, i64 n, i64 m, i64 nz) {
+i64 check_msd_file(std::string_view name, i64 n, i64 m, i64 nz, i64 ncxn) {
   const MessageUnits units = MessageUnits::current();
   const i64 unit = OPTUIO.data_unit;
   i64 status = 0;
   VUK_OPEN(&unit, " ", name.data(), "MSD", "STATUS=OLD, READONLY", &status, 1, name.size(), 3, 20);
+  const std::string file = shown_file_name(" ", name, "MSD");
   if (status != 0) {
-    open_error_box(units, shown_file_name(" ", name, "MSD"));
+    open_error_box(units, file);
     return -1;
   }
-  const bool agree = read_checked(unit, units, " ", name, n, m, nz).has_value();
+  const std::optional<MsdTables> t = read_checked(unit, units, " ", name, n, m, nz);
   VUK_CLOSE(&unit, "STATUS=KEEP", &status, 11);
-  return agree ? 0 : -1;
+  if (!t) return -1;
+  const auto fault = content_fault(*t, n, ncxn, file, shown_file_name(" ", name, "MPD"));
+  if (!fault) return 0;
+  units.to_std_and_printing(
+      file_box(kFileErrorBox, {"", "  Sparsity data file " + file + " cannot serve the solver:", "",
+                               (*fault)[0], (*fault)[1], "", (*fault)[2]}));
+  return -1;
 }
 
 }  // namespace vuk::datafiles

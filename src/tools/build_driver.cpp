@@ -18,6 +18,7 @@
 #include "platform/fortran/units.h"
 #include "runtime/strings.h"
 #include "runtime/vuk_runtime.h"
+#include "tools/built_plant.h"
 #include "tools/template_files.h"
 #include "tools/vuk_tools.h"
 
@@ -147,7 +148,7 @@ void read_options(std::string_view plant, i64 lun1) {
   }
   // The solver sizes its arrays by the MPD file and reads the others through them: what they
   // state of each other must agree before a solver is generated.
-  if (has_msd) check(vuk::datafiles::check_msd_sizes(plant, b.n, b.m, b.nz));
+  if (has_msd) check(vuk::datafiles::check_msd_file(plant, b.n, b.m, b.nz, b.ncxn));
   if (has_cxn) {
     const std::optional<i64> nz = has_msd ? std::optional<i64>(b.nz) : std::nullopt;
     check(vuk::datafiles::check_cxn_layout(plant, b.nclass, b.n, b.m, nz));
@@ -268,6 +269,12 @@ extern "C" void VUK_RESMAK(const i64* namlen, const void* /*unused*/, const i64*
     }
   }
   const std::string plant(vuk::frtrim(word_text(plants)));
+  // The solver is built for the last plant's models, whose entries end the list.
+  vuk::tools::set_built_models(
+      {g_build.nmodel,
+       vuk::tools::model_list_checksum(
+           models + (g_build.total_models - g_build.nmodel) * static_cast<i64>(models_len),
+           models_len, g_build.nmodel)});
 
   if (mode == 'S' && g_build.nmodel > 1) {
     const std::string in(tl::kIndent);

@@ -11,6 +11,7 @@
 #include "options/vuk_options.h"
 #include "runtime/vuk_runtime.h"
 #include "sqp/vuk_sqp.h"
+#include "tools/vuk_tools.h"
 
 extern "C" {
 
@@ -169,6 +170,13 @@ void vuk_mpdfil_(const char* dir, const char* name, char* title, const int64_t* 
   VUK_MPDFIL(dir, name, title, iflag, n, m, nlb, nub, nz, minrow, maxrow, ngroup, densty, models,
              nmodel, maxmdl, nclass, x1, x2, x3, mode, istat, dir_len, name_len, title_len,
              models_len);
+}
+void vuk_bldchk_(const char* name, const int64_t* n, const int64_t* m, const int64_t* nz,
+                 const int64_t* nmodel, const char* models, const int64_t* nbuilt,
+                 const int64_t* mbuilt, const int64_t* zbuilt, const int64_t* kbuilt,
+                 const int64_t* hbuilt, int64_t* istat, size_t name_len, size_t models_len) {
+  VUK_BLDCHK(name, n, m, nz, nmodel, models, nbuilt, mbuilt, zbuilt, kbuilt, hbuilt, istat,
+             name_len, models_len);
 }
 void vuk_msdfil_(const char* dir, const char* name, const char* title, const int64_t* n,
                  const int64_t* m, const int64_t* nz, int64_t* icol, int64_t* iptr, int64_t* igrp,

@@ -73,6 +73,16 @@ void VUK_GENTMP(const int64_t* tunit, const char* tname, const int64_t* ounit, c
                 const char* plant, const int64_t* nzcap, int64_t* status, size_t tname_len,
                 size_t oname_len, size_t mode_len, size_t plant_len);
 
+// The start check of a generated plant solver: the sizes N, M and NZ and the model list
+// MODELS(1..NMODEL) that the MPD reader gave for the plant NAME, against those the solver was
+// built for (NBUILT, MBUILT, ZBUILT, KBUILT models of list checksum HBUILT), the non-zeros
+// taken as N*M when the plant has no MSD file. ISTAT 0 when they agree, else -1 after a box
+// that names what changed and asks for a rebuild.
+void VUK_BLDCHK(const char* name, const int64_t* n, const int64_t* m, const int64_t* nz,
+                const int64_t* nmodel, const char* models, const int64_t* nbuilt,
+                const int64_t* mbuilt, const int64_t* zbuilt, const int64_t* kbuilt,
+                const int64_t* hbuilt, int64_t* istat, size_t name_len, size_t models_len);
+
 // The build of a stand-alone plant solver from the command in "bldpar.txt" and the plants'
 // data files. Returns only when everything was generated; any failure ends the process.
 // Argument 2 is not used.

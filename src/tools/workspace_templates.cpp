@@ -4,11 +4,13 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
+#include "tools/built_plant.h"
 #include "tools/template_files.h"
 #include "tools/vuk_tools.h"
 
@@ -34,6 +36,18 @@ void put_at(std::string& out, flen col, std::string_view text) {
   if (col > out.size()) return;
   const flen k = std::min(text.size(), out.size() - col + 1);
   out.replace(col - 1, k, text.substr(0, k));
+}
+
+// The constants of what the solver is built for, which its start compares with the plant's
+// files: the sizes and the models of the build under way.
+void write_built_for(i64 unit, i64 n, i64 m, i64 nz) {
+  const tl::BuiltModels& models = tl::built_models();
+  tl::write_fixed(unit, "      INTEGER NBUILT, MBUILT, ZBUILT, KBUILT, HBUILT");
+  for (const auto& [name, value] :
+       {std::pair{"NBUILT", n}, std::pair{"MBUILT", m}, std::pair{"ZBUILT", nz},
+        std::pair{"KBUILT", models.count}, std::pair{"HBUILT", models.checksum}})
+    tl::write_fixed(unit,
+                    "      PARAMETER (" + std::string(name) + " = " + std::to_string(value) + ")");
 }
 
 }  // namespace
@@ -91,12 +105,13 @@ extern "C" void VUK_GENTMP(const i64* tunit, const char* tname, const i64* ounit
   }
   struct Token {
     std::string_view key;
-    const i64* value;  // none: the plant-name line
+    const i64* value;  // none: lines of their own
   };
-  const std::array<Token, 4> tokens{{{"%LWVALUE% ", &g_lrw},
+  const std::array<Token, 5> tokens{{{"%LWVALUE% ", &g_lrw},
                                      {"%LIWVALUE%", &g_liw},
                                      {"%LCWVALUE%", &g_lcw},
-                                     {"%MODELDEF%", nullptr}}};
+                                     {"%MODELDEF%", nullptr},
+                                     {"%BUILTFOR%", nullptr}}};
 
   std::string line;
   while (tl::read_template_line(*tunit, line)) {
@@ -124,9 +139,11 @@ extern "C" void VUK_GENTMP(const i64* tunit, const char* tname, const i64* ounit
         if (token->value != nullptr) {
           put_at(out, col, ft::fmt_i(*token->value, 10));
           col += 10;
-        } else {
+        } else if (token->key == "%MODELDEF%") {
           ft::write_record(*ounit,
                            "       MDLDEF = '" + vuk::fpad(vuk::fview(plant, plant_len), 32) + "'");
+        } else {
+          write_built_for(*ounit, *n, *m, *nz);
         }
         in = in.substr(p2 + 1);
         continue;

@@ -200,8 +200,9 @@ TEST_F(FortranPlantTest, WithoutAnyOptionFileThePlantIsSolved) {
 }
 
 // The plant of data/changed-plant1 (N = 6, M = 5, NZ = 14), with files that disagree with its
-// MPD file: they stop the build, or the solver built from the agreeing files at its start,
-// with both counts named once and nothing read past an array.
+// MPD file: they stop the build, or the solver built from the agreeing files at its start
+// (where the MPD file's changed Nz is one it was not built for), with both counts named once
+// and nothing read past an array.
 TEST_F(FortranPlantTest, DataFilesThatDisagreeWithTheMpdFile) {
   for (const fs::directory_entry& file : fs::directory_iterator(kData / "changed-plant1"))
     fs::copy_file(file.path(), dir() / file.path().filename(),
@@ -236,12 +237,13 @@ TEST_F(FortranPlantTest, DataFilesThatDisagreeWithTheMpdFile) {
     SCOPED_TRACE(c.lines.front());
     write_file("PLANT1.MPD", c.mpd);
     write_file("plant1.cxn", c.cxn);
-    // The solver built from the agreeing files stops at its start when it reads the sparsity
-    // file through the MPD file's sizes. The connection file it reads is not compared.
+    // The solver built from the agreeing files stops at its start, where it compares the MPD
+    // file with what it was built for. The connection file it reads is not compared.
     if (c.cxn == cxn) {
       EXPECT_EQ(run("./vukopt < /dev/null > vukopt.txt 2>&1"), 2 << 8);
       const std::string output = slurp(dir() / "vukopt.txt");
-      for (const std::string& line : c.lines) EXPECT_TRUE(holds_once(output, line)) << output;
+      EXPECT_TRUE(holds_once(output, in17 + "PLANT1.MPD gives Nz = 13 (built for Nz = 14)"))
+          << output;
     }
     fs::remove(dir() / "vukopt.f");
     write_file("bldpar.txt", "PLANT1 OPT\n");

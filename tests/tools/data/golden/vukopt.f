@@ -20,6 +20,15 @@ C     through VUK_CWINFO.
       INTEGER IW(LIW)                                                           
       CHARACTER CW(LCW)                                                         
       CHARACTER*32 MDLDEF                                                       
+C     The sizes and models the solver is built for: NBUILT, MBUILT,             
+C     ZBUILT, KBUILT and HBUILT.                                                
+      INTEGER NBUILT, MBUILT, ZBUILT, KBUILT, HBUILT                            
+      PARAMETER (NBUILT = 4)                                                    
+      PARAMETER (MBUILT = 4)                                                    
+      PARAMETER (ZBUILT = 10)                                                   
+      PARAMETER (KBUILT = 2)                                                    
+      PARAMETER (HBUILT = 1965700523)                                           
+                                                                                
       COMMON /VUKOPW/ RW, IW, CW                                                
 C     The library's per-unit model texts: "model,class" and directory.          
       INTEGER MAXMDL                                                            
@@ -81,6 +90,10 @@ C     The plant's files are named after it, and so is the problem.
      &                NZ, MINROW, MAXROW, NGROUP, DENSTY, MODELS,               
      &                NMODEL, MAXMDL, NCLASS, IX(1), IX(2), IX(3), 1,           
      &                ISTAT)                                                    
+      IF (ISTAT .LT. 0) STOP 2                                                  
+C     Files changed since the build need a rebuilt solver.                      
+      CALL VUK_BLDCHK(MDLDEF(1:LNAME), N, M, NZ, NMODEL, MODELS,                
+     &                NBUILT, MBUILT, ZBUILT, KBUILT, HBUILT, ISTAT)            
       IF (ISTAT .LT. 0) STOP 2                                                  
 C     The options of the plant: its solution case and the LU work,              
 C     sized as the build sized it, from the sizes of the MPD file.              

@@ -1,0 +1,98 @@
+// What a generated plant solver was built for, and the check at its start that the plant's
+// files still state it: a solver run on files changed since its build would lay out and
+// read its arrays by sizes it was not built for and call models its dispatcher does not know.
+#include "tools/built_plant.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "datafiles/file_messages.h"
+#include "datafiles/mpd_file.h"
+#include "include/fstring.h"
+#include "tools/vuk_tools.h"
+
+namespace vuk::tools {
+
+namespace {
+
+BuiltModels g_built_models;
+
+}  // namespace
+
+i64 model_list_checksum(const char* entries, flen element_len, i64 count) {
+  // FNV-1a over the entries, each ended by a line end.
+  std::uint64_t h = 14695981039346656037ULL;
+  const auto add = [&](char c) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ULL;
+  };
+  for (i64 i = 0; i < count; ++i) {
+    for (const char c :
+         frtrim(std::string_view(entries + i * static_cast<i64>(element_len), element_len)))
+      add(c);
+    add('\n');
+  }
+  return static_cast<i64>((h ^ (h >> 31)) & 0x7fffffffULL);
+}
+
+void set_built_models(const BuiltModels& models) {
+  g_built_models = models;
+}
+
+const BuiltModels& built_models() {
+  return g_built_models;
+}
+
+}  // namespace vuk::tools
+
+using vuk::flen;
+using vuk::i64;
+
+extern "C" void VUK_BLDCHK(const char* name, const i64* n, const i64* m, const i64* nz,
+                           const i64* nmodel, const char* models, const i64* nbuilt,
+                           const i64* mbuilt, const i64* zbuilt, const i64* kbuilt,
+                           const i64* hbuilt, i64* istat, flen name_len, flen models_len) {
+  namespace df = vuk::datafiles;
+  *istat = 0;
+  const std::string_view plant = vuk::frtrim(vuk::fview(name, name_len));
+  const std::string mpd = df::shown_file_name(" ", plant, "MPD");
+  const std::string msd = df::shown_file_name(" ", plant, "MSD");
+  const auto built_for = [](const std::string& label, i64 now, i64 built) {
+    return label + " = " + std::to_string(now) + " (built for " + label + " = " +
+           std::to_string(built) + ")";
+  };
+  std::vector<std::string> changes;
+  if (*n != *nbuilt) changes.push_back("  " + mpd + " gives " + built_for("N", *n, *nbuilt));
+  if (*m != *mbuilt) changes.push_back("  " + mpd + " gives " + built_for("M", *m, *mbuilt));
+  // The solver holds the non-zeros of the MSD file, or N*M without one.
+  i64 io_status = 0;
+  if (df::sparsity_file_exists(" ", plant, io_status)) {
+    if (*nz != *zbuilt) changes.push_back("  " + mpd + " gives " + built_for("Nz", *nz, *zbuilt));
+  } else {
+    i64 dense = -1;
+    if (__builtin_mul_overflow(*n, *m, &dense)) dense = -1;
+    if (dense != *zbuilt) {
+      changes.push_back("  Without " + msd + " the Jacobian is dense:");
+      changes.push_back("  Nz = N*M = " + std::to_string(dense) +
+                        " (built for Nz = " + std::to_string(*zbuilt) + ")");
+    }
+  }
+  const i64 count = std::max<i64>(*nmodel, 0);
+  if (count != *kbuilt) {
+    changes.push_back("  " + mpd + " lists " + std::to_string(count) + " models (built for " +
+                      std::to_string(*kbuilt) + ")");
+  } else if (vuk::tools::model_list_checksum(models, models_len, count) != *hbuilt) {
+    changes.push_back("  " + mpd + " lists other models or classes");
+    changes.push_back("  than the solver was built for");
+  }
+  if (changes.empty()) return;
+  std::vector<std::string> body = {"",
+                                   "  The plant's files changed since this solver was built:", ""};
+  body.insert(body.end(), changes.begin(), changes.end());
+  body.insert(body.end(), {"", "  Action : Please rebuild the solver (vukbld, then compile",
+                           "  and link) from the files as they are now."});
+  df::MessageUnits::current().to_std_and_printing(df::file_box(df::kFileErrorBox, body));
+  *istat = -1;
+}
