@@ -81,7 +81,8 @@ extern "C" void VUK_BLDCHK(const char* name, const i64* n, const i64* m, const i
   }
   const i64 count = std::max<i64>(*nmodel, 0);
   if (count != *kbuilt) {
-    changes.push_back("  " + mpd + " lists " + std::to_string(count) + " models (built for " +
+    changes.push_back("  " + mpd + " lists " + std::to_string(count) +
+                      (count == 1 ? " model" : " models") + " (built for " +
                       std::to_string(*kbuilt) + ")");
   } else if (vuk::tools::model_list_checksum(models, models_len, count) != *hbuilt) {
     changes.push_back("  " + mpd + " lists other models or classes");

@@ -404,5 +404,42 @@ TEST_F(MpdFileTest, FailedWritesGiveMinusOne) {
   EXPECT_EQ(out.call(dir(), "good", 0), 0);
 }
 
+// N and M of up to ten digits each: sizes whose product, the entries of a dense Jacobian, no
+// 64-bit integer holds are refused with the file named; the largest that fit are read.
+TEST_F(MpdFileTest, RefusesSizesWhoseProductNoIntegerHolds) {
+  const std::string in17(17, ' ');
+  struct Case {
+    std::string n, m;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"3037000499", "3037000499", false}, {"3037000500", "3037000500", true},
+      {"9999999999", "9999999999", true},  {"3037000500", "3037000499", false},
+      {"4294967296", "2147483648", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n + " * " + c.m);
+    write_file("big.MPD", with_line(with_line(titles_and_sizes(), "N  ", c.n), "M  ", c.m));
+    const flen before = std_lines().size();
+    Mpd in;
+    EXPECT_EQ(in.call(dir(), "big", 1), c.refused ? -1 : 0);
+    std::vector<std::string> shown = std_lines();
+    shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(before));
+    if (!c.refused) {
+      EXPECT_EQ(in.nz, 500000);  // the dense pattern's count, at the reader's cap
+      EXPECT_TRUE(shown.empty());
+      continue;
+    }
+    const std::string n(ftrim(c.n)), m(ftrim(c.m));
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "", "               +---------------------- ERROR ----------------------+",
+                         "", in17 + "Reading model parameters file \"" + dir() + "big.MPD\".", "",
+                         in17 + "The sizes N = " + n + " and M = " + m,
+                         in17 + "give N*M Jacobian entries, more than 9223372036854775807.", "",
+                         in17 + "Action : Please correct the sizes in this file.", "",
+                         "               +---------------------------------------------------+"}));
+  }
+}
+
 }  // namespace
 }  // namespace vuk::testing

@@ -1,5 +1,6 @@
 // The build of a plant solver from "bldpar.txt": the command, the plants' files, what is
 // generated, and the failures, which end the process after their messages.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -394,6 +395,116 @@ TEST_F(BuildDriverTest, DataFilesThatDisagreeWithTheMpdFileEndTheBuild) {
                            kIn + "+---------------------------------------------------+"});
     expect_abort(box);
   }
+}
+
+// The sparsity file of the page's plant (N = M = 4, Nz = 10) with content that its counts do
+// not show: the build names the file, the row and the variable or group. A row of the
+// connection equations may hold two variables of one group, which are never differenced.
+TEST_F(BuildDriverTest, SparsityContentTheSolverReliesOnEndsTheBuild) {
+  const std::filesystem::path plant = std::filesystem::path(VUK_TEST_DATA_DIR) / "plant";
+  for (const char* file : {"PLANT1.MPD", "PLANT1.ZEZ", "plant1.cxn"})
+    std::filesystem::copy_file(plant / file, dir() / file,
+                               std::filesystem::copy_options::overwrite_existing);
+  const std::vector<i64> columns = {1, 2, 3, 4, 2, 3, 4, 2, 3, 4};
+  const std::vector<i64> pointers = {1, 2, 5, 8, 11};
+  struct Case {
+    std::vector<i64> pointers, groups;
+    std::vector<i64> columns;
+    std::vector<std::string> lines;  // the fault, then the action
+  };
+  const std::vector<Case> cases = {
+      {pointers,
+       {1, 1, 1, 1},
+       columns,
+       {"  PLANT1.MSD puts variables 2 and 3 of group 1 in row 2",
+        "  (Variable Groups): a group's variables are differenced together.",
+        "  Action : Please give variables that share a row different groups."}},
+      {{1, 2, 5, 9, 11},
+       {1, 2, 3, 4},
+       columns,
+       {"  PLANT1.MSD puts variable 2 twice in row 3", "  (Row Index Pointers).",
+        "  Action : Please list each variable once in a row."}},
+      {{2, 2, 5, 8, 11},
+       {1, 2, 3, 4},
+       columns,
+       {"  PLANT1.MSD starts row 1 at non-zero 2, not at 1", "  (Next Nonzero Pointers).",
+        "  Action : Please start the row pointers at 1."}},
+      {{1, 5, 2, 8, 11},
+       {1, 2, 3, 4},
+       columns,
+       {"  PLANT1.MSD ends row 2 at non-zero 1, before its start 5", "  (Next Nonzero Pointers).",
+        "  Action : Please let the row pointers rise from row to row."}},
+      {pointers,
+       {1, 2, 3, 4},
+       {1, 2, 3, 4, 2, 3, 4, 2, 3, 5},
+       {"  PLANT1.MSD puts variable 5 in row 4 (Row Index Pointers)", "  PLANT1.MPD gives N = 4",
+        "  Action : Please name variables 1 to N only."}},
+      {pointers,
+       {1, 2, 3, 4},
+       {0, 2, 3, 4, 2, 3, 4, 2, 3, 4},
+       {"  PLANT1.MSD puts variable 0 in row 1 (Row Index Pointers)", "  PLANT1.MPD gives N = 4",
+        "  Action : Please name variables 1 to N only."}},
+      {pointers,
+       {1, 2, 0, 4},
+       columns,
+       {"  PLANT1.MSD gives variable 3 group 0", "  (Variable Groups).",
+        "  Action : Please number the groups from 1 on."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    write_file("PLANT1.MSD", msd(c.columns, c.pointers, c.groups));
+    write_file("bldpar.txt", text({"PLANT1 OPT"}));
+    std::vector<std::string> box = {
+        "", kIn + "+---------------------- ERROR ----------------------+", "",
+        kIn + "  Sparsity data file PLANT1.MSD cannot serve the solver:", ""};
+    box.insert(box.end(), {kIn + c.lines[0], kIn + c.lines[1], "", kIn + c.lines[2], "",
+                           kIn + "+---------------------------------------------------+"});
+    expect_abort(box);
+  }
+
+  // Groups numbered past N, each variable its own, are sound.
+  write_file("PLANT1.MSD", msd(columns, pointers, {10, 20, 30, 40}));
+  write_file("bldpar.txt", text({"PLANT1 OPT"}));
+  build();
+  EXPECT_TRUE(exists("vukopt.f"));
+
+  // One model of four variables and one equation; the second row is the connection equation
+  // x3 - x4 = 0, whose two variables share group 3.
+  write_file("CXNG.MPD", mpd({"R1, VUKSTD"}, 4, 2));
+  write_file("CXNG.ZEZ", "");
+  write_file("cxng.cxn", cxn("CXNG", {{1, 5}, {1, 2}, {1, 4}, {3, 4}}));
+  const std::vector<i64> joined_by_connection = {1, 2, 3, 3, 4};
+  write_file("CXNG.MSD", msd(joined_by_connection, {1, 4, 6}, {1, 2, 3, 3}));
+  write_file("bldpar.txt", text({"CXNG OPT"}));
+  build();
+  EXPECT_TRUE(exists("vukopt.f"));
+  // The same two variables in the model's row are refused.
+  write_file("CXNG.MSD", msd({3, 4, 1, 1, 2}, {1, 3, 6}, {1, 2, 3, 3}));
+  write_file("bldpar.txt", text({"CXNG OPT"}));
+  std::filesystem::remove(dir() / "vukres.f");
+  std::filesystem::remove(dir() / "vukopt.f");
+  expect_abort({"", kIn + "+---------------------- ERROR ----------------------+", "",
+                kIn + "  Sparsity data file CXNG.MSD cannot serve the solver:", "",
+                kIn + "  CXNG.MSD puts variables 3 and 4 of group 3 in row 1",
+                kIn + "  (Variable Groups): a group's variables are differenced together.", "",
+                kIn + "  Action : Please give variables that share a row different groups.", "",
+                kIn + "+---------------------------------------------------+"});
+}
+
+// The build reads every plant's MPD file first: sizes whose dense Jacobian no 64-bit integer
+// counts end it, with the file named.
+TEST_F(BuildDriverTest, SizesBeyondAnyCountEndTheBuild) {
+  std::string big = mpd({"R1, VUKSTD"});
+  big.replace(big.find("N       =>"), 20, "N       =>9999999999");
+  big.replace(big.find("M       =>"), 20, "M       =>9999999999");
+  write_file("BIG.MPD", big);
+  write_file("bldpar.txt", text({"BIG OPT"}));
+  expect_abort({"", kIn + "+---------------------- ERROR ----------------------+", "",
+                kIn + "  Reading model parameters file \"BIG.MPD\".", "",
+                kIn + "  The sizes N = 9999999999 and M = 9999999999",
+                kIn + "  give N*M Jacobian entries, more than 9223372036854775807.", "",
+                kIn + "  Action : Please correct the sizes in this file.", "",
+                kIn + "+---------------------------------------------------+"});
 }
 
 }  // namespace

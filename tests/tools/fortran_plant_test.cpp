@@ -4,6 +4,7 @@
 // the Fortran names of its routines.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -253,6 +254,49 @@ TEST_F(FortranPlantTest, DataFilesThatDisagreeWithTheMpdFile) {
     EXPECT_NE(output.find("Procedure REVARER aborted due to error"), std::string::npos);
     EXPECT_FALSE(exists("vukopt.f"));
   }
+}
+
+// The page's solver (N = 4), run without a rebuild on the files of the changed plant
+// (N = 6, M = 5, Nz = 14) stops at its start, before it reads the files through sizes it was
+// not built for, and asks for the rebuild; rebuilt, it solves. A template without the
+// built-for constants and their check (a user's older copy) builds a solver that runs as
+// before.
+TEST_F(FortranPlantTest, ASolverRunOnFilesChangedSinceItsBuildAsksForARebuild) {
+  const std::string in17(17, ' ');
+  EXPECT_EQ(build_and_solve("PLANT1", "r1.f c1.f").status, 0);
+  for (const fs::directory_entry& file : fs::directory_iterator(kData / "changed-plant1"))
+    fs::copy_file(file.path(), dir() / file.path().filename(),
+                  fs::copy_options::overwrite_existing);
+  fs::remove(dir() / "plant1.out");
+  EXPECT_EQ(run("./vukopt < /dev/null > vukopt.txt 2>&1"), 2 << 8);
+  const std::vector<std::string> lines = file_lines("vukopt.txt");
+  const std::vector<std::string> box = {
+      in17 + "The plant's files changed since this solver was built:",
+      "",
+      in17 + "PLANT1.MPD gives N = 6 (built for N = 4)",
+      in17 + "PLANT1.MPD gives M = 5 (built for M = 4)",
+      in17 + "PLANT1.MPD gives Nz = 14 (built for Nz = 10)",
+      "",
+      in17 + "Action : Please rebuild the solver (vukbld, then compile",
+      in17 + "and link) from the files as they are now."};
+  const auto at = std::search(lines.begin(), lines.end(), box.begin(), box.end());
+  EXPECT_NE(at, lines.end()) << slurp(dir() / "vukopt.txt");
+  EXPECT_FALSE(exists("plant1.out")) << "the solver stopped before its report";
+  EXPECT_EQ(build_and_solve("PLANT1", "r1.f c1.f").status, 0);
+
+  // The template as it was before the check.
+  std::string older;
+  for (const std::string& line : file_lines("vukopt.tmp")) {
+    if (line.find("BUILT") != std::string::npos || line.find("VUK_BLDCHK") != std::string::npos)
+      continue;
+    older += line + "\n";
+  }
+  ASSERT_EQ(older.find("VUK_BLDCHK"), std::string::npos);
+  write_file("vukopt.tmp", older);
+  const Solution solution = build_and_solve("PLANT1", "r1.f c1.f");
+  EXPECT_EQ(solution.status, 0);
+  ASSERT_EQ(solution.x.size(), 6u);
+  EXPECT_NEAR(solution.x[2], 8.0, 1e-6);
 }
 
 TEST_F(FortranPlantTest, SparsityBuildOfTheBuildProgram) {
