@@ -21,15 +21,22 @@
 #include "runtime/vuk_runtime.h"
 
 namespace vuk::datafiles {
+
+constexpr flen kNameFieldLen = 80;
+
+// The 80-character file name: NAME with ".cxn" from IPOS on, lower-cased.
+std::string cxn_file_name(std::string_view name, i64 ipos) {
+  std::string file = fpad(name.substr(0, std::min(name.size(), kNameFieldLen)), kNameFieldLen);
+  VUKFIL(file.data(), "cxn", &ipos, file.size(), 3);
+  return file;
+}
+
 namespace {
 
 namespace ft = vuk::fortran;
 
-constexpr flen kNameLen = 80;
 constexpr flen kModelLineLen = 132;
 constexpr flen kSymbolBuffer = 80;
-// The element length of the model and plant texts that the layout check reads.
-constexpr flen kTextLen = 32;
 constexpr i64 kVersion = 3;
 constexpr int kTitles = 5;
 
@@ -40,13 +47,6 @@ constexpr i64 kToSecondTable = 3;
 constexpr i64 kToPlants = 7;
 constexpr i64 kToConnections = 5;
 constexpr i64 kSkipModelLines = 6;
-
-// The 80-character file name: NAME with ".cxn" from IPOS on, lower-cased.
-std::string cxn_file_name(std::string_view name, i64 ipos) {
-  std::string file = fpad(name.substr(0, std::min(name.size(), kNameLen)), kNameLen);
-  VUKFIL(file.data(), "cxn", &ipos, file.size(), 3);
-  return file;
-}
 
 // The boxes of the file, after their first text line and the file name.
 void cxn_box(const MessageUnits& units, bool copy_to_out, std::string_view first,
@@ -323,107 +323,3 @@ extern "C" void VUK_CXNFIL2(i64* nmodel, i64* ncxn, i64* ima, i64* imb, i64* imc
   CLSFIL(&unit, "KEP", &status, 3);
   if (!ok) *istat = -1;
 }
-
-namespace vuk::datafiles {
-namespace {
-
-// Where one table of the file places the models' variables, equations or Jacobian entries:
-// the first of each model, then where the connection equations begin.
-struct Placement {
-  std::string_view what;  // "variable", "equation", "non-zero"
-  std::string_view size;  // the MPD file's name of the size: "N", "M", "Nz"
-  const std::vector<i64>& first;
-  i64 size_value;
-  i64 connection_part;  // what the connection equations take of the size
-  std::string_view connection_text;
-};
-
-// The first place where the table disagrees with the size: the lines of the two files.
-std::optional<std::array<std::string, 2>> misplaced(const Placement& p, const std::string& cxn,
-                                                    const std::string& mpd) {
-  const std::string size_line =
-      "  " + mpd + " gives " + std::string(p.size) + " = " + std::to_string(p.size_value);
-  const auto models = static_cast<i64>(p.first.size()) - 1;
-  const i64 end = p.size_value - p.connection_part + 1;
-  const std::string what(p.what);
-  if (p.first[0] != 1)
-    return {{"  " + cxn + " begins model 1 at " + what + " " + std::to_string(p.first[0]) +
-                 ", not at 1",
-             size_line}};
-  for (i64 k = 2; k <= models; ++k) {
-    const i64 v = p.first[static_cast<flen>(k - 1)], low = p.first[static_cast<flen>(k - 2)];
-    if (v >= low && v <= end) continue;
-    return {{"  " + cxn + " begins model " + std::to_string(k) + " at " + what + " " +
-                 std::to_string(v) + ", outside " + std::to_string(low) + " to " +
-                 std::to_string(end),
-             size_line}};
-  }
-  if (p.first.back() == end) return std::nullopt;
-  const i64 laid = p.first.back() - 1 + p.connection_part;
-  return {{"  " + cxn + " lays out " + std::to_string(laid) + " " + what + "s" +
-               std::string(p.connection_text),
-           size_line}};
-}
-
-}  // namespace
-
-i64 check_cxn_layout(std::string_view name, i64 nmodel, i64 n, i64 m, std::optional<i64> nz) {
-  const MessageUnits units = MessageUnits::current();
-  const std::string base = fpad(name, kNameLen);
-  const i64 ipos = static_cast<i64>(ftext_len(name)) + 1;
-  const std::string cxn(frtrim(cxn_file_name(base, ipos)));
-  const std::string mpd = shown_file_name(" ", name, "MPD");
-  const auto refuse = [&](const std::array<std::string, 2>& lines) {
-    units.to_std_and_printing(
-        file_box(kFileErrorBox, {"", "  Plant connection data file " + cxn + " does not agree",
-                                 "  with the model parameters file " + mpd + " :", "", lines[0],
-                                 lines[1], "", "  Action : Please make the two files agree."}));
-    return i64{-1};
-  };
-
-  // The header first: the counts that size the tables.
-  i64 models = nmodel, ncxn = 0, nplant = 0, unused = 0, status = 0;
-  i64 mode = kHeaderOnly;
-  const i64 one_plant = 1;
-  char text[1] = {' '};
-  VUK_CXNFIL2(&models, &ncxn, &unused, &unused, &unused, &unused, &unused, &unused, &unused,
-              base.data(), &ipos, text, &unused, text, &unused, text, &unused, &unused, text,
-              &unused, &nplant, &one_plant, &unused, &unused, &mode, &status, base.size(), 1, 1, 1,
-              1);
-  if (status < 0) return -1;
-  // The connection equations are among the MPD file's equations.
-  if (ncxn > m)
-    return refuse({"  " + cxn + " holds " + std::to_string(ncxn) + " connection equations",
-                   "  " + mpd + " gives M = " + std::to_string(m)});
-
-  // Then the tables up to the connection pairs; a plant record beyond the system's plant
-  // table is refused by the reader.
-  const auto nm = static_cast<flen>(std::max<i64>(models, 0));
-  const auto nc = static_cast<flen>(ncxn);
-  const i64 lplant = std::clamp<i64>(nplant, 1, VUK_MAX_PLANTS);
-  const auto np = static_cast<flen>(lplant);
-  std::vector<i64> ima(nm + 1), imb(nm + 1), imc(nm + 1), imd(nm + 1), ime(nm + 1), imf(nm + 1),
-      icxa(2 * nc + 1), mtxpos(nm + 1), mindex(nm + 1), pindex(np), pint(2 * np);
-  std::string mtext((nm + 1) * kTextLen, ' '), mname((nm + 1) * kTextLen, ' '),
-      pname(np * kTextLen, ' '), ptext(np * kTextLen, ' ');
-  mode = kToConnections;
-  VUK_CXNFIL2(&models, &ncxn, ima.data(), imb.data(), imc.data(), imd.data(), ime.data(),
-              icxa.data(), imf.data(), base.data(), &ipos, mtext.data(), mtxpos.data(),
-              mname.data(), &unused, pname.data(), mindex.data(), pindex.data(), ptext.data(),
-              pint.data(), &nplant, &lplant, &unused, &unused, &mode, &status, base.size(),
-              kTextLen, kTextLen, kTextLen, kTextLen);
-  if (status < 0) return -1;
-
-  const std::string connections =
-      ncxn > 0 ? ", " + std::to_string(ncxn) + " of them connection equations" : "";
-  const std::string connection_entries =
-      ncxn > 0 ? ", 2 in each of " + std::to_string(ncxn) + " connection equations" : "";
-  std::vector<Placement> placements = {{"variable", "N", imc, n, 0, ""},
-                                       {"equation", "M", imd, m, ncxn, connections}};
-  if (nz) placements.push_back({"non-zero", "Nz", ime, *nz, 2 * ncxn, connection_entries});
-  for (const Placement& p : placements)
-    if (const auto lines = misplaced(p, cxn, mpd)) return refuse(*lines);
-  return 0;
-}
-
-}  // namespace vuk::datafiles

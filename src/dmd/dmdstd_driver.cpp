@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dmd/collocation_pass.h"
+#include "dmd/collocation_sizes.h"
 #include "dmd/driver_layout.h"
 #include "dmd/setup_messages.h"
 #include "dmd/vuk_dmd.h"
@@ -23,14 +24,15 @@ i64 g_method = 1;
 
 bool layout_matches(i64 n, i64 m, i64 ny, i64 nu, i64 nzero, i64 neq, i64 ns, i64 nyi) {
   if (ns < 1) return false;
-  return n == ny * nyi + nu && m == nzero + neq * (nyi - ns) + ny * (ns - 1);
+  const CollocationSizes sizes = collocation_layout(ny, nu, nzero, neq, ns, nyi);
+  return n == sizes.n && m == sizes.m;
 }
 
 void layout_box(std::string_view routine, i64 n, i64 m, i64 ny, i64 nu, i64 nzero, i64 neq, i64 ns,
                 i64 nyi) {
+  const CollocationSizes sizes = collocation_layout(ny, nu, nzero, neq, ns, nyi);
   sizing_box(routine, "Model sizes N and M do not agree with the data",
-             {{"N", n, fortran::fmt_i(ny * nyi + nu, 6)},
-              {"M", m, fortran::fmt_i(nzero + neq * (nyi - ns) + ny * (ns - 1), 6)}});
+             {{"N", n, fortran::fmt_i(sizes.n, 6)}, {"M", m, fortran::fmt_i(sizes.m, 6)}});
 }
 
 }  // namespace vuk::dmd

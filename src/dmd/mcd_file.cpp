@@ -17,13 +17,17 @@ void report(const std::vector<std::string>& lines) {
   if (VUKPM3.print_frequency != 0) write_lines({OPTUIO.out_unit}, lines);
 }
 
+void report(const McdCall& c, const std::vector<std::string>& lines) {
+  if (!c.quiet) report(lines);
+}
+
 bool open_mcd(McdCall& c, std::string_view options, i64& unit) {
   unit = OPTUIO.data_unit;
   i64 ierr = 0;
   VUK_OPEN(&unit, c.dir.data(), c.name.data(), "MCD", options.data(), &ierr, c.dir.size(),
            c.name.size(), 3, options.size());
   if (ierr == 0) return true;
-  report(open_failure_box(c.file));
+  report(c, open_failure_box(c.file));
   *c.nerr = -1;
   return false;
 }

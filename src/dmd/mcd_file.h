@@ -29,6 +29,7 @@ struct McdCall {
   double *uinit, *uinit2;
   i64* nerr;
   std::string file;  // the file name as messages show it, trailing blanks cut
+  bool quiet = false;  // no messages: a caller that only looks at the sizes
 };
 
 void read_mcd(McdCall& c);
@@ -41,6 +42,8 @@ void close_mcd(i64 unit);
 
 // Writes LINES to the STD unit and, when the print frequency is not 0, to the OUT unit.
 void report(const std::vector<std::string>& lines);
+// REPORT unless the call is quiet.
+void report(const McdCall& c, const std::vector<std::string>& lines);
 
 // A size of the call against the capacity of the caller's arrays.
 struct SizeLimit {

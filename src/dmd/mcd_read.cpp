@@ -99,7 +99,7 @@ void Reader::read() {
   if (splines.exceeded()) {
     // ZF holds the points 0..NSI only.
     ++*c_.nerr;
-    report(size_box("reading", c_.file, {splines}));
+    report(c_, size_box("reading", c_.file, {splines}));
   } else if (!final_given_) {
     *c_.zstop = c_.zf[*c_.ns];
   }
@@ -224,7 +224,7 @@ bool Reader::index_in(const McdLine& ln, i64 first, i64 last, i64& index) {
 }
 
 void Reader::keyword_box(const McdLine& ln, std::string_view text) const {
-  report(invalid_keyword_box(c_.file, ln.line_number(), text));
+  report(c_, invalid_keyword_box(c_.file, ln.line_number(), text));
 }
 
 void Reader::invalid_keyword(const McdLine& ln) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,8 +92,8 @@ void read_plant(std::string_view plant, char* models, flen models_len, i64 first
 }
 
 // The plant's options: its ZEZ file, with the two Hessian-update counts at their maxima over
-// the solution cases, and its connection and sparsity files.
-void read_options(std::string_view plant, i64 lun1) {
+// the solution cases, and its connection and sparsity files; MODELS is its model list.
+void read_options(std::string_view plant, i64 lun1, std::span<const std::string> models) {
   BuildState& b = g_build;
   vuk::fassign(OPTFIL.path, sizeof OPTFIL.path, plant);
   OPTFIL.length = static_cast<i64>(vuk::ftext_len(plant)) + 1;
@@ -151,7 +152,7 @@ void read_options(std::string_view plant, i64 lun1) {
   if (has_msd) check(vuk::datafiles::check_msd_file(plant, b.n, b.m, b.nz, b.ncxn));
   if (has_cxn) {
     const std::optional<i64> nz = has_msd ? std::optional<i64>(b.nz) : std::nullopt;
-    check(vuk::datafiles::check_cxn_layout(plant, b.nclass, b.n, b.m, nz));
+    check(vuk::datafiles::check_cxn_layout(plant, b.nclass, b.n, b.m, nz, models));
   }
 }
 
@@ -283,7 +284,13 @@ extern "C" void VUK_RESMAK(const i64* namlen, const void* /*unused*/, const i64*
                in + vuk::fpad("greater than one.", 44)});
     abort_build();
   }
-  if (mode == 'O') read_options(plant, lun1);
+  if (mode == 'O') {
+    // The last plant's model list entries, for the check of its connection file.
+    std::vector<std::string> entries;
+    for (i64 k = g_build.total_models - g_build.nmodel; k < g_build.total_models; ++k)
+      entries.emplace_back(vuk::fview(models + k * static_cast<i64>(models_len), models_len));
+    read_options(plant, lun1, entries);
+  }
 
   const std::string res_template = vuk::fpad("vukres.tmp", tl::kRecordLen);
   const std::string res_output = vuk::fpad("vukres.f", tl::kRecordLen);

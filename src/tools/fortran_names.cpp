@@ -210,6 +210,13 @@ void vuk_cxnfil2_(int64_t* nmodel, int64_t* ncxn, int64_t* ima, int64_t* imb, in
               icxb, pname, mindex, pindex, ptext, pint, nplant, lplant, unused1, unused2, mode,
               istat, name_len, mtext_len, mname_len, pname_len, ptext_len);
 }
+void vuk_cxnchk_(const char* name, const int64_t* n, const int64_t* m, const int64_t* nmodel,
+                 const int64_t* ncxn, const int64_t* ima, const int64_t* imb, const int64_t* imc,
+                 const int64_t* imd, const int64_t* ime, const int64_t* icxa, const int64_t* iptr,
+                 const char* models, int64_t* istat, size_t name_len, size_t models_len) {
+  VUK_CXNCHK(name, n, m, nmodel, ncxn, ima, imb, imc, imd, ime, icxa, iptr, models, istat, name_len,
+             models_len);
+}
 void vuk_hekint_(const int64_t* n, const int64_t* m, const int64_t* nz, const int64_t* nobj,
                  const int64_t* solution_case, int64_t* start_flag, double* x, double* xl,
                  double* xu, int64_t* objective_vars, double* objective, double* gradient,

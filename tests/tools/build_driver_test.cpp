@@ -2,6 +2,7 @@
 // generated, and the failures, which end the process after their messages.
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/vuk_host.h"
@@ -241,11 +242,14 @@ TEST_F(BuildDriverTest, PlantsTogetherMustFitTheModelList) {
 
 // The connection file of plant PLANT, of one model for each entry of FIRST_VARIABLE but the
 // last: the first variable, equation and Jacobian entry of each model, and where the
-// connection equations begin; the connection pairs.
+// connection equations begin; the connection pairs. The models' numbers of variables and
+// equations are those the first positions give.
 struct Layout {
   std::vector<i64> first_variable, first_equation, first_nonzero;
   std::vector<i64> pairs;
   i64 ncxn = static_cast<i64>(pairs.size()) / 2;
+  // Numbers of variables and equations other than those the first positions give.
+  std::vector<i64> variables = {}, equations = {};
 };
 
 std::string cxn(const std::string& plant, const Layout& l) {
@@ -259,13 +263,18 @@ std::string cxn(const std::string& plant, const Layout& l) {
   s += "\nNumber of models      => " + field(models) + "     Number of plants      => " + field(1) +
        "\nNumber of cxn eqns    => " + field(l.ncxn) + "     CXN file version      => " + field(3) +
        "\n\n";
-  std::vector<i64> counts(static_cast<std::size_t>(models) + 1, 0);
+  const auto counts = [&](const std::vector<i64>& first) {
+    std::vector<i64> c(static_cast<std::size_t>(models) + 1, 0);
+    for (std::size_t k = 0; k + 1 < first.size(); ++k) c[k] = first[k + 1] - first[k];
+    return c;
+  };
   for (i64 k = 1; k <= models; ++k) s += field(k) + "   " + plant + "$M" + std::to_string(k) + "\n";
-  s += "\n" + table(counts) + "\n" + table(counts) + "\n";
+  s += "\n" + table(l.variables.empty() ? counts(l.first_variable) : l.variables) + "\n" +
+       table(l.equations.empty() ? counts(l.first_equation) : l.equations) + "\n";
   s += "    1  " + fpad(plant, 16) + "      1  " + field(models) + "  " + plant + "\n";
   s += "\n" + table(l.first_variable) + "\n" + table(l.first_equation) + "\n" +
-       table(l.first_nonzero) + "\n" + table(std::vector<i64>(counts.size() - 1, 0)) + "\n" +
-       table(l.pairs);
+       table(l.first_nonzero) + "\n" +
+       table(std::vector<i64>(static_cast<std::size_t>(models), 0)) + "\n" + table(l.pairs);
   return s;
 }
 
@@ -330,7 +339,8 @@ TEST_F(BuildDriverTest, OptimisationBuildsSizeTheSolverFromThePlantsFiles) {
 }
 
 // An optimisation build reads the plant's sparsity and connection files through the sizes of
-// its MPD file: files that state other counts end the build, with the two counts named.
+// its MPD file: files that disagree end the build, with the file, the table, the entry and
+// both values named.
 TEST_F(BuildDriverTest, DataFilesThatDisagreeWithTheMpdFileEndTheBuild) {
   // Two models: R1 of variable 1 and equation 1, R2 of variables 2 and 3 and equation 2.
   const std::string good_msd = msd({1, 2, 3, 2, 3}, {1, 4, 6}, {1, 2, 3});
@@ -339,61 +349,133 @@ TEST_F(BuildDriverTest, DataFilesThatDisagreeWithTheMpdFileEndTheBuild) {
     l.*table = std::move(values);
     return l;
   };
+  // R1 and one connection equation x(1) - x(4) = 0: M = 2 has room for R1's equation only,
+  // so R2 has none, and the connection row ends the pattern.
+  Layout one_connection{{1, 2, 4}, {1, 2, 2}, {1, 4, 4}, {1, 4}};
+  // The collocation model R2 of one discretised variable on one spline of ORDER + 1 points,
+  // with NZERO initial equations: ORDER + 1 variables and NZERO + ORDER equations.
+  const auto mcd = [](int nzero, int order = 1) {
+    return text({"Number of discretized variables = 1", "Number of discretized equations = 1",
+                 "Number of initial equations = " + std::to_string(nzero), "Number of splines = 1",
+                 "Spline polynomial order = " + std::to_string(order)});
+  };
+  const std::vector<std::string> collocation = {"R1, VUKSTD", "R2, DMDSTD"};
+  // Without a sparsity file each row holds N = 3 entries of the dense pattern.
+  const Layout dense = with(good, &Layout::first_nonzero, {1, 4, 7});
   struct Case {
     std::string msd_text;
     Layout layout;
-    std::vector<std::string> lines;  // the box's text lines
+    std::string with;  // the file the message names beside two.cxn; empty: the file itself
+    std::string held, given;
+    std::vector<std::string> classes = {"R1, VUKSTD", "R2, VUKSTD"};
+    std::string mcd_text = "";
   };
-  const auto from_msd = [](const std::string& first, const std::string& second) {
-    return std::vector<std::string>{"  Sparsity data file TWO.MSD does not agree",
-                                    "  with the model parameters file TWO.MPD :", "", first,
-                                    second};
-  };
-  const auto from_cxn = [](const std::string& first, const std::string& second) {
-    return std::vector<std::string>{"  Plant connection data file two.cxn does not agree",
-                                    "  with the model parameters file TWO.MPD :", "", first,
-                                    second};
-  };
-  Layout three_connections = good;
-  three_connections.ncxn = 3;
+  const std::string mpd_file = "the model parameters file TWO.MPD";
   const std::vector<Case> cases = {
-      {msd({1, 2, 3, 2, 3, 3}, {1, 4, 7}, {1, 2, 3}), good,
-       from_msd("  TWO.MSD holds 6 non-zeros (Row Index Pointers)", "  TWO.MPD gives Nz = 5")},
-      {good_msd, with(good, &Layout::first_variable, {1, 2, 3}),
-       from_cxn("  two.cxn lays out 2 variables", "  TWO.MPD gives N = 3")},
-      {good_msd, with(good, &Layout::first_equation, {1, 2, 4}),
-       from_cxn("  two.cxn lays out 3 equations", "  TWO.MPD gives M = 2")},
-      {good_msd, with(good, &Layout::first_nonzero, {1, 4, 5}),
-       from_cxn("  two.cxn lays out 4 non-zeros", "  TWO.MPD gives Nz = 5")},
-      {good_msd, with(good, &Layout::first_variable, {1, 5, 4}),
-       from_cxn("  two.cxn begins model 2 at variable 5, outside 1 to 4", "  TWO.MPD gives N = 3")},
-      {good_msd, with(good, &Layout::first_equation, {2, 2, 3}),
-       from_cxn("  two.cxn begins model 1 at equation 2, not at 1", "  TWO.MPD gives M = 2")},
-      {good_msd, three_connections,
-       from_cxn("  two.cxn holds 3 connection equations", "  TWO.MPD gives M = 2")},
+      {good_msd, with(good, &Layout::first_variable, {1, 2, 3}), mpd_file,
+       "  two.cxn table 3 (first variables), entry 3 = 3",
+       "  TWO.MPD gives N = 3: the table ends at N + 1 = 4"},
+      {good_msd, with(good, &Layout::first_equation, {1, 2, 4}), mpd_file,
+       "  two.cxn table 4 (first equations), entry 3 = 4",
+       "  TWO.MPD gives M = 2: the table ends at M + 1 = 3"},
+      {good_msd, with(good, &Layout::first_nonzero, {1, 4, 5}), mpd_file,
+       "  two.cxn table 5 (first non-zeros), entry 3 = 5",
+       "  TWO.MPD gives Nz = 5: the table ends at Nz + 1 = 6"},
+      {good_msd, with(good, &Layout::first_variable, {1, 5, 4}), mpd_file,
+       "  two.cxn table 3 (first variables), entry 2 = 5",
+       "  TWO.MPD gives N = 3: the table ends at N + 1 = 4"},
+      {good_msd, with(good, &Layout::first_equation, {2, 2, 3}), "",
+       "  two.cxn table 4 (first equations), entry 1 = 2", "  the first model begins at 1"},
+      {good_msd, with(good, &Layout::first_variable, {1, 3, 2}), "",
+       "  two.cxn table 3 (first variables), entry 3 = 2", "  entry 2 = 3: entries do not fall"},
+      {good_msd, with(good, &Layout::variables, {2, 1, 0}), "",
+       "  two.cxn table 1 (numbers of variables), entry 1 = 2",
+       "  table 3 (first variables) places 1: entries 1 and 2 = 1 and 2"},
+      {good_msd, with(good, &Layout::equations, {1, 0, 0}), "",
+       "  two.cxn table 2 (numbers of equations), entry 2 = 0",
+       "  table 4 (first equations) places 1: entries 2 and 3 = 2 and 3"},
+      {good_msd, with(good, &Layout::first_nonzero, {1, 3, 6}), "the sparsity data file TWO.MSD",
+       "  two.cxn table 5 (first non-zeros), entry 2 = 3",
+       "  TWO.MSD begins row 2 (table 4, entry 2) at non-zero 4"},
+      {good_msd,
+       [&] {
+         Layout l = good;
+         l.ncxn = 3;
+         return l;
+       }(),
+       mpd_file, "  two.cxn holds 3 connection equations", "  TWO.MPD gives M = 2"},
+      {good_msd, one_connection, mpd_file, "  two.cxn table 7 (connection variables), entry 2 = 4",
+       "  TWO.MPD gives N = 3: a variable lies in 1 to 3"},
+      {"", good, mpd_file, "  two.cxn table 5 (first non-zeros), entry 3 = 6",
+       "  without TWO.MSD every row holds N = 3 non-zeros: the table ends at 7"},
+      {"", with(dense, &Layout::first_nonzero, {1, 3, 7}), mpd_file,
+       "  two.cxn table 5 (first non-zeros), entry 2 = 3",
+       "  the dense pattern (no TWO.MSD) begins row 2 (table 4, entry 2) at non-zero 4"},
+      {good_msd, good, "the model collocation file R2.MCD",
+       "  two.cxn table 2 (numbers of equations), entry 2 = 1",
+       "  R2.MCD lays out 2 equations for model 2, R2", collocation, mcd(1)},
+      {good_msd, good, "the model collocation file R2.MCD",
+       "  two.cxn table 1 (numbers of variables), entry 2 = 2",
+       "  R2.MCD lays out 3 variables for model 2, R2", collocation, mcd(0, 2)},
   };
+  // The files as they are agree: the build goes through; with R2 a collocation model of
+  // these sizes too, and with one connection equation between variables 1 and 3.
+  const std::vector<std::string> algebraic = {"R1, VUKSTD", "R2, VUKSTD"};
+  // An MCD file that does not read cleanly is left to the model's set-up, which reports it:
+  // the build says nothing of it.
+  const std::size_t quiet = std_lines().size();
+  for (const auto& [classes, mcd_text, msd_text, layout] :
+       {std::tuple{algebraic, std::string(), good_msd, good},
+        std::tuple{collocation, mcd(0), good_msd, good},
+        std::tuple{collocation, mcd(0, 2) + "Number of variables = 3\n", good_msd, good},
+        std::tuple{algebraic, std::string(), good_msd,
+                   with(one_connection, &Layout::pairs, {1, 3})},
+        std::tuple{algebraic, std::string(), std::string(), dense}}) {
+    write_file("TWO.MPD", mpd(classes));
+    write_file("TWO.ZEZ", "");
+    write_file("R2.MCD", mcd_text);
+    if (msd_text.empty())
+      std::filesystem::remove(dir() / "TWO.MSD");
+    else
+      write_file("TWO.MSD", msd_text);
+    write_file("two.cxn", cxn("TWO", layout));
+    write_file("bldpar.txt", text({"TWO OPT"}));
+    build();
+    ASSERT_TRUE(exists("vukopt.f"));
+    EXPECT_EQ(std_lines().size(), quiet);
+    std::filesystem::remove(dir() / "vukres.f");
+    std::filesystem::remove(dir() / "vukopt.f");
+  }
+
+  // A sparsity file of other counts.
   write_file("TWO.MPD", mpd({"R1, VUKSTD", "R2, VUKSTD"}));
-  write_file("TWO.ZEZ", "");
-  // The files as they are agree: the build goes through.
-  write_file("TWO.MSD", good_msd);
-  write_file("two.cxn", cxn("TWO", good));
+  write_file("TWO.MSD", msd({1, 2, 3, 2, 3, 3}, {1, 4, 7}, {1, 2, 3}));
   write_file("bldpar.txt", text({"TWO OPT"}));
-  build();
-  ASSERT_TRUE(exists("vukopt.f"));
-  std::filesystem::remove(dir() / "vukres.f");
-  std::filesystem::remove(dir() / "vukopt.f");
+  expect_abort({"", kIn + "+---------------------- ERROR ----------------------+", "",
+                kIn + "  Sparsity data file TWO.MSD does not agree",
+                kIn + "  with the model parameters file TWO.MPD :", "",
+                kIn + "  TWO.MSD holds 6 non-zeros (Row Index Pointers)",
+                kIn + "  TWO.MPD gives Nz = 5", "",
+                kIn + "  Action : Please make the two files agree.", "",
+                kIn + "+---------------------------------------------------+"});
 
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.lines[3]);
-    write_file("TWO.MSD", c.msd_text);
+    SCOPED_TRACE(c.held);
+    write_file("TWO.MPD", mpd(c.classes));
+    write_file("R2.MCD", c.mcd_text);
+    if (c.msd_text.empty())
+      std::filesystem::remove(dir() / "TWO.MSD");
+    else
+      write_file("TWO.MSD", c.msd_text);
     write_file("two.cxn", cxn("TWO", c.layout));
     write_file("bldpar.txt", text({"TWO OPT"}));
-    std::vector<std::string> box = {
-        "", kIn + "+---------------------- ERROR ----------------------+", ""};
-    for (const std::string& line : c.lines) box.push_back(line.empty() ? "" : kIn + line);
-    box.insert(box.end(), {"", kIn + "  Action : Please make the two files agree.", "",
-                           kIn + "+---------------------------------------------------+"});
-    expect_abort(box);
+    expect_abort({"", kIn + "+---------------------- ERROR ----------------------+", "",
+                  kIn + "  Plant connection data file two.cxn does not agree",
+                  kIn + "  with " + (c.with.empty() ? "itself" : c.with) + " :", "", kIn + c.held,
+                  kIn + c.given, "",
+                  kIn + (c.with.empty() ? "  Action : Please correct this file."
+                                        : "  Action : Please make the two files agree."),
+                  "", kIn + "+---------------------------------------------------+"});
   }
 }
 

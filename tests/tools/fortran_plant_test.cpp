@@ -202,8 +202,8 @@ TEST_F(FortranPlantTest, WithoutAnyOptionFileThePlantIsSolved) {
 
 // The plant of data/changed-plant1 (N = 6, M = 5, NZ = 14), with files that disagree with its
 // MPD file: they stop the build, or the solver built from the agreeing files at its start
-// (where the MPD file's changed Nz is one it was not built for), with both counts named once
-// and nothing read past an array.
+// (where the MPD file's changed Nz is one it was not built for, or where it checks the
+// connection file), with both counts named once and nothing read past an array.
 TEST_F(FortranPlantTest, DataFilesThatDisagreeWithTheMpdFile) {
   for (const fs::directory_entry& file : fs::directory_iterator(kData / "changed-plant1"))
     fs::copy_file(file.path(), dir() / file.path().filename(),
@@ -219,16 +219,19 @@ TEST_F(FortranPlantTest, DataFilesThatDisagreeWithTheMpdFile) {
   struct Case {
     std::string mpd, cxn;
     std::vector<std::string> lines;  // the message's lines that name the two counts
+    std::vector<std::string> started;  // those of the solver's start
   };
+  const std::vector<std::string> cxn_lines = {
+      in17 + "plant1.cxn table 3 (first variables), entry 3 = 5",
+      in17 + "PLANT1.MPD gives N = 6: the table ends at N + 1 = 7"};
   const std::vector<Case> cases = {
       {mpd13,
        cxn,
        {in17 + "PLANT1.MSD holds 14 non-zeros (Row Index Pointers)",
-        in17 + "PLANT1.MPD gives Nz = 13"}},
+        in17 + "PLANT1.MPD gives Nz = 13"},
+       {in17 + "PLANT1.MPD gives Nz = 13 (built for Nz = 14)"}},
       // The connection file of the plant before the change, of 4 variables.
-      {mpd,
-       slurp(kData / "plant" / "plant1.cxn"),
-       {in17 + "plant1.cxn lays out 4 variables", in17 + "PLANT1.MPD gives N = 6"}},
+      {mpd, slurp(kData / "plant" / "plant1.cxn"), cxn_lines, cxn_lines},
   };
   const auto holds_once = [](const std::string& output, const std::string& line) {
     const std::size_t at = output.find(line + "\n");
@@ -239,13 +242,10 @@ TEST_F(FortranPlantTest, DataFilesThatDisagreeWithTheMpdFile) {
     write_file("PLANT1.MPD", c.mpd);
     write_file("plant1.cxn", c.cxn);
     // The solver built from the agreeing files stops at its start, where it compares the MPD
-    // file with what it was built for. The connection file it reads is not compared.
-    if (c.cxn == cxn) {
-      EXPECT_EQ(run("./vukopt < /dev/null > vukopt.txt 2>&1"), 2 << 8);
-      const std::string output = slurp(dir() / "vukopt.txt");
-      EXPECT_TRUE(holds_once(output, in17 + "PLANT1.MPD gives Nz = 13 (built for Nz = 14)"))
-          << output;
-    }
+    // file with what it was built for and checks the connection file.
+    EXPECT_EQ(run("./vukopt < /dev/null > vukopt.txt 2>&1"), 2 << 8);
+    const std::string started = slurp(dir() / "vukopt.txt");
+    for (const std::string& line : c.started) EXPECT_TRUE(holds_once(started, line)) << started;
     fs::remove(dir() / "vukopt.f");
     write_file("bldpar.txt", "PLANT1 OPT\n");
     EXPECT_EQ(run(std::string(VUK_VUKBLD) + " > vukbld.txt 2>&1"), 1 << 8);
@@ -297,6 +297,146 @@ TEST_F(FortranPlantTest, ASolverRunOnFilesChangedSinceItsBuildAsksForARebuild) {
   EXPECT_EQ(solution.status, 0);
   ASSERT_EQ(solution.x.size(), 6u);
   EXPECT_NEAR(solution.x[2], 8.0, 1e-6);
+}
+
+// The page's plant built once; then every single-entry change of the tables of its connection
+// file, the connection files of two other plants and an MCD file that its connection file
+// does not fit. Each stops the build (exit 1) and the built solver at its start (exit 2),
+// before a model is called, with a box that names plant1.cxn, the table, the entry and both
+// values; a change of an entry that nothing reads leaves the solution as it was. The
+// sanitizer run holds that nothing is read or written past an array on the way.
+TEST_F(FortranPlantTest, ConnectionFilesThatDisagreeStopTheBuildAndTheSolversStart) {
+  ASSERT_EQ(build_and_solve("PLANT1", "r1.f c1.f").status, 0);
+  const std::string in17(17, ' ');
+  const std::string cxn = slurp(dir() / "plant1.cxn");
+  const std::string mcd = slurp(dir() / "C1.MCD");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; at < cxn.size(); at = end + 1) {
+    end = cxn.find('\n', at);
+    lines.push_back(cxn.substr(at, end - at));
+  }
+  const auto joined = [](const std::vector<std::string>& v) {
+    std::string t;
+    for (const std::string& line : v) t += line + "\n";
+    return t;
+  };
+  struct Case {
+    std::string name, cxn, mcd;
+    bool refused;
+    std::vector<std::string> lines;  // lines of the box, when they are known exactly
+  };
+  std::vector<Case> cases = {
+      // Lines 21 and 19 changed from 1 2 5 to 1 3 5.
+      {"line 21",
+       "",
+       mcd,
+       true,
+       {in17 + "plant1.cxn table 2 (numbers of equations), entry 1 = 1",
+        in17 + "table 4 (first equations) places 2: entries 1 and 2 = 1 and 3"}},
+      {"line 19",
+       "",
+       mcd,
+       true,
+       {in17 + "plant1.cxn table 1 (numbers of variables), entry 1 = 1",
+        in17 + "table 3 (first variables) places 2: entries 1 and 2 = 1 and 3"}},
+      {"changed plant",
+       slurp(kData / "changed-plant1" / "plant1.cxn"),
+       mcd,
+       true,
+       {in17 + "plant1.cxn table 3 (first variables), entry 3 = 7",
+        in17 + "PLANT1.MPD gives N = 4: the table ends at N + 1 = 5"}},
+      {"plant3.cxn",
+       slurp(kData / "plant" / "plant3.cxn"),
+       mcd,
+       true,
+       {in17 + "plant1.cxn table 3 (first variables), entry 3 = 4",
+        in17 + "PLANT1.MPD gives N = 4: the table ends at N + 1 = 5"}},
+      // C1 of four points, which the connection file gives three variables.
+      {"C1.MCD",
+       cxn,
+       "",
+       true,
+       {in17 + "with the model collocation file C1.MCD :",
+        in17 + "plant1.cxn table 1 (numbers of variables), entry 2 = 3",
+        in17 + "C1.MCD lays out 4 variables for model 2, C1"}},
+  };
+  std::vector<std::string> changed = lines;
+  changed[20] = "         1         3         5";
+  cases[0].cxn = joined(changed);
+  changed = lines;
+  changed[18] = "         1         3         5";
+  cases[1].cxn = joined(changed);
+  const std::string order2 = "Spline polynomial order = 2";
+  ASSERT_NE(mcd.find(order2), std::string::npos);
+  cases[4].mcd =
+      std::string(mcd).replace(mcd.find(order2), order2.size(), "Spline polynomial order = 3");
+  // One connection equation in the header: M + 1 - NCXN ends the first equations.
+  changed = lines;
+  changed[7].replace(29, 1, "1");
+  cases.push_back({"one connection",
+                   joined(changed),
+                   mcd,
+                   true,
+                   {in17 + "plant1.cxn table 4 (first equations), entry 3 = 5",
+                    in17 + "PLANT1.MPD gives M = 4: the table ends at M + 1 - NCXN = 4"}});
+  // Tables 1 to 6 on lines 13, 15, 19, 21, 23 and 25: each entry one up, one down and far out.
+  // Nothing reads the last entries of tables 1 and 2, nor table 6.
+  const std::vector<std::pair<int, std::size_t>> tables = {{1, 12}, {2, 14}, {3, 18},
+                                                           {4, 20}, {5, 22}, {6, 24}};
+  for (const auto& [table, line] : tables) {
+    const std::size_t entries = lines[line].size() / 10;
+    for (std::size_t e = 0; e < entries; ++e) {
+      const i64 v = std::stoll(lines[line].substr(10 * e, 10));
+      for (const i64 to : {v + 1, v - 1, i64{1000000}}) {
+        changed = lines;
+        const std::string field = std::to_string(to);
+        changed[line].replace(10 * e, 10, std::string(10 - field.size(), ' ') + field);
+        const bool unread = table == 6 || (table <= 2 && e + 1 == entries);
+        cases.push_back(
+            {"table " + std::to_string(table) + " entry " + std::to_string(e + 1) + " = " + field,
+             joined(changed),
+             mcd,
+             !unread,
+             {}});
+      }
+    }
+  }
+  ASSERT_EQ(cases.size(), 6u + 17u * 3u);
+
+  const std::string box = in17 + "Plant connection data file plant1.cxn does not agree";
+  const auto holds_once = [](const std::string& output, const std::string& line) {
+    const std::size_t at = output.find(line + "\n");
+    return at != std::string::npos && output.find(line + "\n", at + 1) == std::string::npos;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file("plant1.cxn", c.cxn);
+    write_file("C1.MCD", c.mcd);
+    const int started = run("./vukopt < /dev/null > vukopt.txt 2>&1");
+    const std::string output = slurp(dir() / "vukopt.txt");
+    fs::remove(dir() / "vukopt.f");
+    write_file("bldpar.txt", "PLANT1 OPT\n");
+    const int built = run(std::string(VUK_VUKBLD) + " > vukbld.txt 2>&1");
+    const std::string build_output = slurp(dir() / "vukbld.txt");
+    if (!c.refused) {
+      EXPECT_EQ(started, 0) << output;
+      const Solution solution = printed_solution(output);
+      ASSERT_EQ(solution.x.size(), 4u);
+      EXPECT_NEAR(solution.x[0], std::sqrt(2.0), 1e-10);
+      EXPECT_NEAR(solution.x[3], 4.0 / 11.0, 1e-10);
+      EXPECT_EQ(built, 0) << build_output;
+      continue;
+    }
+    EXPECT_EQ(started, 2 << 8) << output;
+    EXPECT_EQ(built, 1 << 8) << build_output;
+    EXPECT_FALSE(exists("vukopt.f"));
+    for (const std::string* text : {&output, &build_output}) {
+      EXPECT_TRUE(holds_once(*text, box)) << *text;
+      EXPECT_NE(text->find(in17 + "plant1.cxn "), std::string::npos) << *text;
+      for (const std::string& line : c.lines) EXPECT_TRUE(holds_once(*text, line)) << *text;
+    }
+    EXPECT_EQ(output.find(" STATUS"), std::string::npos) << output;
+  }
 }
 
 TEST_F(FortranPlantTest, SparsityBuildOfTheBuildProgram) {

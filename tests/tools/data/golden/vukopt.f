@@ -155,6 +155,11 @@ C     equation, first Jacobian entry; then the connection pairs).
      &                   PNAME, MINDEX, PINDEX, PTEXT, PINT, NPLANT, 1,         
      &                   IUNUSE(1), IUNUSE(2), 1, ISTAT)                        
         IF (ISTAT .LT. 0) STOP 2                                                
+C       Where the tables place the units must agree with the sizes              
+C       read above before a unit is called.                                     
+        CALL VUK_CXNCHK(MDLDEF(1:LNAME), N, M, NU, NCXN, NVU, NEU,              
+     &                  IVU, IEU, IZU, ICX, IPTR, MODELS, ISTAT)                
+        IF (ISTAT .LT. 0) STOP 2                                                
       ELSE                                                                      
         ALLOCATE(ICX(2, 1), ICXB(1))                                            
       END IF                                                                    
