@@ -57,6 +57,7 @@ struct PlantFiles {
 struct Refusal {
   std::string with;
   std::string held, given;
+  std::string action = "";  // empty: the action the box gives by WITH
 };
 
 // A model's name and class word from its model list entry.
@@ -230,8 +231,9 @@ i64 refuse(const PlantFiles& f, const Refusal& r) {
       kFileErrorBox,
       {"", "  Plant connection data file " + f.cxn + " does not agree",
        "  with " + (itself ? std::string("itself") : r.with) + " :", "", r.held, r.given, "",
-       itself ? "  Action : Please correct this file."
-              : "  Action : Please make the two files agree."}));
+       !r.action.empty() ? r.action
+       : itself          ? "  Action : Please correct this file."
+                         : "  Action : Please make the two files agree."}));
   return -1;
 }
 
@@ -256,6 +258,53 @@ bool msd_file_exists(std::string_view name) {
   VUK_INQUIRE(&unit, " ", name.data(), "MSD", "EXIST", answer, &exists, &ierr, 1, name.size(), 3, 5,
               sizeof answer);
   return is_true(exists);
+}
+
+// The variables a row holds, as a message names them: all of them when they are few.
+std::string variables_text(i64 count, const std::function<i64(i64)>& column) {
+  constexpr i64 kListed = 5;
+  if (count == 0) return "no variable";
+  if (count == 1) return "variable " + std::to_string(column(1));
+  const i64 listed = count <= kListed ? count - 1 : kListed - 1;
+  std::string s = "variables " + std::to_string(column(1));
+  for (i64 p = 2; p <= listed; ++p) s += ", " + std::to_string(column(p));
+  if (count <= kListed) return s + " and " + std::to_string(column(count));
+  return s + " and " + std::to_string(count - listed) + " more";
+}
+
+// The solver sets the Jacobian of the connection rows without a look at the pattern: from the
+// first connection row's first entry on, each row's two entries get +1 and -1 in turn. That
+// is the derivative of x(a) - x(b) only when connection row q holds exactly the two
+// variables of pair q, a first, then b. ICOL holds the sparsity file's column indices (none:
+// the dense pattern of N columns in every row); the tables agree with each other and with
+// the pattern's row starts by now.
+std::optional<Refusal> connection_rows(const CxnTables& t, const PlantSizes& s, const PlantFiles& f,
+                                       std::span<const i64> icol) {
+  const auto str = [](i64 v) { return std::to_string(v); };
+  for (i64 q = 1; q <= t.ncxn; ++q) {
+    const i64 row = s.m - t.ncxn + q;
+    const i64 a = t.icxa[2 * q - 2], b = t.icxa[2 * q - 1];
+    // The row's entries, held within the column indices.
+    const i64 end = s.nz ? *s.nz + 1 : std::numeric_limits<i64>::max();
+    const i64 first = std::clamp<i64>(s.row_start(row), 1, end);
+    const i64 count = s.nz ? std::clamp<i64>(s.row_start(row + 1), first, end) - first : s.n;
+    const std::function<i64(i64)> column = [&](i64 p) {
+      return s.nz ? icol[static_cast<flen>(first + p - 2)] : p;
+    };
+    if (count == 2 && column(1) == a && column(2) == b) continue;
+    const std::string pair = "  " + f.cxn + " table 7 (connection variables), entries " +
+                             str(2 * q - 1) + " and " + str(2 * q) + " = " + str(a) + " and " +
+                             str(b);
+    const std::string where = "row " + str(row) + " (connection equation " + str(q) + ") holds " +
+                              variables_text(count, column);
+    if (s.nz)
+      return Refusal{"the sparsity data file " + f.msd, pair, "  " + f.msd + " " + where,
+                     "  Action : Please let the row hold just the pair's two variables, in order."};
+    return Refusal{"the model parameters file " + f.mpd, pair,
+                   "  in the dense pattern (no " + f.msd + ") " + where,
+                   "  Action : Please supply " + f.msd + ", each connection row holding its pair."};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -298,10 +347,10 @@ i64 check_cxn_layout(std::string_view name, i64 nmodel, i64 n, i64 m, std::optio
 
   // The row pointers of the sparsity file (which agrees with the MPD file by now), or of the
   // dense pattern without one.
-  std::vector<i64> iptr;
+  std::vector<i64> iptr, icol;
   if (nz) {
-    std::vector<i64> icol(static_cast<flen>(std::max<i64>(*nz, 1))),
-        igrp(static_cast<flen>(std::max<i64>(n, 1)));
+    std::vector<i64> igrp(static_cast<flen>(std::max<i64>(n, 1)));
+    icol.assign(static_cast<flen>(std::max<i64>(*nz, 1)), 0);
     iptr.assign(static_cast<flen>(m) + 1, 0);
     std::array<char, kNameLen> title;
     fblank(title.data(), title.size());
@@ -316,7 +365,8 @@ i64 check_cxn_layout(std::string_view name, i64 nmodel, i64 n, i64 m, std::optio
       models};
   const CxnTables tables{count,      ncxn,       ima.data(), imb.data(),
                          imc.data(), imd.data(), ime.data(), icxa.data()};
-  const auto refusal = CxnCheck(tables, sizes, files).run();
+  auto refusal = CxnCheck(tables, sizes, files).run();
+  if (!refusal) refusal = connection_rows(tables, sizes, files, icol);
   return refusal ? refuse(files, *refusal) : 0;
 }
 

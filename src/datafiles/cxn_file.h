@@ -19,8 +19,10 @@ std::string cxn_file_name(std::string_view name, i64 ipos);
 // and Jacobian entries: against each other, against the MPD file's N, M and NZ (none when the
 // plant has no sparsity file: the dense pattern's rows then place the entries), against the
 // sparsity file's row pointers, and, for each collocation model of MODELS (the MPD file's
-// model list entries), against the sizes of its MCD file. 0 when they agree, -1 after the box
-// of the reader or the one that names the table, the entry and both values.
+// model list entries), against the sizes of its MCD file; last, that each connection row of
+// the pattern holds exactly its pair's two variables, the first one first. 0 when they agree,
+// -1 after the box of the reader or the one that names the table, the entry and both values.
+// The sparsity file has passed check_msd_file.
 i64 check_cxn_layout(std::string_view name, i64 nmodel, i64 n, i64 m, std::optional<i64> nz,
                      std::span<const std::string> models);
 

@@ -360,8 +360,15 @@ TEST_F(BuildDriverTest, DataFilesThatDisagreeWithTheMpdFileEndTheBuild) {
                  "Spline polynomial order = " + std::to_string(order)});
   };
   const std::vector<std::string> collocation = {"R1, VUKSTD", "R2, DMDSTD"};
+  const std::vector<std::string> algebraic = {"R1, VUKSTD", "R2, VUKSTD"};
   // Without a sparsity file each row holds N = 3 entries of the dense pattern.
   const Layout dense = with(good, &Layout::first_nonzero, {1, 4, 7});
+  // R1 and two connection equations, x(2) - x(3) = 0 and x(1) - x(3) = 0, in M = 3 rows: R1's
+  // row holds variable 1, the connection rows two variables each.
+  const Layout two_connections{{1, 2, 4}, {1, 2, 2}, {1, 2, 2}, {2, 3, 1, 3}};
+  const std::string two_connections_msd = msd({1, 2, 3, 1, 3}, {1, 2, 4, 6}, {1, 2, 3});
+  const std::string row_action =
+      "  Action : Please let the row hold just the pair's two variables, in order.";
   struct Case {
     std::string msd_text;
     Layout layout;
@@ -369,6 +376,8 @@ TEST_F(BuildDriverTest, DataFilesThatDisagreeWithTheMpdFileEndTheBuild) {
     std::string held, given;
     std::vector<std::string> classes = {"R1, VUKSTD", "R2, VUKSTD"};
     std::string mcd_text = "";
+    int m = 2;
+    std::string action = "";  // other than the one the box gives by WITH
   };
   const std::string mpd_file = "the model parameters file TWO.MPD";
   const std::vector<Case> cases = {
@@ -417,21 +426,48 @@ TEST_F(BuildDriverTest, DataFilesThatDisagreeWithTheMpdFileEndTheBuild) {
       {good_msd, good, "the model collocation file R2.MCD",
        "  two.cxn table 1 (numbers of variables), entry 2 = 2",
        "  R2.MCD lays out 3 variables for model 2, R2", collocation, mcd(0, 2)},
+      // A connection row that holds other variables than its pair, first then second: the
+      // pair the other way round, another variable, a third one (beside a row of one), and no
+      // sparsity file, whose dense rows hold all N variables.
+      {good_msd, with(one_connection, &Layout::pairs, {3, 2}), "the sparsity data file TWO.MSD",
+       "  two.cxn table 7 (connection variables), entries 1 and 2 = 3 and 2",
+       "  TWO.MSD row 2 (connection equation 1) holds variables 2 and 3", algebraic, "", 2,
+       row_action},
+      {good_msd, with(one_connection, &Layout::pairs, {1, 3}), "the sparsity data file TWO.MSD",
+       "  two.cxn table 7 (connection variables), entries 1 and 2 = 1 and 3",
+       "  TWO.MSD row 2 (connection equation 1) holds variables 2 and 3", algebraic, "", 2,
+       row_action},
+      {msd({1, 2, 3, 1, 3}, {1, 2, 5, 6}, {1, 2, 3}), two_connections,
+       "the sparsity data file TWO.MSD",
+       "  two.cxn table 7 (connection variables), entries 1 and 2 = 2 and 3",
+       "  TWO.MSD row 2 (connection equation 1) holds variables 2, 3 and 1", algebraic, "", 3,
+       row_action},
+      {msd({1, 2, 3, 3, 1}, {1, 2, 4, 6}, {1, 2, 3}), two_connections,
+       "the sparsity data file TWO.MSD",
+       "  two.cxn table 7 (connection variables), entries 3 and 4 = 1 and 3",
+       "  TWO.MSD row 3 (connection equation 2) holds variables 3 and 1", algebraic, "", 3,
+       row_action},
+      {"", with(one_connection, &Layout::pairs, {2, 3}), mpd_file,
+       "  two.cxn table 7 (connection variables), entries 1 and 2 = 2 and 3",
+       "  in the dense pattern (no TWO.MSD) row 2 (connection equation 1) holds variables 1, 2 "
+       "and 3",
+       algebraic, "", 2, "  Action : Please supply TWO.MSD, each connection row holding its pair."},
   };
   // The files as they are agree: the build goes through; with R2 a collocation model of
-  // these sizes too, and with one connection equation between variables 1 and 3.
-  const std::vector<std::string> algebraic = {"R1, VUKSTD", "R2, VUKSTD"};
+  // these sizes too, with one connection equation between variables 2 and 3, whose row holds
+  // them in that order, and with two connection equations.
   // An MCD file that does not read cleanly is left to the model's set-up, which reports it:
   // the build says nothing of it.
   const std::size_t quiet = std_lines().size();
-  for (const auto& [classes, mcd_text, msd_text, layout] :
-       {std::tuple{algebraic, std::string(), good_msd, good},
-        std::tuple{collocation, mcd(0), good_msd, good},
-        std::tuple{collocation, mcd(0, 2) + "Number of variables = 3\n", good_msd, good},
-        std::tuple{algebraic, std::string(), good_msd,
-                   with(one_connection, &Layout::pairs, {1, 3})},
-        std::tuple{algebraic, std::string(), std::string(), dense}}) {
-    write_file("TWO.MPD", mpd(classes));
+  for (const auto& [mpd_text, mcd_text, msd_text, layout] :
+       {std::tuple{mpd(algebraic), std::string(), good_msd, good},
+        std::tuple{mpd(collocation), mcd(0), good_msd, good},
+        std::tuple{mpd(collocation), mcd(0, 2) + "Number of variables = 3\n", good_msd, good},
+        std::tuple{mpd(algebraic), std::string(), good_msd,
+                   with(one_connection, &Layout::pairs, {2, 3})},
+        std::tuple{mpd(algebraic, 3, 3), std::string(), two_connections_msd, two_connections},
+        std::tuple{mpd(algebraic), std::string(), std::string(), dense}}) {
+    write_file("TWO.MPD", mpd_text);
     write_file("TWO.ZEZ", "");
     write_file("R2.MCD", mcd_text);
     if (msd_text.empty())
@@ -461,7 +497,7 @@ TEST_F(BuildDriverTest, DataFilesThatDisagreeWithTheMpdFileEndTheBuild) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.held);
-    write_file("TWO.MPD", mpd(c.classes));
+    write_file("TWO.MPD", mpd(c.classes, 3, c.m));
     write_file("R2.MCD", c.mcd_text);
     if (c.msd_text.empty())
       std::filesystem::remove(dir() / "TWO.MSD");
@@ -473,8 +509,9 @@ TEST_F(BuildDriverTest, DataFilesThatDisagreeWithTheMpdFileEndTheBuild) {
                   kIn + "  Plant connection data file two.cxn does not agree",
                   kIn + "  with " + (c.with.empty() ? "itself" : c.with) + " :", "", kIn + c.held,
                   kIn + c.given, "",
-                  kIn + (c.with.empty() ? "  Action : Please correct this file."
-                                        : "  Action : Please make the two files agree."),
+                  kIn + (!c.action.empty() ? c.action
+                         : c.with.empty()  ? "  Action : Please correct this file."
+                                           : "  Action : Please make the two files agree."),
                   "", kIn + "+---------------------------------------------------+"});
   }
 }
