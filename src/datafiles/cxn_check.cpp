@@ -15,6 +15,7 @@
 
 #include "datafiles/cxn_file.h"
 #include "datafiles/file_messages.h"
+#include "datafiles/mpd_file.h"
 #include "datafiles/vuk_datafiles.h"
 #include "dmd/collocation_sizes.h"
 #include "host/vuk_host.h"
@@ -251,15 +252,6 @@ i64 dense_row_start(i64 n, i64 i) {
   return r;
 }
 
-bool msd_file_exists(std::string_view name) {
-  i64 unit = OPTUIO.data_unit;
-  i64 exists = 0, ierr = 0;
-  char answer[8];
-  VUK_INQUIRE(&unit, " ", name.data(), "MSD", "EXIST", answer, &exists, &ierr, 1, name.size(), 3, 5,
-              sizeof answer);
-  return is_true(exists);
-}
-
 // The variables a row holds, as a message names them: all of them when they are few.
 std::string variables_text(i64 count, const std::function<i64(i64)>& column) {
   constexpr i64 kListed = 5;
@@ -387,7 +379,8 @@ extern "C" void VUK_CXNCHK(const char* name, const i64* n, const i64* m, const i
     entries.emplace_back(vuk::fview(models + k * static_cast<i64>(models_len), models_len));
   // The solver read its row pointers through the MPD file's sizes: with an MSD file they end
   // at its Nz.
-  const bool has_msd = msd_file_exists(plant);
+  i64 io_status = 0;
+  const bool has_msd = sparsity_file_exists(" ", plant, io_status);
   const std::optional<i64> nz =
       has_msd && *m >= 0 ? std::optional<i64>(iptr[*m] - 1) : std::nullopt;
   const PlantSizes sizes{*n, *m, nz, [iptr](i64 i) { return iptr[i - 1]; }, entries};
