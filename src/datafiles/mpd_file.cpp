@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "datafiles/file_messages.h"
@@ -80,32 +81,51 @@ void write_error_box(const std::string& file) {
                     "  Action : Please check the space and access rights of its directory."});
 }
 
+// Which of N and M the file gave; a file that ends before them leaves the caller's values.
+struct SizesRead {
+  bool n = false;
+  bool m = false;
+};
+
 // N and M are read from ten columns each, and a Jacobian without a sparsity file holds N*M
-// entries, which the build, the solver's main program and the sparsity reader compute: sizes
-// whose product no 64-bit integer holds are refused with a box naming the file.
-bool sizes_hold_a_dense_jacobian(const std::string& file, i64 n, i64 m) {
+// entries, which the build, the solver's main program and the sparsity reader compute. A
+// negative count in the file would size the generated solver's arrays below zero, and sizes
+// whose product no 64-bit integer holds overflow that count: both are refused with a box
+// naming the file.
+bool sizes_are_counts(const std::string& file, i64 n, i64 m, const SizesRead& read) {
+  const std::string heading = "  Reading model parameters file " + quoted(file) + ".";
+  const std::string action = "  Action : Please correct the sizes in this file.";
+  for (const auto& [size, given, count] :
+       {std::tuple{n, read.n, "variables N"}, std::tuple{m, read.m, "equations M"}}) {
+    if (size >= 0 || !given) continue;
+    error_box_to_std(
+        {"", heading, "",
+         "  The number of " + std::string(count) + " = " + std::to_string(size) + " is negative.",
+         "", action});
+    return false;
+  }
   i64 product = 0;
   if (!__builtin_mul_overflow(n, m, &product)) return true;
-  error_box_to_std({"", "  Reading model parameters file " + quoted(file) + ".", "",
-                    "  The sizes N = " + std::to_string(n) + " and M = " + std::to_string(m),
-                    "  give N*M Jacobian entries, more than " + std::to_string(INT64_MAX) + ".", "",
-                    "  Action : Please correct the sizes in this file."});
+  error_box_to_std(
+      {"", heading, "", "  The sizes N = " + std::to_string(n) + " and M = " + std::to_string(m),
+       "  give N*M Jacobian entries, more than " + std::to_string(INT64_MAX) + ".", "", action});
   return false;
 }
 
 // Titles and sizes (lines 1-15). False on a field that is not a number of its kind.
 bool read_sizes(LineReader& in, TextArray titles, i64* n, i64* m, i64* nlb, i64* nub, i64* nz,
-                i64* minrow, i64* maxrow, i64* ngroup, double* densty) {
+                i64* minrow, i64* maxrow, i64* ngroup, double* densty, SizesRead& read) {
   std::string line;
   const bool keep_titles = OPTPBS.severity == 0 || OPTPBS.severity == 2;
   for (int k = 1; k <= kTitles; ++k)
     if (in.next(line) && keep_titles) titles.set(k, fpad(line, kLineLen));
   in.next(line);
-  const auto integer = [&](i64* value) {
+  const auto integer = [&](i64* value, bool* given = nullptr) {
     if (!in.next(line)) return !in.failed();
+    if (given) *given = true;
     return read_int_field(columns(line, 11, 20), *value);
   };
-  bool ok = integer(n) && integer(m);
+  bool ok = integer(n, &read.n) && integer(m, &read.m);
   if (ok) {
     in.next(line);  // the Nlb and Nub lines are not read: every variable owns both bounds
     in.next(line);
@@ -278,13 +298,14 @@ void VUK_MPDFIL(const char* dir, const char* name, char* title, const i64* iflag
       return;
     }
     LineReader in(unit);
-    if (!read_sizes(in, titles, n, m, nlb, nub, nz, minrow, maxrow, ngroup, densty)) {
+    SizesRead read;
+    if (!read_sizes(in, titles, n, m, nlb, nub, nz, minrow, maxrow, ngroup, densty, read)) {
       read_error_box(file);
       VUK_CLOSE(&unit, "STATUS=KEEP", &g_io_status, 11);
       *istat = -1;
       return;
     }
-    if (!sizes_hold_a_dense_jacobian(file, *n, *m)) {
+    if (!sizes_are_counts(file, *n, *m, read)) {
       VUK_CLOSE(&unit, "STATUS=KEEP", &g_io_status, 11);
       *istat = -1;
       return;

@@ -406,38 +406,47 @@ TEST_F(MpdFileTest, FailedWritesGiveMinusOne) {
 
 // N and M of up to ten digits each: sizes whose product, the entries of a dense Jacobian, no
 // 64-bit integer holds are refused with the file named; the largest that fit are read.
-TEST_F(MpdFileTest, RefusesSizesWhoseProductNoIntegerHolds) {
+// Negative sizes, and sizes whose dense Jacobian count N*M no 64-bit integer holds, are refused
+// with a box naming the file and the sizes; zero and the largest products that fit are read.
+TEST_F(MpdFileTest, RefusesNegativeSizesAndSizesWhoseProductNoIntegerHolds) {
   const std::string in17(17, ' ');
+  const std::string too_many = "give N*M Jacobian entries, more than 9223372036854775807.";
   struct Case {
     std::string n, m;
-    bool refused;
+    std::vector<std::string> reason;  // the lines that say why, none when the sizes are read
   };
   const std::vector<Case> cases = {
-      {"3037000499", "3037000499", false}, {"3037000500", "3037000500", true},
-      {"9999999999", "9999999999", true},  {"3037000500", "3037000499", false},
-      {"4294967296", "2147483648", true},
+      {"3037000499", "3037000499", {}},
+      {"3037000500", "3037000500", {"The sizes N = 3037000500 and M = 3037000500", too_many}},
+      {"9999999999", "9999999999", {"The sizes N = 9999999999 and M = 9999999999", too_many}},
+      {"3037000500", "3037000499", {}},
+      {"4294967296", "2147483648", {"The sizes N = 4294967296 and M = 2147483648", too_many}},
+      {"0", "0", {}},
+      {"-4", "900", {"The number of variables N = -4 is negative."}},
+      {"4", "-1", {"The number of equations M = -1 is negative."}},
+      {"-999999999", "-1", {"The number of variables N = -999999999 is negative."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n + " * " + c.m);
     write_file("big.MPD", with_line(with_line(titles_and_sizes(), "N  ", c.n), "M  ", c.m));
     const flen before = std_lines().size();
     Mpd in;
-    EXPECT_EQ(in.call(dir(), "big", 1), c.refused ? -1 : 0);
+    EXPECT_EQ(in.call(dir(), "big", 1), c.reason.empty() ? 0 : -1);
     std::vector<std::string> shown = std_lines();
     shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(before));
-    if (!c.refused) {
-      EXPECT_EQ(in.nz, 500000);  // the dense pattern's count, at the reader's cap
+    if (c.reason.empty()) {
+      // The dense pattern's count, at the reader's cap.
+      EXPECT_EQ(in.nz, c.n == "0" ? 0 : 500000);
       EXPECT_TRUE(shown.empty());
       continue;
     }
-    const std::string n(ftrim(c.n)), m(ftrim(c.m));
-    EXPECT_EQ(shown, (std::vector<std::string>{
-                         "", "               +---------------------- ERROR ----------------------+",
-                         "", in17 + "Reading model parameters file \"" + dir() + "big.MPD\".", "",
-                         in17 + "The sizes N = " + n + " and M = " + m,
-                         in17 + "give N*M Jacobian entries, more than 9223372036854775807.", "",
-                         in17 + "Action : Please correct the sizes in this file.", "",
-                         "               +---------------------------------------------------+"}));
+    std::vector<std::string> box = {
+        "", "               +---------------------- ERROR ----------------------+", "",
+        in17 + "Reading model parameters file \"" + dir() + "big.MPD\".", ""};
+    for (const std::string& line : c.reason) box.push_back(in17 + line);
+    box.insert(box.end(), {"", in17 + "Action : Please correct the sizes in this file.", "",
+                           "               +---------------------------------------------------+"});
+    EXPECT_EQ(shown, box);
   }
 }
 

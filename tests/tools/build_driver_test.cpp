@@ -613,17 +613,35 @@ TEST_F(BuildDriverTest, SparsityContentTheSolverReliesOnEndsTheBuild) {
 // The build reads every plant's MPD file first: sizes whose dense Jacobian no 64-bit integer
 // counts end it, with the file named.
 TEST_F(BuildDriverTest, SizesBeyondAnyCountEndTheBuild) {
-  std::string big = mpd({"R1, VUKSTD"});
-  big.replace(big.find("N       =>"), 20, "N       =>9999999999");
-  big.replace(big.find("M       =>"), 20, "M       =>9999999999");
-  write_file("BIG.MPD", big);
-  write_file("bldpar.txt", text({"BIG OPT"}));
-  expect_abort({"", kIn + "+---------------------- ERROR ----------------------+", "",
-                kIn + "  Reading model parameters file \"BIG.MPD\".", "",
-                kIn + "  The sizes N = 9999999999 and M = 9999999999",
-                kIn + "  give N*M Jacobian entries, more than 9223372036854775807.", "",
-                kIn + "  Action : Please correct the sizes in this file.", "",
-                kIn + "+---------------------------------------------------+"});
+  struct Case {
+    std::string n, m;                 // the ten-column fields of the MPD file
+    std::vector<std::string> reason;  // the box's lines that say why
+  };
+  const std::vector<Case> cases = {
+      {"9999999999",
+       "9999999999",
+       {"  The sizes N = 9999999999 and M = 9999999999",
+        "  give N*M Jacobian entries, more than 9223372036854775807."}},
+      // Without a sparsity file a negative size would pass as a dense pattern and size the
+      // generated solver's arrays below zero.
+      {"        -2", "         1", {"  The number of variables N = -2 is negative."}},
+      {"         2", "        -1", {"  The number of equations M = -1 is negative."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n + " " + c.m);
+    std::string big = mpd({"R1, VUKSTD"});
+    big.replace(big.find("N       =>"), 20, "N       =>" + c.n);
+    big.replace(big.find("M       =>"), 20, "M       =>" + c.m);
+    write_file("BIG.MPD", big);
+    write_file("bldpar.txt", text({"BIG OPT"}));
+    std::vector<std::string> box = {"",
+                                    kIn + "+---------------------- ERROR ----------------------+",
+                                    "", kIn + "  Reading model parameters file \"BIG.MPD\".", ""};
+    for (const std::string& line : c.reason) box.push_back(kIn + line);
+    box.insert(box.end(), {"", kIn + "  Action : Please correct the sizes in this file.", "",
+                           kIn + "+---------------------------------------------------+"});
+    expect_abort(box);
+  }
 }
 
 }  // namespace
