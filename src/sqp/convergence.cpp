@@ -24,11 +24,33 @@ namespace {
 namespace ft = vuk::fortran;
 
 // A running maximum that keeps a NaN once it has seen one, so that a NaN residual can never
-// pass the loop's convergence test.
-void raise_to(double& max, double v) {
-  if (v > max || std::isnan(v)) {
-    if (!std::isnan(max)) max = v;
+// pass the loop's convergence test. True when V raised it.
+bool raise_to(double& max, double v) {
+  if ((v > max || std::isnan(v)) && !std::isnan(max)) {
+    max = v;
+    return true;
   }
+  return false;
+}
+
+// The unscaled residual function and the first constraint row that gives it (row 1 when no
+// row is violated).
+struct WorstResidual {
+  double value = 0.0;
+  i64 row = 1;
+};
+
+WorstResidual worst_residual(i64 m, i64 ncon, const double* r) {
+  const Array1<const double> rv(r);
+  WorstResidual w;
+  // A bound row is violated when its value is negative.
+  for (i64 i = 1; i <= m; ++i)
+    if (raise_to(w.value, std::fabs(rv(i)))) w.row = i;
+  // The running maximum starts at 0, so raising it to -r counts max(0, -r) and keeps a NaN
+  // (std::max(0.0, NaN) would be 0).
+  for (i64 i = m + 1; i <= ncon; ++i)
+    if (raise_to(w.value, -rv(i))) w.row = i;
+  return w;
 }
 
 // Advanced stop methods, numbered as the option gives them.
@@ -73,33 +95,15 @@ std::string residual_line(double value, double tol) {
 namespace vuk::sqp {
 
 double unscaled_residual_function(i64 m, i64 ncon, const double* r) {
-  const Array1<const double> rv(r);
-  // A bound row is violated when its value is negative.
-  double worst = 0.0;
-  for (i64 i = 1; i <= m; ++i) raise_to(worst, std::fabs(rv(i)));
-  // The running maximum starts at 0, so raising it to -r counts max(0, -r) and keeps a NaN
-  // (std::max(0.0, NaN) would be 0).
-  for (i64 i = m + 1; i <= ncon; ++i) raise_to(worst, -rv(i));
-  return worst;
+  return worst_residual(m, ncon, r).value;
 }
 
 Confirmation confirm_candidate(const CandidatePoint& p, double residual_tol,
                                std::span<double> work) {
-  const double worst = unscaled_residual_function(p.m, p.ncon, p.r);
+  const WorstResidual worst = worst_residual(p.m, p.ncon, p.r);
   const double residual_limit = std::sqrt(residual_tol);
-  if (!(worst <= residual_limit)) {
-    // The row that gives the worst value (a NaN row when the value is a NaN).
-    const Array1<const double> rv(p.r);
-    i64 row = 1;
-    for (i64 i = 1; i <= p.ncon; ++i) {
-      const double v = i <= p.m ? std::fabs(rv(i)) : -rv(i);
-      if (v == worst || (std::isnan(worst) && std::isnan(v))) {
-        row = i;
-        break;
-      }
-    }
-    return {Measure::kResidual, worst, residual_limit, row};
-  }
+  if (!(worst.value <= residual_limit))
+    return {Measure::kResidual, worst.value, residual_limit, worst.row};
   if (!p.has_objective) return {};
   const i64 m_lower = p.m + *p.nbl;
   GRADLG(&p.n, &p.m, &m_lower, &p.ncon, p.ibl, p.ibu, p.g, p.iptr, p.jcol, p.a, p.lambda,

@@ -131,6 +131,11 @@ TEST(ConvergenceConfirmation, ResidualsAgainstTheRootOfTheToleranceThenTheLagran
       {"a violated bound row", 0.05, 0.0, 0.0, -2.0e-3, true, Measure::kResidual, 2},
       {"a bound row inside its bound", 0.05, 0.0, 0.0, 5.0, true, Measure::kNone, 0},
       {"a NaN residual", 0.05, 0.0, kNaN, 0.0, true, Measure::kResidual, 1},
+      // Both rows off: the larger is named, the first of equals, and a NaN before any number.
+      {"both as far off", 0.05, 0.0, 2.0e-3, -2.0e-3, true, Measure::kResidual, 1},
+      {"the bound row further off", 0.05, 0.0, 1.5e-3, -2.0e-3, true, Measure::kResidual, 2},
+      {"the equation further off", 0.05, 0.0, 3.0e-3, -2.0e-3, true, Measure::kResidual, 1},
+      {"a NaN bound row", 0.05, 0.0, 3.0e-3, kNaN, true, Measure::kResidual, 2},
       {"a share just below a tenth", 0.05, 0.099, 0.0, 0.0, true, Measure::kNone, 0},
       {"a share just above a tenth", 0.05, 0.101, 0.0, 0.0, true, Measure::kLagrangianGradient, 0},
       {"a share above a tenth of a large gradient", 3.0, 40.0, 0.0, 0.0, true,
