@@ -15,13 +15,13 @@
 
 #include "datafiles/cxn_file.h"
 #include "datafiles/file_messages.h"
+#include "datafiles/model_list.h"
 #include "datafiles/mpd_file.h"
 #include "datafiles/vuk_datafiles.h"
 #include "dmd/collocation_sizes.h"
 #include "host/vuk_host.h"
 #include "include/fstring.h"
 #include "options/vuk_options.h"
-#include "runtime/strings.h"
 #include "runtime/vuk_runtime.h"
 
 namespace vuk::datafiles {
@@ -60,19 +60,6 @@ struct Refusal {
   std::string held, given;
   std::string action = "";  // empty: the action the box gives by WITH
 };
-
-// A model's name and class word from its model list entry.
-struct ModelEntry {
-  std::string name, klass;
-};
-
-ModelEntry split_entry(std::string_view entry) {
-  const std::size_t comma = entry.find(',');
-  if (comma == std::string_view::npos) return {std::string(ftrim(entry)), ""};
-  const std::string klass = runtime::ltrim(entry.substr(comma + 1));
-  return {std::string(ftrim(entry.substr(0, comma))),
-          fupper(std::string_view(klass).substr(0, std::min<flen>(klass.size(), 6)))};
-}
 
 // The connection equations are the last of the MPD file's equations.
 std::optional<Refusal> too_many_connections(i64 ncxn, i64 m, const PlantFiles& f) {
@@ -203,8 +190,9 @@ class CxnCheck {
   std::optional<Refusal> collocation_models() const {
     const i64 listed = std::min<i64>(t_.nmodel, static_cast<i64>(s_.models.size()));
     for (i64 k = 1; k <= listed; ++k) {
-      const ModelEntry model = split_entry(s_.models[static_cast<flen>(k - 1)]);
-      if (model.klass != "DMDSTD" && model.klass != "DMDMSD") continue;
+      const ModelEntry model = split_model_entry(s_.models[static_cast<flen>(k - 1)]);
+      const std::string klass = fupper(model.class_word);
+      if (klass != "DMDSTD" && klass != "DMDMSD") continue;
       const auto sizes = dmd::mcd_file_sizes(" ", model.name);
       if (!sizes) continue;
       const std::string mcd = shown_file_name(" ", model.name, "MCD");
