@@ -362,9 +362,7 @@ extern "C" void VUK_CXNCHK(const char* name, const i64* n, const i64* m, const i
   using namespace vuk::datafiles;
   const std::string_view plant = vuk::frtrim(vuk::fview(name, name_len));
   const i64 nm = std::max<i64>(*nmodel, 0);
-  std::vector<std::string> entries;
-  for (i64 k = 0; k < nm; ++k)
-    entries.emplace_back(vuk::fview(models + k * static_cast<i64>(models_len), models_len));
+  const std::vector<std::string> entries = model_list_entries(models, models_len, nm);
   // The solver read its row pointers through the MPD file's sizes: with an MSD file they end
   // at its Nz.
   i64 io_status = 0;

@@ -25,4 +25,12 @@ ModelEntry split_model_entry(std::string_view entry) {
           fpad(first == 0 ? std::string_view() : rest.substr(first - 1), kClassWordLen)};
 }
 
+std::vector<std::string> model_list_entries(const char* first, std::size_t element_len,
+                                            std::int64_t count) {
+  std::vector<std::string> entries;
+  for (std::int64_t k = 0; k < count; ++k)
+    entries.emplace_back(fview(first + k * static_cast<std::int64_t>(element_len), element_len));
+  return entries;
+}
+
 }  // namespace vuk::datafiles

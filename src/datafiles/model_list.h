@@ -2,8 +2,10 @@
 // model name, a comma, one blank and the six-character class word ("REACTOR, VUKSTD").
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vuk::datafiles {
 
@@ -25,5 +27,9 @@ struct ModelEntry {
 
 // Splits an entry at its first comma; an entry without one is all name with a blank class.
 ModelEntry split_model_entry(std::string_view entry);
+
+// COUNT entries of ELEMENT_LEN characters from FIRST on, as a character array holds them.
+std::vector<std::string> model_list_entries(const char* first, std::size_t element_len,
+                                            std::int64_t count);
 
 }  // namespace vuk::datafiles

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datafiles/cxn_file.h"
+#include "datafiles/model_list.h"
 #include "datafiles/msd_file.h"
 #include "datafiles/vuk_datafiles.h"
 #include "host/vuk_host.h"
@@ -271,11 +272,11 @@ extern "C" void VUK_RESMAK(const i64* namlen, const void* /*unused*/, const i64*
   }
   const std::string plant(vuk::frtrim(word_text(plants)));
   // The solver is built for the last plant's models, whose entries end the list.
+  const char* last_plant_models =
+      models + (g_build.total_models - g_build.nmodel) * static_cast<i64>(models_len);
   vuk::tools::set_built_models(
       {g_build.nmodel,
-       vuk::tools::model_list_checksum(
-           models + (g_build.total_models - g_build.nmodel) * static_cast<i64>(models_len),
-           models_len, g_build.nmodel)});
+       vuk::tools::model_list_checksum(last_plant_models, models_len, g_build.nmodel)});
 
   if (mode == 'S' && g_build.nmodel > 1) {
     const std::string in(tl::kIndent);
@@ -284,13 +285,9 @@ extern "C" void VUK_RESMAK(const i64* namlen, const void* /*unused*/, const i64*
                in + vuk::fpad("greater than one.", 44)});
     abort_build();
   }
-  if (mode == 'O') {
-    // The last plant's model list entries, for the check of its connection file.
-    std::vector<std::string> entries;
-    for (i64 k = g_build.total_models - g_build.nmodel; k < g_build.total_models; ++k)
-      entries.emplace_back(vuk::fview(models + k * static_cast<i64>(models_len), models_len));
-    read_options(plant, lun1, entries);
-  }
+  if (mode == 'O')
+    read_options(plant, lun1,
+                 vuk::datafiles::model_list_entries(last_plant_models, models_len, g_build.nmodel));
 
   const std::string res_template = vuk::fpad("vukres.tmp", tl::kRecordLen);
   const std::string res_output = vuk::fpad("vukres.f", tl::kRecordLen);
