@@ -36,6 +36,10 @@ std::string_view KeywordLine::field() const {
   return columns(line, 1, fend);
 }
 
+std::string_view KeywordLine::keyword() const {
+  return frtrim(columns(line, 1, kend));
+}
+
 void decode_value(KeywordLine& kl) {
   kl.raw_value = std::string(columns(kl.line, kl.vstart, kl.vend));
   kl.value_word = runtime::upper(fpad(runtime::ltrim(kl.raw_value), kLineLen));

@@ -22,6 +22,7 @@ struct KeywordLine {
   std::string line = std::string(kLineLen, ' ');  // processed line; list values may replace it
   i64 vstart = 0, vend = 0;                       // value
   i64 qstart = 0, qend = 0;                       // qualifier text, qstart 0 when none
+  i64 kend = 0;                                   // end of the keyword words
   i64 fend = 0;                                   // end of the field
   i64 lend = 0;                                   // end of the usable text
   std::string raw_value;                          // line(vstart:vend), case kept in quotes
@@ -31,6 +32,8 @@ struct KeywordLine {
 
   // The line from its start to the end of the field, as messages show it.
   std::string_view field() const;
+  // The keyword words as the line gives them, before a qualifier or "=".
+  std::string_view keyword() const;
   bool qualified() const { return case_no != 0; }
 };
 

@@ -29,8 +29,8 @@ bool is_yes(std::string_view vw) {
   return starts(vw, "Y") || starts(vw, "ON");
 }
 
-i64 int_value(const KeywordLine& kl) {
-  return runtime::parse_int(kl.raw_value);
+i64 int_value(const KeywordLine& kl, const ReaderContext& ctx) {
+  return integer_value(kl, ctx, kl.raw_value);
 }
 
 // Magnitude of a count; the most negative integer has none, so it becomes the largest.
@@ -230,6 +230,73 @@ i64 close_equation_words(std::string_view vw) {
   return -1;
 }
 
+i64 line_search_method_words(std::string_view vw) {
+  if (starts(vw, "CO")) return -1;
+  if (starts(vw, "AG")) return 1;
+  return 0;
+}
+
+namespace {
+
+// Each list holds a word for every setting; the letters are those the map tests, or enough
+// to tell the word from the others.
+constexpr ValueWord kYesNo[] = {{"YES", 1}, {"ON", 2}, {"NO", 1}, {"OFF", 2}};
+constexpr ValueWord kAdvancedConvergence[] = {{"ANY", 3},       {"ITERATIONS", 3}, {"OBJECTIVE", 3},
+                                              {"RESIDUALS", 3}, {"ALL", 3},        {"NONE", 2},
+                                              {"OFF", 2}};
+constexpr ValueWord kQpDiagnostics[] = {{"YES", 1},   {"ON", 2}, {"FULL", 2},
+                                        {"BRIEF", 2}, {"NO", 1}, {"OFF", 2}};
+constexpr ValueWord kLuData[] = {{"USE", 1}, {"SAVE", 1}, {"NONE", 1}};
+constexpr ValueWord kLuSpeed[] = {{"FAST", 4}, {"YES", 1}, {"NORMAL", 1}};
+constexpr ValueWord kLuStrategy[] = {{"ALWAYS", 1}, {"NONE", 1}, {"DEFAULT", 1}};
+constexpr ValueWord kDump[] = {{"YES", 1}, {"ASCII", 4}, {"BINARY", 3}, {"NO", 1}, {"OFF", 2}};
+constexpr ValueWord kJacobianSource[] = {{"MODEL", 2}, {"COMPUTED", 2}, {"NONE", 1}};
+constexpr ValueWord kAnalyticDerivatives[] = {{"YES", 1}, {"NO", 1}};
+constexpr ValueWord kSearchMode[] = {
+    {"AGGRESSIVE", 2}, {"ADVANCED", 2}, {"SCALED", 2}, {"NORMAL", 1}};
+constexpr ValueWord kTrustMode[] = {{"FIXED", 3},       {"YES", 3}, {"ON", 2},
+                                    {"PROGRESSIVE", 3}, {"NO", 1},  {"OFF", 2}};
+constexpr ValueWord kActiveSet[] = {{"YES", 1}, {"ON", 2}, {"AUTOMATIC", 4}, {"NO", 1}, {"OFF", 2}};
+// "NORMAL" begins with the letters of "NONE": it is no abbreviation of it.
+constexpr ValueWord kDependency[] = {{"NONE", 2}, {"OUTPUT", 3}, {"BOTH", 1}};
+constexpr ValueWord kInfeasibility[] = {{"NONE", 2}, {"STANDARD", 1}, {"FULL", 4}};
+constexpr ValueWord kCloseEquations[] = {{"YES", 1},     {"ON", 2},  {"ALL", 3},
+                                         {"RESTART", 1}, {"OFF", 2}, {"NONE", 1}};
+constexpr ValueWord kLineSearchMethod[] = {{"CONSERVATIVE", 2}, {"AGGRESSIVE", 2}, {"NONE", 1}};
+
+struct WordList {
+  WordMap map;
+  std::span<const ValueWord> words;
+};
+constexpr WordList kWordLists[] = {
+    {yes_no_word, kYesNo},
+    {scaling_words, kYesNo},
+    {logical_words, kYesNo},
+    {advanced_convergence_words, kAdvancedConvergence},
+    {qp_diagnostics_words, kQpDiagnostics},
+    {lu_data_words, kLuData},
+    {lu_speed_words, kLuSpeed},
+    {lu_strategy_words, kLuStrategy},
+    {dump_words, kDump},
+    {jacobian_source_words, kJacobianSource},
+    {analytic_derivative_words, kAnalyticDerivatives},
+    {search_mode_words, kSearchMode},
+    {trust_mode_words, kTrustMode},
+    {active_set_words, kActiveSet},
+    {dependency_words, kDependency},
+    {infeasibility_words, kInfeasibility},
+    {close_equation_words, kCloseEquations},
+    {line_search_method_words, kLineSearchMethod},
+};
+
+}  // namespace
+
+std::span<const ValueWord> value_words(WordMap map) {
+  for (const WordList& l : kWordLists)
+    if (l.map == map) return l.words;
+  return {};
+}
+
 // ---- Keywords with their own rules -------------------------------------------------------
 
 // Solution mode and the two data-file flags it carries.
@@ -261,8 +328,9 @@ void solution_mode(KeywordLine& kl, ReaderContext& ctx, const Option& row) {
 }
 
 // Hessian-update counts keep a running maximum over the cases, which sizes the work space.
-void hessian_updates(KeywordLine& kl, ReaderContext&, const Option& row) {
-  const i64 v = int_value(kl);
+void hessian_updates(KeywordLine& kl, ReaderContext& ctx, const Option& row) {
+  const i64 v = int_value(kl, ctx);
+  if (!in_file_range(kl, ctx, row, static_cast<double>(v))) return;
   store(kl, row, v);
   i64& maximum = *row.maximum_word;
   if (!kl.qualified())
@@ -271,28 +339,31 @@ void hessian_updates(KeywordLine& kl, ReaderContext&, const Option& row) {
     maximum = v;
 }
 
-void line_search_method(KeywordLine& kl, ReaderContext&, const Option&) {
-  const std::string_view vw = kl.value_word;
-  const i64 method = starts(vw, "CO") ? -1 : starts(vw, "AG") ? 1 : 0;
-  set_by_case(kl, line_search_settings().method, method);
+void line_search_method(KeywordLine& kl, ReaderContext& ctx, const Option&) {
+  check_words(kl, ctx, value_words(line_search_method_words), line_search_method_words);
+  set_by_case(kl, line_search_settings().method, line_search_method_words(kl.value_word));
 }
-void aggressive_iterations(KeywordLine& kl, ReaderContext&, const Option&) {
-  set_by_case(kl, line_search_settings().aggressive, magnitude(int_value(kl)));
+void aggressive_iterations(KeywordLine& kl, ReaderContext& ctx, const Option&) {
+  set_by_case(kl, line_search_settings().aggressive, magnitude(int_value(kl, ctx)));
 }
-void conservative_iterations(KeywordLine& kl, ReaderContext&, const Option&) {
-  set_by_case(kl, line_search_settings().conservative, magnitude(int_value(kl)));
+void conservative_iterations(KeywordLine& kl, ReaderContext& ctx, const Option&) {
+  set_by_case(kl, line_search_settings().conservative, magnitude(int_value(kl, ctx)));
 }
 
-void approximate_jacobian(KeywordLine& kl, ReaderContext&, const Option& row) {
+void approximate_jacobian(KeywordLine& kl, ReaderContext& ctx, const Option& row) {
+  check_words(kl, ctx, value_words(yes_no_word), yes_no_word);
   store(kl, row, is_yes(kl.value_word) ? 0.01 : 0.0);
 }
 
-void line_search_algorithm(KeywordLine& kl, ReaderContext&, const Option& row) {
-  *row.integer_word = std::max<i64>(int_value(kl), 0);
+void line_search_algorithm(KeywordLine& kl, ReaderContext& ctx, const Option& row) {
+  const i64 v = int_value(kl, ctx);
+  if (in_file_range(kl, ctx, row, static_cast<double>(v))) *row.integer_word = std::max<i64>(v, 0);
 }
 
-void refactor_frequency(KeywordLine& kl, ReaderContext&, const Option& row) {
-  if (!kl.qualified()) *row.integer_word = int_value(kl);
+void refactor_frequency(KeywordLine& kl, ReaderContext& ctx, const Option& row) {
+  if (kl.qualified()) return;
+  const i64 v = int_value(kl, ctx);
+  if (in_file_range(kl, ctx, row, static_cast<double>(v))) *row.integer_word = v;
 }
 
 void solution_case(KeywordLine& kl, ReaderContext& ctx, const Option& row) {
@@ -319,8 +390,8 @@ void pml_file(KeywordLine& kl, ReaderContext&, const Option&) {
   fassign(VUKPML.file, sizeof VUKPML.file, runtime::ltrim(kl.raw_value));
 }
 
-void flow_cycles(KeywordLine& kl, ReaderContext&, const Option& row) {
-  *row.integer_word = runtime::parse_int(kl.value_word);
+void flow_cycles(KeywordLine& kl, ReaderContext& ctx, const Option& row) {
+  *row.integer_word = integer_value(kl, ctx, kl.value_word);
 }
 
 void obsolete_work_space(KeywordLine&, ReaderContext&, const Option&) {

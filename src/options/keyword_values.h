@@ -3,11 +3,13 @@
 // words, and the keywords with rules of their own. The option table names them in its rows.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "include/vuk_types.h"
 #include "options/keyword_line.h"
 #include "options/option_table.h"
+#include "options/value_checks.h"
 
 namespace vuk::options {
 
@@ -34,6 +36,11 @@ i64 active_set_words(std::string_view vw);
 i64 dependency_words(std::string_view vw);
 i64 infeasibility_words(std::string_view vw);
 i64 close_equation_words(std::string_view vw);
+i64 line_search_method_words(std::string_view vw);
+
+// The words that the docs give MAP's option: its value is one of them or an abbreviation of
+// one. Empty for a map without such a list.
+std::span<const ValueWord> value_words(WordMap map);
 
 // ---- Keywords with their own rules -------------------------------------------------------
 void solution_mode(KeywordLine& kl, ReaderContext& ctx, const Option& row);

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "include/fstring.h"
-#include "options/keyword_line.h"
 #include "lookup/option_lookup.h"
-#include "runtime/field_parsers.h"
+#include "options/keyword_line.h"
 #include "options/option_records.h"
 #include "options/option_table.h"
 #include "options/option_template.h"
 #include "options/set_symbols.h"
 #include "platform/fortran/units.h"
+#include "runtime/field_parsers.h"
 #include "runtime/file_options.h"
 #include "runtime/strings.h"
 #include "runtime/vuk_runtime.h"
@@ -69,11 +69,21 @@ void post_process() {
 
 // ---- Lines -------------------------------------------------------------------------------
 
+// Tabs separate words as blanks do; inside quotes they stay.
+void tabs_to_blanks(std::string& record) {
+  bool quoted = false;
+  for (char& c : record) {
+    if (c == '\'') quoted = !quoted;
+    if (c == '\t' && !quoted) c = ' ';
+  }
+}
+
 // Reads the next record as an 80-column line, left-adjusted and upper-cased outside quotes,
 // and counts it. False at the end of the file (or when the unit cannot be read).
 bool read_line(i64 unit, std::string& line, i64& nline) {
   std::string record;
   if (fortran::read_record(unit, record) != fortran::kOk) return false;
+  tabs_to_blanks(record);
   line = runtime::upper(fpad(runtime::ltrim(fpad(record, kLineLen)), kLineLen));
   ++nline;
   return true;
@@ -96,15 +106,15 @@ bool parse_line(std::string_view line, KeywordLine& kl, i64 nline, i64 maxw, fle
   kl.line = std::string(line);
   kl.lend = lend;
   const i64 istart = 1;
-  i64 kend = 0, count = 0;
-  VUK_PARSEDB(kl.line.data(), &kl.lend, &istart, &kend, &kl.qstart, &kl.qend, &kl.vstart, &kl.vend,
-              &kl.fend, &nline, &count, kl.line.size());
+  i64 count = 0;
+  VUK_PARSEDB(kl.line.data(), &kl.lend, &istart, &kl.kend, &kl.qstart, &kl.qend, &kl.vstart,
+              &kl.vend, &kl.fend, &nline, &count, kl.line.size());
   words.assign(static_cast<std::size_t>(std::max<i64>(maxw, 0)), std::string(word_len, ' '));
   if (count != 0) {
     rejected = true;
     return true;
   }
-  const std::string_view keywords = std::string_view(kl.line).substr(0, std::max<i64>(kend, 0));
+  const std::string_view keywords = std::string_view(kl.line).substr(0, std::max<i64>(kl.kend, 0));
   i64 pos = 1;
   for (std::string& w : words)
     VUK_GETKEYW(w.data(), w.size(), keywords.data(), &pos, keywords.size());
@@ -271,7 +281,10 @@ void read(std::string_view dir, std::string_view name, i64 option, i64& nerr) {
     post_process();
     return;
   }
-  read_file(ctx);
+  {
+    const runtime::FieldSource source(ctx.file);
+    read_file(ctx);
+  }
   post_process();
   constexpr std::string_view kKeep = "STATUS=KEEP";
   VUK_CLOSE(&ctx.unit, kKeep.data(), &ierr, kKeep.size());

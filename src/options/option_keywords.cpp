@@ -5,7 +5,7 @@
 #include "options/keyword_line.h"
 #include "options/keyword_values.h"
 #include "options/option_table.h"
-#include "runtime/numbers.h"
+#include "options/value_checks.h"
 
 namespace vuk::options {
 namespace {
@@ -39,16 +39,17 @@ bool apply_keyword(KeywordLine& kl, ReaderContext& ctx) {
   const Option& row = *m.row;
   switch (m.keyword->read) {
     case Read::Integer: {
-      const i64 v = runtime::parse_int(kl.raw_value);
-      if (row.file_bounds.accepts(static_cast<double>(v))) store(kl, row, v);
+      const i64 v = integer_value(kl, ctx, kl.raw_value);
+      if (in_file_range(kl, ctx, row, static_cast<double>(v))) store(kl, row, v);
       break;
     }
     case Read::Real: {
-      const double v = runtime::parse_real(kl.raw_value);
-      if (row.file_bounds.accepts(v)) store(kl, row, v);
+      const double v = real_value(kl, ctx);
+      if (in_file_range(kl, ctx, row, v)) store(kl, row, v);
       break;
     }
     case Read::Words:
+      check_words(kl, ctx, value_words(m.keyword->words), m.keyword->words);
       store(kl, row, m.keyword->words(kl.value_word));
       break;
     case Read::Special:

@@ -35,6 +35,14 @@ struct Row {
     o.initial = v;
     return *this;
   }
+  Row& in_files(Bounds bounds) {
+    o.file_bounds = bounds;
+    return *this;
+  }
+  Row& negative(std::string_view note) {
+    o.negative_note = note;
+    return *this;
+  }
   Row& maximum(i64* word) {
     o.maximum_word = word;
     return *this;
@@ -101,6 +109,7 @@ const std::vector<Option>& rows() {
           .slot(1)
           .initially(50)
           .iparam(1, above(0))
+          .negative("a negative value is stored; the run resets it to 50.")
           .shown(31, "Maximum Iterations", Shown::Integer, kIntegerValue),
       integer({"MIN", "ITER"}, &VUKPM3.min_iterations).slot(28).initially(0).iparam(4, at_least(0)),
       integer({"PRIN", "FREQ"}, &VUKPM3.print_frequency)
@@ -179,7 +188,10 @@ const std::vector<Option>& rows() {
       real({"QP", "ITER", "PAR"}, &VUKPM7.qp_iteration_factor)
           .slot(13)
           .initially(10.0)
-          .iparam(24, between(1, 10), Apply::AsReal),
+          .iparam(24, between(1, 10), Apply::AsReal)
+          // The QP ramps a factor below 1 and takes one above 10 as it is; only 0 and below
+          // (the setting of a closed run) stop every QP after one pass.
+          .in_files(above(0.0)),
       yes_no({"QP", "PRIN", "SWIT"}, &OPTPM4.qp_print)
           .slot(13)
           .initially(0)
@@ -215,7 +227,11 @@ const std::vector<Option>& rows() {
           .iparam(8, between(0, 1))
           .shown(61, "Eliminate Small Nonzeros", Shown::YesNo, kYesNo),
       // Filled later when no file or host sets it.
-      real({"NONZ", "DROP", "TOLE"}, &VUK_MA28HD.drop_tol).slot(9).rparam(4, above(0.0)),
+      real({"NONZ", "DROP", "TOLE"}, &VUK_MA28HD.drop_tol)
+          .slot(9)
+          .rparam(4, above(0.0))
+          .in_files(at_least(0.0))
+          .negative("a negative value is stored; the run resets it to 0."),
       yes_no({"ZOLT", "APPR", "FACT", "MESS"}, &OPTP11.approx_message).slot(21).initially(0),
       // Jacobian and derivatives:
       special({"APPR", "JACO"}, &OPTP11.jacobian_approx_tol, approximate_jacobian)
@@ -317,7 +333,8 @@ const std::vector<Option>& rows() {
       real({"SEAR", "PARA"}, &VUKP14.hessian_scale).initially(1.0).rparam(8, between(1.0E-9, 2.0)),
       special({"LINE", "SEAR", "ALGO"}, &VUKLS.algorithm, line_search_algorithm)
           .initially(3)
-          .iparam(6, between(0, 4)),
+          .iparam(6, between(0, 4))
+          .negative("a negative value is taken as 0."),
       real({"NLR", "NOIS", "TOLE"}, &VUKNLR.noise_tol).initially(1.0E-8),
       real({"MODE", "NLR", "PRIN", "TOLE"}, &VUKNLR.print_tol).initially(0.01),
       integer({"ACTI", "SET", "WORK"}, &VUKPM3.active_set_factor)
@@ -332,16 +349,16 @@ const std::vector<Option>& rows() {
                  {"! Simulate"}),
       // LU and sparsity:
       yes_no({"LU", "STAT", "PRIN"}, &VUKPRT.lu_print).initially(0).iparam(18, between(0, 1)),
+      // -1 (fail on a singular basis) is a file's value only.
       integer({"SING", "HAND", "LEVE"}, &VUKPRT.singularity_level)
           .initially(0)
-          .iparam(31, between(0, 3)),
+          .iparam(31, between(0, 3))
+          .in_files(between(-1, 3)),
       words({"LU", "BLOC", "TRIA"}, &VUK_MA28ED.block_triangular, logical_words)
           .iparam(29, between(0, 1), Apply::AsLogical),
       real({"LU", "DECO", "DENS", "SWIT"}, &VUKHSL.full_density)
           .initially(0.7)
           .rparam(11, between(0.0, 1.0)),
-      // The option file stores any pivot threshold (the LU clamps it); the parameter table
-      // refuses one outside 0 to 1.
       real({"LU", "PIVO", "THRE"}, &VUKHSL.pivot_threshold)
           .initially(0.1)
           .rparam(12, between(0.0, 1.0)),

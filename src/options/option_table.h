@@ -96,12 +96,24 @@ struct Option {
   std::array<Keyword, 3> keywords{};  // its spellings in the option file; unused ones empty
   i64* integer_word = nullptr;        // the record word (at most one of the two)
   double* real_word = nullptr;
-  i64* maximum_word = nullptr;     // a running maximum of the word over the cases, if any
-  int slot = 0;                    // per-case slot of VUKCAS, real or integer as the word; 0 none
-  std::optional<double> initial;   // built-in default; none: the word keeps what it holds
-  Bounds file_bounds = kNoBounds;  // values an option file line may store
-  Parameter parameter;             // its host parameter-table entry, if any
-  TemplateLine shown;              // its line in the parameter-file template, if any
+  i64* maximum_word = nullptr;    // a running maximum of the word over the cases, if any
+  int slot = 0;                   // per-case slot of VUKCAS, real or integer as the word; 0 none
+  std::optional<double> initial;  // built-in default; none: the word keeps what it holds
+  // Numbers an option file line may store, when they differ from those of its parameter-table
+  // entry; a number outside leaves the option as it was.
+  std::optional<Bounds> file_bounds;
+  // A negative number that the option turns into a value of its own later (the note says
+  // which) is stored all the same.
+  std::string_view negative_note;
+  Parameter parameter;  // its host parameter-table entry, if any
+  TemplateLine shown;   // its line in the parameter-file template, if any
+
+  // The numbers an option file line may store; none when every number is taken.
+  std::optional<Bounds> file_range() const {
+    if (file_bounds) return file_bounds;
+    if (parameter.table != Table::None) return parameter.bounds;
+    return std::nullopt;
+  }
 };
 
 // Every option, in the order the option file reader tries their keywords.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "include/fstring.h"
 #include "lookup/option_lookup.h"
@@ -12,7 +13,6 @@
 
 namespace vuk::runtime {
 namespace {
-
 
 constexpr std::string_view kBoxIndent = "     ";  // message text starts in column 6
 
@@ -39,20 +39,30 @@ i64 find_plain(std::string_view s, i64 first, i64 last, char c) {
   return k == std::string_view::npos ? 0 : std::max<i64>(first, 1) + static_cast<i64>(k);
 }
 
+// The file a keyword-file reader is reading; empty otherwise.
+std::string& source_file() {
+  static std::string file;
+  return file;
+}
+
+// What the box says is being read: the file, or the current model.
+std::string source_text() {
+  if (!source_file().empty()) return "Error reading file \"" + source_file() + "\".";
+  const std::string model(ftrim(fview(options::opt_char("MDL", 16).data(), 16)));
+  return "Error processing model \"" + model + "\".";
+}
+
 void report_field_error(std::string_view problem, i64 nline, std::string_view field, i64* nerr) {
   *nerr += 1;
-  const std::string model(ftrim(fview(options::opt_char("MDL", 16).data(), 16)));
   const std::string box_open =
       std::string(kBoxIndent) + "+---------------------- ERROR ---------------------+";
   const std::string box_close =
       std::string(kBoxIndent) + "+--------------------------------------------------+";
-  send_message(
-      "STD,OUT",
-      {"", box_open, "", std::string(kBoxIndent) + "  Error processing model \"" + model + "\".",
-       "",
-       std::string(kBoxIndent) + "  " + std::string(problem) + " detected on line " +
-           fortran::fmt_i(nline, 6),
-       std::string(kBoxIndent) + "  in field \"" + std::string(field) + "\".", "", box_close});
+  send_message("STD,OUT", {"", box_open, "", std::string(kBoxIndent) + "  " + source_text(), "",
+                           std::string(kBoxIndent) + "  " + std::string(problem) +
+                               " detected on line " + fortran::fmt_i(nline, 6),
+                           std::string(kBoxIndent) + "  in field \"" + std::string(field) + "\".",
+                           "", box_close});
 }
 
 // Qualifier and value of a field whose "=" is at eq and whose end is f.fend (the steps
@@ -169,6 +179,15 @@ void put(char* out, flen out_len, i64 o, std::string_view text) {
 }
 
 }  // namespace
+
+FieldSource::FieldSource(std::string file) : previous_(std::move(source_file())) {
+  source_file() = std::move(file);
+}
+
+FieldSource::~FieldSource() {
+  source_file() = std::move(previous_);
+}
+
 }  // namespace vuk::runtime
 
 using vuk::flen;

@@ -4,6 +4,25 @@
 // Every routine here is exported; the declarations are in runtime/vuk_runtime.h.
 #pragma once
 
+#include <string>
+
 #include "include/vuk_types.h"
 #include "runtime/symbol_store.h"
 #include "runtime/vuk_runtime.h"
+
+namespace vuk::runtime {
+
+// While one lives, the parsers' boxes name this file where they would name the current
+// model: a reader of a keyword file is not processing a model, and its lines are the file's.
+class FieldSource {
+ public:
+  explicit FieldSource(std::string file);
+  ~FieldSource();
+  FieldSource(const FieldSource&) = delete;
+  FieldSource& operator=(const FieldSource&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+}  // namespace vuk::runtime

@@ -214,9 +214,9 @@ TEST_F(RunEntryTest, TheWorkingDirectoryOptionFileOverridesTheHostTables) {
   EXPECT_EQ(VUKPM3.max_iterations, 7);
 }
 
-// The two ways in accept different values: the host's tables check each entry's range, the
-// option file stores what it reads (the LU clamps a pivot threshold above 1 itself).
-TEST_F(RunEntryTest, TheOptionFileStoresValuesTheHostTablesRefuse) {
+// Both ways in refuse a value outside the option's range and leave the option as it was: the
+// host's tables silently, the option file with a box.
+TEST_F(RunEntryTest, TheOptionFileRefusesValuesTheHostTablesRefuse) {
   struct Case {
     const char* line;
     int rparam;
@@ -239,7 +239,7 @@ TEST_F(RunEntryTest, TheOptionFileStoresValuesTheHostTablesRefuse) {
     VUK_SETDEF();
     write_file("vuk.ini", c.line);
     make_run().solve();
-    EXPECT_EQ(*c.word, c.value);
+    EXPECT_EQ(*c.word, fallback);
     std::filesystem::remove(dir_ / "vuk.ini");
   }
 }
