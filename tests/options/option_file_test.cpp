@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/vuk_datafiles.h"
 #include "option_file_fixture.h"
 #include "options/option_file_records.h"
-#include "runtime/field_parsers.h"
 #include "platform/hostutil/hekhis_write.h"
 #include "platform/sparse/vukprt.h"
+#include "runtime/field_parsers.h"
 
 namespace vuk::testing {
 namespace {
@@ -315,6 +316,33 @@ TEST_F(OptionFileTest, KeywordPlantFileIsReadByItsOwnName) {
   EXPECT_EQ(VUKPM3.max_iterations, 11);
   EXPECT_EQ(read(2, "plants/", "vuk"), 0);  // no such file there
   EXPECT_EQ(VUKPM3.max_iterations, 11);
+}
+
+// A plant solver reads vuk.ini, then its ZEZ file, makes the run's case live, and reads vuk.ini
+// again: a vuk.ini line without a case wins; one with a case acts only where the ZEZ file
+// gives its option no value for that case.
+TEST_F(OptionFileTest, PlantSolverReadingOrderDecidesWhichFileWins) {
+  const struct {
+    std::vector<std::string> ini, zez;
+    i64 iterations;
+  } rows[] = {
+      {{"MAX ITER (REC) = 2"}, {"MAX ITER (REC) = 3"}, 3},
+      {{"MAX ITER (REC) = 2"}, {"MAX ITER = 3"}, 3},
+      {{"MAX ITER (REC) = 2"}, {"MAX ITER (OPT) = 3"}, 2},
+      {{"MAX ITER = 2"}, {"MAX ITER (REC) = 3"}, 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.ini[0] + " / " + row.zez[0]);
+    fresh_process();
+    write_ini(row.ini);
+    write_file("plant.zez", row.zez);
+    const i64 reconcile = 0;
+    EXPECT_EQ(read(2), 0);
+    EXPECT_EQ(read(1, " ", "plant"), 0);
+    VUK_PPDMAP(&reconcile);
+    EXPECT_EQ(read(2), 0);
+    EXPECT_EQ(VUKPM3.max_iterations, row.iterations);
+  }
 }
 
 TEST_F(OptionFileTest, FileIsClosedAfterReading) {
