@@ -1,8 +1,8 @@
 // The check of a plant connection (CXN) file against the files whose sizes its tables place:
-// the MPD file's N, M and Nz, the row pointers of the sparsity pattern, and the MCD file of each
-// collocation model. The build runs it before it generates a solver, the solver at its start,
-// so that no table that places a model's variables, equations or Jacobian entries outside the
-// solver's arrays reaches a model call.
+// the MPD file's N, M and Nz, the row pointers of the sparsity pattern, and the layout a model
+// takes from a file of its own, which the caller reads. The build runs it before it generates
+// a solver, the solver at its start, so that no table that places a model's variables,
+// equations or Jacobian entries outside the solver's arrays reaches a model call.
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -18,7 +18,6 @@
 #include "datafiles/model_list.h"
 #include "datafiles/mpd_file.h"
 #include "datafiles/vuk_datafiles.h"
-#include "dmd/collocation_sizes.h"
 #include "host/vuk_host.h"
 #include "include/fstring.h"
 #include "options/vuk_options.h"
@@ -46,6 +45,7 @@ struct PlantSizes {
   std::optional<i64> nz;                // the MPD file's Nz when the plant has an MSD file
   std::function<i64(i64)> row_start;    // the first non-zero of row i = 1..M + 1
   std::span<const std::string> models;  // the MPD file's model list entries, "NAME, CLASS"
+  const OwnLayoutOf& own_layout;
 };
 
 // The file names as the messages show them.
@@ -98,7 +98,7 @@ class CxnCheck {
     if (auto r = positions(nonzeros, nz_end)) return r;
     if (auto r = row_starts(nonzeros)) return r;
     if (auto r = connections()) return r;
-    return collocation_models();
+    return own_layouts();
   }
 
  private:
@@ -186,24 +186,20 @@ class CxnCheck {
     return std::nullopt;
   }
 
-  // A collocation model takes the variables and equations its MCD file lays out.
-  std::optional<Refusal> collocation_models() const {
+  // A model with a layout of its own takes the variables and equations that layout gives.
+  std::optional<Refusal> own_layouts() const {
     const i64 listed = std::min<i64>(t_.nmodel, static_cast<i64>(s_.models.size()));
     for (i64 k = 1; k <= listed; ++k) {
       const ModelEntry model = split_model_entry(s_.models[static_cast<flen>(k - 1)]);
-      const std::string klass = fupper(model.class_word);
-      if (klass != "DMDSTD" && klass != "DMDMSD") continue;
-      const auto sizes = dmd::mcd_file_sizes(" ", model.name);
-      if (!sizes) continue;
-      const std::string mcd = shown_file_name(" ", model.name, "MCD");
+      const auto layout = s_.own_layout(model);
+      if (!layout) continue;
       const auto refuse = [&](int table, std::string_view counted, i64 v, i64 laid) {
-        return Refusal{"the model collocation file " + mcd,
-                       entry(table, "numbers of " + std::string(counted), k, v),
-                       "  " + mcd + " lays out " + str(laid) + " " + std::string(counted) +
+        return Refusal{layout->with, entry(table, "numbers of " + std::string(counted), k, v),
+                       "  " + layout->file + " lays out " + str(laid) + " " + std::string(counted) +
                            " for model " + str(k) + ", " + model.name};
       };
-      if (at(t_.ima, k) != sizes->n) return refuse(1, "variables", at(t_.ima, k), sizes->n);
-      if (at(t_.imb, k) != sizes->m) return refuse(2, "equations", at(t_.imb, k), sizes->m);
+      if (at(t_.ima, k) != layout->n) return refuse(1, "variables", at(t_.ima, k), layout->n);
+      if (at(t_.imb, k) != layout->m) return refuse(2, "equations", at(t_.imb, k), layout->m);
     }
     return std::nullopt;
   }
@@ -287,10 +283,30 @@ std::optional<Refusal> connection_rows(const CxnTables& t, const PlantSizes& s, 
   return std::nullopt;
 }
 
+// Each model line names the model of the MPD file's class line of its number, as
+// "<plant>$<model>" or "<model>", in any case (the readers upper-case model names).
+std::optional<Refusal> model_lines(const PlantFiles& f, std::string_view mname,
+                                   std::span<const std::string> models) {
+  for (flen k = 0; k < models.size() && (k + 1) * kTextLen <= mname.size(); ++k) {
+    const std::string_view word = frtrim(mname.substr(k * kTextLen, kTextLen));
+    const auto dollar = word.rfind('$');
+    const std::string_view named =
+        dollar == std::string_view::npos ? word : word.substr(dollar + 1);
+    const std::string model = split_model_entry(models[k]).name;
+    if (fupper(named) == fupper(model)) continue;
+    const std::string number = std::to_string(k + 1);
+    return Refusal{"the model parameters file " + f.mpd,
+                   "  " + f.cxn + " model line " + number + " names " + std::string(word),
+                   "  " + f.mpd + " class line " + number + " names " + model};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 i64 check_cxn_layout(std::string_view name, i64 nmodel, i64 n, i64 m, std::optional<i64> nz,
-                     std::span<const std::string> models) {
+                     std::span<const std::string> models, const OwnLayoutOf& own_layout,
+                     i64 plant_room) {
   const PlantFiles files = plant_files(name);
   const std::string base = fpad(name, kNameLen);
   const i64 ipos = static_cast<i64>(ftext_len(name)) + 1;
@@ -306,12 +322,19 @@ i64 check_cxn_layout(std::string_view name, i64 nmodel, i64 n, i64 m, std::optio
               1);
   if (status < 0) return -1;
   if (const auto r = too_many_connections(ncxn, m, files)) return refuse(files, *r);
+  // The solver's start reads the plant records into room for PLANT_ROOM of them.
+  if (nplant > plant_room) {
+    const auto plants = [](i64 k) { return std::to_string(k) + (k == 1 ? " plant" : " plants"); };
+    return refuse(files, {"the solver's start",
+                          "  " + files.cxn + " holds " + plants(nplant) + " (Number of plants)",
+                          "  the solver's start reads " + plants(plant_room),
+                          "  Action : Please give the file " + plants(plant_room) + "."});
+  }
 
-  // Then the tables up to the connection pairs; a plant record beyond the system's plant
-  // table is refused by the reader.
+  // Then the tables up to the connection pairs.
   const auto nm = static_cast<flen>(std::max<i64>(count, 0));
   const auto nc = static_cast<flen>(ncxn);
-  const i64 lplant = std::clamp<i64>(nplant, 1, VUK_MAX_PLANTS);
+  const i64 lplant = std::max<i64>(plant_room, 1);
   const auto np = static_cast<flen>(lplant);
   std::vector<i64> ima(nm + 1), imb(nm + 1), imc(nm + 1), imd(nm + 1), ime(nm + 1), imf(nm + 1),
       icxa(2 * nc + 1), mtxpos(nm + 1), mindex(nm + 1), pindex(np), pint(2 * np);
@@ -324,6 +347,7 @@ i64 check_cxn_layout(std::string_view name, i64 nmodel, i64 n, i64 m, std::optio
               pint.data(), &nplant, &lplant, &unused, &unused, &mode, &status, base.size(),
               kTextLen, kTextLen, kTextLen, kTextLen);
   if (status < 0) return -1;
+  if (const auto r = model_lines(files, mname, models)) return refuse(files, *r);
 
   // The row pointers of the sparsity file (which agrees with the MPD file by now), or of the
   // dense pattern without one.
@@ -341,8 +365,9 @@ i64 check_cxn_layout(std::string_view name, i64 nmodel, i64 n, i64 m, std::optio
     if (status != 0) return -1;
   }
   const PlantSizes sizes{
-      n, m, nz, [&](i64 i) { return nz ? iptr[static_cast<flen>(i - 1)] : dense_row_start(n, i); },
-      models};
+      n,      m,
+      nz,     [&](i64 i) { return nz ? iptr[static_cast<flen>(i - 1)] : dense_row_start(n, i); },
+      models, own_layout};
   const CxnTables tables{count,      ncxn,       ima.data(), imb.data(),
                          imc.data(), imd.data(), ime.data(), icxa.data()};
   auto refusal = CxnCheck(tables, sizes, files).run();
@@ -350,27 +375,20 @@ i64 check_cxn_layout(std::string_view name, i64 nmodel, i64 n, i64 m, std::optio
   return refusal ? refuse(files, *refusal) : 0;
 }
 
-}  // namespace vuk::datafiles
-
-using vuk::flen;
-using vuk::i64;
-
-extern "C" void VUK_CXNCHK(const char* name, const i64* n, const i64* m, const i64* nmodel,
-                           const i64* ncxn, const i64* ima, const i64* imb, const i64* imc,
-                           const i64* imd, const i64* ime, const i64* icxa, const i64* iptr,
-                           const char* models, i64* istat, flen name_len, flen models_len) {
-  using namespace vuk::datafiles;
-  const std::string_view plant = vuk::frtrim(vuk::fview(name, name_len));
-  const i64 nm = std::max<i64>(*nmodel, 0);
-  const std::vector<std::string> entries = model_list_entries(models, models_len, nm);
+void check_cxn_tables(std::string_view plant, i64 n, i64 m, i64 nmodel, i64 ncxn, const i64* ima,
+                      const i64* imb, const i64* imc, const i64* imd, const i64* ime,
+                      const i64* icxa, const i64* iptr, std::span<const std::string> models,
+                      const OwnLayoutOf& own_layout, i64& istat) {
+  const i64 nm = std::max<i64>(nmodel, 0);
   // The solver read its row pointers through the MPD file's sizes: with an MSD file they end
   // at its Nz.
   i64 io_status = 0;
   const bool has_msd = sparsity_file_exists(" ", plant, io_status);
-  const std::optional<i64> nz =
-      has_msd && *m >= 0 ? std::optional<i64>(iptr[*m] - 1) : std::nullopt;
-  const PlantSizes sizes{*n, *m, nz, [iptr](i64 i) { return iptr[i - 1]; }, entries};
-  const CxnTables tables{nm, std::max<i64>(*ncxn, 0), ima, imb, imc, imd, ime, icxa};
+  const std::optional<i64> nz = has_msd && m >= 0 ? std::optional<i64>(iptr[m] - 1) : std::nullopt;
+  const PlantSizes sizes{n, m, nz, [iptr](i64 i) { return iptr[i - 1]; }, models, own_layout};
+  const CxnTables tables{nm, std::max<i64>(ncxn, 0), ima, imb, imc, imd, ime, icxa};
   const PlantFiles files = plant_files(plant);
-  if (const auto refusal = CxnCheck(tables, sizes, files).run()) *istat = refuse(files, *refusal);
+  if (const auto refusal = CxnCheck(tables, sizes, files).run()) istat = refuse(files, *refusal);
 }
+
+}  // namespace vuk::datafiles

@@ -28,8 +28,13 @@ struct McdCall {
   flen uname_len;
   double *uinit, *uinit2;
   i64* nerr;
-  std::string file;  // the file name as messages show it, trailing blanks cut
+  std::string file;    // the file name as messages show it, trailing blanks cut
   bool quiet = false;  // no messages: a caller that only looks at the sizes
+  // What a read found beyond the sizes: the keyword lines it read, and the first line that
+  // did not read cleanly (0: none), with its text and why.
+  i64 keyword_lines = 0;
+  i64 fault_line = 0;
+  std::string fault_text{}, fault_reason{};
 };
 
 void read_mcd(McdCall& c);

@@ -1,6 +1,8 @@
 // Reading the MCD collocation data file: the defaults, the keyword vocabulary and the
 // messages of the reader.
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,26 @@ namespace {
 constexpr flen kTitleWidth = 80;
 constexpr int kTitleLines = 5;
 constexpr flen kNameLen = 30;
+
+// TEXT, blanks around it aside, is a number: digits after an optional sign and, unless WHOLE,
+// with a decimal point and an exponent (E or D) as the number parser takes them.
+bool reads_as_number(std::string_view text, bool whole) {
+  // Only blanks surround it: a tab is no blank to the number parser.
+  const flen first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  std::string t(text.substr(first, text.find_last_not_of(' ') + 1 - first));
+  flen i = t[0] == '+' || t[0] == '-' ? 1 : 0;
+  if (whole) {
+    return i < t.size() && t.find_first_not_of("0123456789", i) == std::string::npos;
+  }
+  std::replace_if(
+      t.begin(), t.end(), [](char c) { return c == 'D' || c == 'd'; }, 'E');
+  if (i >= t.size() || !(std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '.'))
+    return false;
+  char* end = nullptr;
+  std::strtod(t.c_str(), &end);
+  return end == t.c_str() + t.size();
+}
 
 // The title box: a frame of asterisks with an empty middle.
 std::string title_rule() {
@@ -48,8 +70,21 @@ class Reader {
   void keyword_box(const McdLine& ln, std::string_view text) const;
   void invalid_keyword(const McdLine& ln);
 
-  i64 integer(const McdLine& ln) const { return runtime::parse_int(ln.value()); }
-  double real(const McdLine& ln) const { return runtime::parse_real(ln.value()); }
+  i64 integer(const McdLine& ln) const {
+    if (!reads_as_number(ln.value(), true)) note_fault(ln, "a whole number is expected");
+    return runtime::parse_int(ln.value());
+  }
+  double real(const McdLine& ln) const {
+    if (!reads_as_number(ln.value(), false)) note_fault(ln, "a number is expected");
+    return runtime::parse_real(ln.value());
+  }
+  // The first line that does not read cleanly, kept for callers that name it.
+  void note_fault(const McdLine& ln, std::string_view reason) const {
+    if (c_.fault_line != 0) return;
+    c_.fault_line = ln.line_number();
+    c_.fault_text = std::string(frtrim(ln.text()));
+    c_.fault_reason = std::string(reason);
+  }
   i64& ntdmd(i64 e) const { return c_.ntdmd[e - 1]; }
   char* yname(i64 i) const { return c_.yname + (i - 1) * c_.yname_len; }
   char* uname(i64 i) const { return c_.uname + (i - 1) * c_.uname_len; }
@@ -92,7 +127,11 @@ void Reader::read() {
   if (!open_mcd(c_, "STATUS=OLD,READONLY", unit)) return;
   *c_.nerr = 0;
   McdLine ln(unit);
-  while (ln.next(*c_.nerr)) apply(ln);
+  for (i64 before = *c_.nerr; ln.next(*c_.nerr); before = *c_.nerr) {
+    ++c_.keyword_lines;
+    apply(ln);
+    if (*c_.nerr != before) note_fault(ln, "the line is no keyword line this file knows");
+  }
 
   if (none_given_) *c_.nuv = *c_.neq;
   const SizeLimit splines{"Number of splines", *c_.ns, c_.nsi};
@@ -171,6 +210,7 @@ void Reader::smoothing(const McdLine& ln) {
     none_given_ = true;
   } else if (word.substr(0, 4) != "MIXE") {
     keyword_box(ln, ln.value());
+    note_fault(ln, "ALL, NONE or MIXED is expected");
   }
 }
 
@@ -180,6 +220,7 @@ void Reader::order(const McdLine& ln) {
   const i64 points = spline_points(ln.value());
   if (points == 0) {
     keyword_box(ln, ln.value());
+    note_fault(ln, "an order of 1 or more, QUADRATIC or CUBIC is expected");
     return;
   }
   if (e > 0) {

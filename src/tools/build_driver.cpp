@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datafiles/cxn_file.h"
+#include "datafiles/file_messages.h"
 #include "datafiles/model_list.h"
 #include "datafiles/msd_file.h"
 #include "datafiles/vuk_datafiles.h"
@@ -21,6 +22,7 @@
 #include "runtime/strings.h"
 #include "runtime/vuk_runtime.h"
 #include "tools/built_plant.h"
+#include "tools/plant_checks.h"
 #include "tools/template_files.h"
 #include "tools/vuk_tools.h"
 
@@ -51,6 +53,8 @@ struct BuildState {
   i64 ncxn = 0;
 };
 BuildState g_build;
+// The plants of the build with their model lists, in the order of the command.
+std::vector<tl::PlantModels> g_plants;
 
 void std_lines(std::initializer_list<std::string> lines) {
   for (const std::string& line : lines) tl::to_std(line);
@@ -90,6 +94,10 @@ void read_plant(std::string_view plant, char* models, flen models_len, i64 first
              &b.nmodel, &room, &b.nclass, &x1, &x2, &x3, &mode, &status, 1, plant.size(), kTitleLen,
              models_len);
   check(status);
+  const i64 listed = std::min(b.nmodel, room);
+  g_plants.push_back({std::string(plant), vuk::datafiles::model_list_entries(
+                                              models + (first - 1) * static_cast<i64>(models_len),
+                                              models_len, listed)});
 }
 
 // The plant's options: its ZEZ file, with the two Hessian-update counts at their maxima over
@@ -119,6 +127,21 @@ void read_options(std::string_view plant, i64 lun1, std::span<const std::string>
 
   const bool has_cxn = file_exists(lun1, plant, "CXN");
   b.ncxn = 0;
+  if (!has_cxn && b.nclass > 1) {
+    // The solver lays a plant of several models out by its connection file alone.
+    const std::string cxn(vuk::frtrim(
+        vuk::datafiles::cxn_file_name(vuk::fpad(plant, 80), static_cast<i64>(plant.size()) + 1)));
+    const std::string mpd = vuk::datafiles::shown_file_name(" ", plant, "MPD");
+    const std::string body[] = {"",
+                                "  " + mpd + " lists " + std::to_string(b.nclass) + " models; the",
+                                "  plant connection data file " + cxn + ", which",
+                                "  places them, is missing.",
+                                "",
+                                "  Action : Please supply " + cxn + "."};
+    for (const std::string& line : vuk::datafiles::file_box(vuk::datafiles::kFileErrorBox, body))
+      tl::to_std(line);
+    abort_build();
+  }
   if (has_cxn) {
     i64 nmodel = b.nclass;
     std::array<i64, 8> scratch{};
@@ -153,7 +176,10 @@ void read_options(std::string_view plant, i64 lun1, std::span<const std::string>
   if (has_msd) check(vuk::datafiles::check_msd_file(plant, b.n, b.m, b.nz, b.ncxn));
   if (has_cxn) {
     const std::optional<i64> nz = has_msd ? std::optional<i64>(b.nz) : std::nullopt;
-    check(vuk::datafiles::check_cxn_layout(plant, b.nclass, b.n, b.m, nz, models));
+    // The reference solver's start reads the connection file with room for one plant.
+    constexpr i64 kSolverPlantRoom = 1;
+    check(vuk::datafiles::check_cxn_layout(plant, b.nclass, b.n, b.m, nz, models,
+                                           tl::collocation_layout_of, kSolverPlantRoom));
   }
 }
 
@@ -216,6 +242,7 @@ extern "C" void VUK_RESMAK(const i64* namlen, const void* /*unused*/, const i64*
                            flen models_len, flen mtype_len) {
   OPTPBS.severity = kBuildRun;
   VUK_INIT();
+  g_plants.clear();
 
   const i64 out = VUK_INT("OUT", 3);
   i64 ierr = 0;
@@ -285,9 +312,28 @@ extern "C" void VUK_RESMAK(const i64* namlen, const void* /*unused*/, const i64*
                in + vuk::fpad("greater than one.", 44)});
     abort_build();
   }
+  // Everything the build writes, from what: each checked before anything is written.
+  const std::string stem = mode == 'O' ? "vukopt" : "vukspd";
+  std::vector<tl::Generated> generated = {{"vukres.tmp", "vukres.f"}};
+  if (main_program) generated.push_back({stem + ".tmp", stem + ".f"});
+  check(tl::check_generated_files(lun1, generated));
+  const std::vector<tl::Generated> templates = {
+      {"vukres.tmp", "vukres.f"}, {"vukopt.tmp", "vukopt.f"}, {"vukspd.tmp", "vukspd.f"}};
+  // The dispatcher's IF lines tell models apart by eight characters.
+  constexpr i64 kDispatchedName = 8;
+  check(tl::check_model_names(g_plants, std::min(*namlen, kDispatchedName),
+                              tl::reserved_names(lun1, templates)));
+  check(tl::check_collocation_files(g_plants, *nsi, *ntm, *nymax));
   if (mode == 'O')
     read_options(plant, lun1,
                  vuk::datafiles::model_list_entries(last_plant_models, models_len, g_build.nmodel));
+  const BuildState& s = g_build;
+  check(tl::check_work_lengths(
+      plant,
+      main_program ? std::optional(tl::main_program_inputs(s.n, s.m, s.nlb, s.nub, s.nz, s.licn,
+                                                           s.ncxn, mode, *nzcap))
+                   : std::nullopt,
+      VUKAWS.derivative_work));
 
   const std::string res_template = vuk::fpad("vukres.tmp", tl::kRecordLen);
   const std::string res_output = vuk::fpad("vukres.f", tl::kRecordLen);
@@ -299,7 +345,6 @@ extern "C" void VUK_RESMAK(const i64* namlen, const void* /*unused*/, const i64*
   check(status);
 
   if (main_program) {
-    const std::string stem = mode == 'O' ? "vukopt" : "vukspd";
     const std::string main_template = vuk::fpad(stem + ".tmp", tl::kRecordLen);
     const std::string main_output = vuk::fpad(stem + ".f", tl::kRecordLen);
     const char mode_letter[1] = {mode};

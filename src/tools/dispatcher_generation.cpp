@@ -346,11 +346,6 @@ extern "C" void VUK_RESTMP(const i64* tunit, const char* tname, const i64* ounit
   }
   const bool has_dmd = dmd_names > 0;
 
-  const std::string_view template_name = vuk::fview(tname, tname_len);
-  if (!tl::open_template_and_output(*tunit, template_name, *ounit, vuk::fview(oname, oname_len))) {
-    *status = -1;
-    return;
-  }
   const i64 lw = 2 * *ntm * *ntm * *nsi + 5 * *ntm * *nsi + *ntm * *nsi * *nymax +
                  2 * *nsi * *nymax + *nymax + *ndmdw + 1;
   struct ValueToken {
@@ -365,6 +360,22 @@ extern "C" void VUK_RESTMP(const i64* tunit, const char* tname, const i64* ounit
                                           {"%LW      %", lw, 7},
                                           {"%ANLWS   %", VUKAWS.derivative_work, 8}}};
 
+  // A value wider than its columns would be written as asterisks, which no compiler takes
+  // (the analytic-derivative work comes from the options): nothing is generated then.
+  for (const ValueToken& v : values) {
+    if (ft::fmt_i(v.value, v.width).find('*') == std::string::npos) continue;
+    tl::to_std(std::string(tl::kIndent) + "Error: " + std::string(v.token) + " = " +
+               std::to_string(v.value) + " does not fit its " + std::to_string(v.width) +
+               " columns");
+    tl::to_std("");
+    *status = -1;
+    return;
+  }
+  const std::string_view template_name = vuk::fview(tname, tname_len);
+  if (!tl::open_template_and_output(*tunit, template_name, *ounit, vuk::fview(oname, oname_len))) {
+    *status = -1;
+    return;
+  }
   std::string line;
   while (tl::read_template_line(*tunit, line)) {
     if (line.starts_with("&DMD&")) {

@@ -29,6 +29,10 @@ void to_std(std::string_view line) {
   fortran::write_record(std_unit(), line);
 }
 
+bool open_template(i64 unit, std::string_view name) {
+  return open_file(unit, name, "STATUS=OLD");
+}
+
 bool open_template_and_output(i64 tunit, std::string_view tname, i64 ounit,
                               std::string_view oname) {
   if (!open_file(tunit, tname, "STATUS=OLD")) return false;

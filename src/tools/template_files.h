@@ -25,6 +25,9 @@ void to_std(std::string_view line);
 // whatever was opened is closed again, and the answer is false.
 bool open_template_and_output(i64 tunit, std::string_view tname, i64 ounit, std::string_view oname);
 
+// Opens the existing file NAME on UNIT; false after the message that names it.
+bool open_template(i64 unit, std::string_view name);
+
 // Reads the next template line as 80 characters (blank-padded or cut); false at its end.
 bool read_template_line(i64 tunit, std::string& line);
 

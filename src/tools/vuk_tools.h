@@ -83,6 +83,22 @@ void VUK_BLDCHK(const char* name, const int64_t* n, const int64_t* m, const int6
                 const int64_t* mbuilt, const int64_t* zbuilt, const int64_t* kbuilt,
                 const int64_t* hbuilt, int64_t* istat, size_t name_len, size_t models_len);
 
+// Checks the tables of the connection file of plant NAME that a solver read through
+// VUK_CXNFIL2 against the sizes it read from the plant's MPD file (N, M) and the row pointers
+// of its sparsity pattern, IPTR(1..M+1), from its MSD file or dense: NMODEL models, NCXN
+// connection equations, IMA to IME NMODEL+1 entries each, ICXA 2*NCXN, MODELS the MPD file's
+// NMODEL model list entries. The counts of variables and equations agree with the first
+// positions, which begin at 1, do not fall and end at N+1, M+1-NCXN and (with an MSD file)
+// Nz+1-2*NCXN; each model's first non-zero is where the pattern begins its first row; the
+// connection pairs name variables 1..N; a collocation model's counts are those of its MCD
+// file (in the MDIR folder), where that file reads. A disagreement writes a box that names the
+// file, the table, the entry and both values, and sets ISTAT to -1; otherwise ISTAT is left as
+// passed. The lengths of NAME and of one element of MODELS trail.
+void VUK_CXNCHK(const char* name, const int64_t* n, const int64_t* m, const int64_t* nmodel,
+                const int64_t* ncxn, const int64_t* ima, const int64_t* imb, const int64_t* imc,
+                const int64_t* imd, const int64_t* ime, const int64_t* icxa, const int64_t* iptr,
+                const char* models, int64_t* istat, size_t name_len, size_t models_len);
+
 // The build of a stand-alone plant solver from the command in "bldpar.txt" and the plants'
 // data files. Returns only when everything was generated; any failure ends the process.
 // Argument 2 is not used.

@@ -2,6 +2,7 @@
 // lengths of the solver's three work arrays and the plant's name.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "tools/built_plant.h"
 #include "tools/template_files.h"
 #include "tools/vuk_tools.h"
+#include "tools/work_lengths.h"
 
 namespace {
 
@@ -25,6 +27,32 @@ namespace tl = vuk::tools;
 constexpr i64 kNameLen = 65;
 constexpr i64 kDescLen = 30;
 constexpr i64 kEquationDescLen = 65;
+
+}  // namespace
+
+namespace vuk::tools {
+
+std::optional<std::string> unwritable_length(const WorkLengths& w) {
+  for (const auto& [label, value] :
+       {std::pair{"LRW", w.lrw}, std::pair{"LIW", w.liw}, std::pair{"LCW", w.lcw}})
+    if (value > kMostInColumns)
+      return std::string(label) + " = " + wide_text(value) + " does not fit its " +
+             std::to_string(kLengthColumns) + " columns";
+  return std::nullopt;
+}
+
+std::string wide_text(__int128 v) {
+  if (v == 0) return "0";
+  const bool negative = v < 0;
+  std::string s;
+  for (; v != 0; v /= 10)
+    s.insert(s.begin(), static_cast<char>('0' + (negative ? -(v % 10) : v % 10)));
+  return negative ? "-" + s : s;
+}
+
+}  // namespace vuk::tools
+
+namespace {
 
 // The lengths of the last call.
 i64 g_lrw = 0;
@@ -52,9 +80,59 @@ void write_built_for(i64 unit, i64 n, i64 m, i64 nz) {
 
 }  // namespace
 
+namespace vuk::tools {
+
 // Mode O sizes the arrays for the solver's run entry: the factor-work term H is raised to at
 // least LICN/2, the part of the factor work that the run entry's size check asks the caller
-// to hold, so that a generated solver's arrays pass that check.
+// to hold, so that a generated solver's arrays pass that check. The arithmetic is wide enough
+// for any 64-bit sizes, so that a length too large for the program is seen as such.
+std::optional<WorkLengths> work_lengths(const WorkInputs& in) {
+  using wide = __int128;
+  const wide n = in.n, m = in.m, nlb = in.nlb, nub = in.nub, nz = in.nz, ncxn = in.ncxn,
+             licn = in.licn, nhupd = in.nhupd, nqpupd = in.nqpupd;
+  const wide texts = wide{in.ltxt1} + in.ltxt2 + in.ltxt3;
+  if (in.mode == 'O') {
+    const wide n1 = n + 1;
+    const wide b = nlb + nub + 2;
+    const wide mz = m + nz;
+    const wide x = VUKMAI.work_term < 0 ? ncxn : std::min<wide>(ncxn, VUKMAI.work_term);
+    const wide d = n1 - m + x;
+    const wide h = std::max<wide>((4 * d + mz) * in.naswf, licn / 2);
+    return WorkLengths{25 * n1 + 7 * (b + m) + 4 * b + 2 * nhupd * (n + 2) + 3 * nqpupd * (d + 1) +
+                           d + mz + licn + h + 2,
+                       38 * n1 + b + 2 * mz + 3 * m + 3 * ncxn + nqpupd + 2 * licn + 2 * h + 11,
+                       (texts + 11) * n1 + b + 1};
+  }
+  if (in.mode == 'S') {
+    const wide nzs = std::min({m * n, wide{VUKSP1.nonzeros_per_row} * n, wide{in.nzcap}});
+    return WorkLengths{2 * (n + m + nlb + nub) + nzs + 1,
+                       nlb + nub + 3 * n + std::max<wide>(m, 6 * n) + 2 * nzs + 14,
+                       (texts + 7) * n + 1};
+  }
+  return std::nullopt;
+}
+
+WorkInputs main_program_inputs(i64 n, i64 m, i64 nlb, i64 nub, i64 nz, i64 licn, i64 ncxn,
+                               char mode, i64 nzcap) {
+  return {n,
+          m,
+          nlb,
+          nub,
+          nz,
+          ncxn,
+          licn,
+          VUKPM3.sqp_updates,
+          VUKPM3.qp_updates,
+          kNameLen,
+          kDescLen,
+          kEquationDescLen,
+          VUKPM3.active_set_factor,
+          mode,
+          nzcap};
+}
+
+}  // namespace vuk::tools
+
 extern "C" void VUK_TMPCALC(const i64* n, const i64* m, const i64* nlb, const i64* nub,
                             const i64* nz, const i64* ncxn, const i64* licn, const i64* nhupd,
                             const i64* nqpupd, const i64* ltxt1, const i64* ltxt2, const i64* ltxt3,
@@ -62,26 +140,16 @@ extern "C" void VUK_TMPCALC(const i64* n, const i64* m, const i64* nlb, const i6
                             const i64* nzcap, i64* status, flen mode_len) {
   *status = 0;
   const char letter = mode_len > 0 ? mode[0] : ' ';
-  if (letter == 'O') {
-    const i64 n1 = *n + 1;
-    const i64 b = *nlb + *nub + 2;
-    const i64 mz = *m + *nz;
-    const i64 x = VUKMAI.work_term < 0 ? *ncxn : std::min(*ncxn, VUKMAI.work_term);
-    const i64 d = n1 - *m + x;
-    const i64 h = std::max((4 * d + mz) * *naswf, *licn / 2);
-    *lrw = 25 * n1 + 7 * (b + *m) + 4 * b + 2 * *nhupd * (*n + 2) + 3 * *nqpupd * (d + 1) + d + mz +
-           *licn + h + 2;
-    *liw = 38 * n1 + b + 2 * mz + 3 * *m + 3 * *ncxn + *nqpupd + 2 * *licn + 2 * h + 11;
-    *lcw = (*ltxt1 + *ltxt2 + *ltxt3 + 11) * n1 + b + 1;
-  } else if (letter == 'S') {
-    const i64 nzs = std::min({*m * *n, VUKSP1.nonzeros_per_row * *n, *nzcap});
-    *lrw = 2 * (*n + *m + *nlb + *nub) + nzs + 1;
-    *liw = *nlb + *nub + 3 * *n + std::max(*m, 6 * *n) + 2 * nzs + 14;
-    *lcw = (*ltxt1 + *ltxt2 + *ltxt3 + 7) * *n + 1;
-  } else {
+  const auto lengths = tl::work_lengths({*n, *m, *nlb, *nub, *nz, *ncxn, *licn, *nhupd, *nqpupd,
+                                         *ltxt1, *ltxt2, *ltxt3, *naswf, letter, *nzcap});
+  if (!lengths) {
     tl::to_std(std::string(tl::kIndent) + "Error calculaing workspace: Option not supported");
     *status = -1;
+    return;
   }
+  *lrw = static_cast<i64>(lengths->lrw);
+  *liw = static_cast<i64>(lengths->liw);
+  *lcw = static_cast<i64>(lengths->lcw);
 }
 
 extern "C" void VUK_GENTMP(const i64* tunit, const char* tname, const i64* ounit, const char* oname,
@@ -89,14 +157,20 @@ extern "C" void VUK_GENTMP(const i64* tunit, const char* tname, const i64* ounit
                            const i64* nz, const i64* licn, const i64* ncxn, const char* mode,
                            const char* plant, const i64* nzcap, i64* status, flen tname_len,
                            flen oname_len, flen mode_len, flen plant_len) {
-  const i64 ltxt1 = kNameLen;
-  const i64 ltxt2 = kDescLen;
-  const i64 ltxt3 = kEquationDescLen;
-  VUK_TMPCALC(n, m, nlb, nub, nz, ncxn, licn, &VUKPM3.sqp_updates, &VUKPM3.qp_updates, &ltxt1,
-              &ltxt2, &ltxt3, &VUKPM3.active_set_factor, &g_lrw, &g_liw, &g_lcw, mode, nzcap,
+  const tl::WorkInputs in = tl::main_program_inputs(*n, *m, *nlb, *nub, *nz, *licn, *ncxn,
+                                                    mode_len > 0 ? mode[0] : ' ', *nzcap);
+  VUK_TMPCALC(&in.n, &in.m, &in.nlb, &in.nub, &in.nz, &in.ncxn, &in.licn, &in.nhupd, &in.nqpupd,
+              &in.ltxt1, &in.ltxt2, &in.ltxt3, &in.naswf, &g_lrw, &g_liw, &g_lcw, mode, nzcap,
               status, mode_len);
   // Without sizes there is nothing to generate.
   if (*status < 0) return;
+  // A length wider than its ten columns would be written as asterisks, which no compiler
+  // takes: nothing is generated then.
+  if (const auto too_wide = tl::unwritable_length(*tl::work_lengths(in))) {
+    tl::to_std(std::string(tl::kIndent) + "Error: " + *too_wide);
+    *status = -1;
+    return;
+  }
 
   const std::string_view template_name = vuk::fview(tname, tname_len);
   if (!tl::open_template_and_output(*tunit, template_name, *ounit, vuk::fview(oname, oname_len))) {

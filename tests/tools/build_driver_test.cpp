@@ -66,9 +66,11 @@ class BuildDriverTest : public ToolsTest {
   void SetUp() override {
     ToolsTest::SetUp();
     GTEST_FLAG_SET(death_test_style, "fast");
-    write_file("vukres.tmp", text({"C     dispatcher", "%SUBCALLS%"}));
-    write_file("vukspd.tmp", text({"      PARAMETER (LRW=%LWVALUE%)"}));
-    write_file("vukopt.tmp", text({"      PARAMETER (LRW=%LWVALUE%)", "%MODELDEF%"}));
+    write_file("vukres.tmp", text({"C     dispatcher, generated from vukres.tmp", "%SUBCALLS%"}));
+    write_file("vukspd.tmp",
+               text({"C     generated from vukspd.tmp", "      PARAMETER (LRW=%LWVALUE%)"}));
+    write_file("vukopt.tmp", text({"C     generated from vukopt.tmp",
+                                   "      PARAMETER (LRW=%LWVALUE%)", "%MODELDEF%"}));
     write_file("PLANT1.MPD", mpd({"R1, VUKSTD"}));
     write_file("PLANT1.MSD", msd({1, 2, 3, 1, 2}, {1, 4, 6}, {1, 2, 3}));
   }
@@ -143,7 +145,8 @@ TEST_F(BuildDriverTest, CommandsOfASparsityBuild) {
     // N = 3, M = 2, NLB = NUB = 3 (the sparsity file gives them N) and NZ = 5.
     if (c.main_program) {
       EXPECT_EQ(file_lines("vukspd.f"),
-                (std::vector<std::string>{fpad("      PARAMETER (LRW=        29)", 80)}));
+                (std::vector<std::string>{fpad("C     generated from vukspd.tmp", 80),
+                                          fpad("      PARAMETER (LRW=        29)", 80)}));
     }
     EXPECT_EQ(model(1), "R1");
     EXPECT_EQ(iclass_[0], 1);
@@ -156,6 +159,7 @@ TEST_F(BuildDriverTest, CommandsOfASparsityBuild) {
 TEST_F(BuildDriverTest, SeveralPlantsFollowOneAnother) {
   CapturedUnits unit20{20};
   write_file("A.MPD", mpd({"RA, VUKSTD", "CA, DMDSTD"}));
+  write_file("CA.MCD", "Number of splines = 1\n");
   write_file("bldpar.txt", text({"A PLANT1 SPA X"}));
   build();
   EXPECT_EQ(model(1), "RA");
@@ -268,7 +272,8 @@ std::string cxn(const std::string& plant, const Layout& l) {
     for (std::size_t k = 0; k + 1 < first.size(); ++k) c[k] = first[k + 1] - first[k];
     return c;
   };
-  for (i64 k = 1; k <= models; ++k) s += field(k) + "   " + plant + "$M" + std::to_string(k) + "\n";
+  for (i64 k = 1; k <= models; ++k)
+    s += field(k) + "   " + plant + "$R" + std::to_string(k) + "   R" + std::to_string(k) + "\n";
   s += "\n" + table(l.variables.empty() ? counts(l.first_variable) : l.variables) + "\n" +
        table(l.equations.empty() ? counts(l.first_equation) : l.equations) + "\n";
   s += "    1  " + fpad(plant, 16) + "      1  " + field(models) + "  " + plant + "\n";
@@ -279,9 +284,10 @@ std::string cxn(const std::string& plant, const Layout& l) {
 }
 
 TEST_F(BuildDriverTest, OptimisationBuildsSizeTheSolverFromThePlantsFiles) {
-  write_file("vukopt.tmp",
-             text({"      PARAMETER (LRW=%LWVALUE%)", "      PARAMETER (LIW=%LIWVALUE%)",
-                   "      PARAMETER (LCW=%LCWVALUE%)", "%MODELDEF%"}));
+  write_file(
+      "vukopt.tmp",
+      text({"C     generated from vukopt.tmp", "      PARAMETER (LRW=%LWVALUE%)",
+            "      PARAMETER (LIW=%LIWVALUE%)", "      PARAMETER (LCW=%LCWVALUE%)", "%MODELDEF%"}));
   const std::string zez = text({"SQP HESS UPDA (REC) = 10", "SQP HESS UPDA (OPT) = 20",
                                 "SQP HESS UPDA (PAR) = 5", "SQP HESS UPDA (SIM) = 15"});
   write_file("A.MPD", mpd({"RA, VUKSTD"}, 7, 7));
@@ -332,9 +338,9 @@ TEST_F(BuildDriverTest, OptimisationBuildsSizeTheSolverFromThePlantsFiles) {
                &c.ncxn, "O", plant.data(), &nzcap, &status, 80, 80, 1, 32);
     ASSERT_EQ(status, 0);
     const std::vector<std::string> main_program = file_lines("vukopt.f");
-    ASSERT_EQ(main_program.size(), 5u);
+    ASSERT_EQ(main_program.size(), 6u);
     EXPECT_EQ(main_program, file_lines("expected.f"));
-    EXPECT_EQ(main_program[3], "       MDLDEF = '" + plant + "'");
+    EXPECT_EQ(main_program[4], "       MDLDEF = '" + plant + "'");
   }
 }
 
@@ -358,6 +364,13 @@ TEST_F(BuildDriverTest, DataFilesThatDisagreeWithTheMpdFileEndTheBuild) {
     return text({"Number of discretized variables = 1", "Number of discretized equations = 1",
                  "Number of initial equations = " + std::to_string(nzero), "Number of splines = 1",
                  "Spline polynomial order = " + std::to_string(order)});
+  };
+  // An algebraic R2 has no MCD file.
+  const auto write_mcd = [&](const std::string& text) {
+    if (text.empty())
+      std::filesystem::remove(dir() / "R2.MCD");
+    else
+      write_file("R2.MCD", text);
   };
   const std::vector<std::string> collocation = {"R1, VUKSTD", "R2, DMDSTD"};
   const std::vector<std::string> algebraic = {"R1, VUKSTD", "R2, VUKSTD"};
@@ -456,20 +469,17 @@ TEST_F(BuildDriverTest, DataFilesThatDisagreeWithTheMpdFileEndTheBuild) {
   // The files as they are agree: the build goes through; with R2 a collocation model of
   // these sizes too, with one connection equation between variables 2 and 3, whose row holds
   // them in that order, and with two connection equations.
-  // An MCD file that does not read cleanly is left to the model's set-up, which reports it:
-  // the build says nothing of it.
   const std::size_t quiet = std_lines().size();
   for (const auto& [mpd_text, mcd_text, msd_text, layout] :
        {std::tuple{mpd(algebraic), std::string(), good_msd, good},
         std::tuple{mpd(collocation), mcd(0), good_msd, good},
-        std::tuple{mpd(collocation), mcd(0, 2) + "Number of variables = 3\n", good_msd, good},
         std::tuple{mpd(algebraic), std::string(), good_msd,
                    with(one_connection, &Layout::pairs, {2, 3})},
         std::tuple{mpd(algebraic, 3, 3), std::string(), two_connections_msd, two_connections},
         std::tuple{mpd(algebraic), std::string(), std::string(), dense}}) {
     write_file("TWO.MPD", mpd_text);
     write_file("TWO.ZEZ", "");
-    write_file("R2.MCD", mcd_text);
+    write_mcd(mcd_text);
     if (msd_text.empty())
       std::filesystem::remove(dir() / "TWO.MSD");
     else
@@ -498,7 +508,7 @@ TEST_F(BuildDriverTest, DataFilesThatDisagreeWithTheMpdFileEndTheBuild) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.held);
     write_file("TWO.MPD", mpd(c.classes, 3, c.m));
-    write_file("R2.MCD", c.mcd_text);
+    write_mcd(c.mcd_text);
     if (c.msd_text.empty())
       std::filesystem::remove(dir() / "TWO.MSD");
     else
@@ -521,7 +531,7 @@ TEST_F(BuildDriverTest, DataFilesThatDisagreeWithTheMpdFileEndTheBuild) {
 // connection equations may hold two variables of one group, which are never differenced.
 TEST_F(BuildDriverTest, SparsityContentTheSolverReliesOnEndsTheBuild) {
   const std::filesystem::path plant = std::filesystem::path(VUK_TEST_DATA_DIR) / "plant";
-  for (const char* file : {"PLANT1.MPD", "PLANT1.ZEZ", "plant1.cxn"})
+  for (const char* file : {"PLANT1.MPD", "PLANT1.ZEZ", "plant1.cxn", "C1.MCD"})
     std::filesystem::copy_file(plant / file, dir() / file,
                                std::filesystem::copy_options::overwrite_existing);
   const std::vector<i64> columns = {1, 2, 3, 4, 2, 3, 4, 2, 3, 4};

@@ -65,9 +65,10 @@ class FortranPlantTest : public ToolsTest {
   }
 
   // Builds the optimisation solver of PLANT with vukbld, compiles it with the plant's model
-  // SOURCES, runs it and reads its solution.
-  Solution build_and_solve(const std::string& plant, const std::string& sources) {
-    write_file("bldpar.txt", plant + " OPT\n");
+  // SOURCES, runs it and reads its solution. COMMAND, when given, is the build command.
+  Solution build_and_solve(const std::string& plant, const std::string& sources,
+                           const std::string& command = "") {
+    write_file("bldpar.txt", (command.empty() ? plant + " OPT" : command) + "\n");
     EXPECT_EQ(run(std::string(VUK_VUKBLD) + " > vukbld.txt"), 0);
     EXPECT_FALSE(exists("bldpar.txt"));
     std::string objects = "vukopt.o vukres.o";
@@ -161,6 +162,21 @@ TEST_F(FortranPlantTest, GeneratedSolversOfOtherPlants) {
   }
 }
 
+// A build of two plants, PLANT2 and PLANT1, whose dispatcher serves the models of both and
+// whose solver is PLANT1's: it holds PLANT1's model list as the one it was built for, starts on
+// PLANT1's files and solves the plant.
+TEST_F(FortranPlantTest, ABuildOfTwoPlantsSolvesTheLastOne) {
+  const Solution solution = build_and_solve("PLANT1", "r1.f c1.f r2.f", "PLANT2 PLANT1 OPT X");
+  EXPECT_EQ(solution.status, 0) << slurp(dir() / "vukopt.txt");
+  ASSERT_EQ(solution.x.size(), 4u);
+  EXPECT_NEAR(solution.x[0], std::sqrt(2.0), 1e-10);
+  EXPECT_NEAR(solution.x[3], 4.0 / 11.0, 1e-10);
+  const std::string dispatcher = slurp(dir() / "vukres.f");
+  for (const char* model : {"R2", "R1", "C1"})
+    EXPECT_NE(dispatcher.find(".EQ.'" + std::string(model) + " "), std::string::npos) << model;
+  EXPECT_NE(slurp(dir() / "vukopt.f").find("PARAMETER (KBUILT = 2)"), std::string::npos);
+}
+
 // The page's plant with R1 changed into "minimise f = (x - 3)**2 + (u - 2)**2 subject to
 // x + u = 1", f the variable marked as the objective and u the decision: the point of the line
 // nearest to (3, 2) is (1, 0), at f = 8. The solver differences f for its gradient; the final
@@ -218,7 +234,7 @@ TEST_F(FortranPlantTest, DataFilesThatDisagreeWithTheMpdFile) {
   const std::string cxn = slurp(dir() / "plant1.cxn");
   struct Case {
     std::string mpd, cxn;
-    std::vector<std::string> lines;  // the message's lines that name the two counts
+    std::vector<std::string> lines;    // the message's lines that name the two counts
     std::vector<std::string> started;  // those of the solver's start
   };
   const std::vector<std::string> cxn_lines = {
@@ -345,8 +361,15 @@ TEST_F(FortranPlantTest, ConnectionFilesThatDisagreeStopTheBuildAndTheSolversSta
        true,
        {in17 + "plant1.cxn table 3 (first variables), entry 3 = 7",
         in17 + "PLANT1.MPD gives N = 4: the table ends at N + 1 = 5"}},
+      // Its tables on the models of PLANT1.
       {"plant3.cxn",
-       slurp(kData / "plant" / "plant3.cxn"),
+       [&] {
+         std::string other = slurp(kData / "plant" / "plant3.cxn");
+         for (const auto& [from, to] :
+              {std::pair{"PLANT3$R1", "PLANT1$R1"}, std::pair{"PLANT3$R3", "PLANT1$C1"}})
+           other.replace(other.find(from), 9, to);
+         return other;
+       }(),
        mcd,
        true,
        {in17 + "plant1.cxn table 3 (first variables), entry 3 = 4",

@@ -28,10 +28,10 @@ class WorkspaceTemplatesTest : public ToolsTest {
  protected:
   // VUK_GENTMP on "t.tmp" and "out.f" for the plant N = 3, M = 2, NLB = NUB = 3, NZ = 5,
   // LICN = 30 without connections.
-  i64 gentmp(const char* mode, i64 nzcap = 500000) {
+  i64 gentmp(const char* mode, i64 nzcap = 500000, i64 n = 3, i64 m = 2, i64 nz = 5) {
     const std::string tname = fpad("t.tmp", 80), oname = fpad("out.f", 80);
     const std::string plant = fpad("PLANT1", 32);
-    const i64 tunit = 81, ounit = 82, n = 3, m = 2, nlb = 3, nub = 3, nz = 5, licn = 30, ncxn = 0;
+    const i64 tunit = 81, ounit = 82, nlb = 3, nub = 3, licn = 30, ncxn = 0;
     i64 status = 99;
     VUK_GENTMP(&tunit, tname.data(), &ounit, oname.data(), &n, &m, &nlb, &nub, &nz, &licn, &ncxn,
                mode, plant.data(), &nzcap, &status, 80, 80, 1, 32);
@@ -156,6 +156,17 @@ TEST_F(WorkspaceTemplatesTest, FailuresLeaveStatusMinusOne) {
   std::filesystem::remove(dir() / "out.f");
   write_file("t.tmp", text({"%LWVALUE%"}));
   EXPECT_EQ(gentmp("X"), -1);
+  EXPECT_FALSE(exists("out.f"));
+
+  // Lengths wider than their ten columns (N = M = 3e9 without a sparsity file: LRW = 27e18 +
+  // 165e9 + 314 with the default options, by hand) are not written
+  // as asterisks: nothing is generated.
+  const i64 big = 3'000'000'000;
+  EXPECT_EQ(gentmp("O", 500000, big, big, big * big), -1);
+  EXPECT_FALSE(exists("out.f"));
+  EXPECT_EQ(std_lines().back(),
+            in + "Error: LRW = 27000000165000000314 does not fit its 10 columns");
+  EXPECT_EQ(gentmp("S", 500000, 9'999'999'999, 1, 9'999'999'999), -1);
   EXPECT_FALSE(exists("out.f"));
 
   // A template that cannot be opened.
