@@ -186,7 +186,8 @@ TEST_F(BuildRefusalsTest, RefusedPlantsStopTheBuildAndKeepTheFolder) {
          replace_in(d / "PLANT2.MPD", size_line("M       =>", "1"),
                     size_line("M       =>", "3000000000"));
        },
-       {"  The solver of PLANT2.MPD (N = 3000000000, M = 3000000000, Nz = 9000000000000000000)"}},
+       {"  The solver of PLANT2.MPD (N = 3000000000, M = 3000000000, Nz = 9000000000000000000)",
+        "... does not fit its 10 columns."}},
       {"N = 50000000",
        "PLANT2 OPT",
        mpd_size("PLANT2", "N       =>", "2", "50000000"),
@@ -264,9 +265,13 @@ TEST_F(BuildRefusalsTest, RefusedPlantsStopTheBuildAndKeepTheFolder) {
     std::string printed;
     const int status = build(folder, c.command, printed);
     EXPECT_EQ(status, 1 << 8) << printed;
+    // A line that starts with "..." is the end of a line.
     for (const std::string& line : c.lines)
-      EXPECT_NE(printed.find(std::string(15, ' ') + line + "\n"), std::string::npos) << line << "\n"
-                                                                                     << printed;
+      EXPECT_NE(printed.find(line.starts_with("...") ? line.substr(3) + "\n"
+                                                     : std::string(15, ' ') + line + "\n"),
+                std::string::npos)
+          << line << "\n"
+          << printed;
     EXPECT_NE(printed.find("+---------------------- ERROR ----------------------+"),
               std::string::npos);
     EXPECT_NE(printed.find("Procedure REVARER aborted due to error"), std::string::npos);

@@ -269,6 +269,17 @@ TEST_F(DispatcherGenerationTest, RefusalsWriteNothing) {
     EXPECT_EQ(r.call(), -1);
     EXPECT_NE(std_lines().back().find("NAME LENGTH"), std::string::npos);
   }
+  {
+    // A value wider than its columns is not written as asterisks.
+    VUKAWS.derivative_work = 100000000;
+    Restmp r({"R1, VUKSTD"});
+    EXPECT_EQ(r.call(), -1);
+    EXPECT_EQ(std_lines().end()[-2],
+              in + "Error: %ANLWS   % = 100000000 does not fit its 8 columns");
+    VUKAWS.derivative_work = 99999999;
+    EXPECT_EQ(Restmp({"R1, VUKSTD"}).call(), 0);
+    std::filesystem::remove(dir() / "out.f");
+  }
   EXPECT_FALSE(exists("out.f"));
   {
     // An output that cannot be written is named and refused.
