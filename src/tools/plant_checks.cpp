@@ -2,9 +2,11 @@
 #include "tools/plant_checks.h"
 
 #include <algorithm>
-#include <map>
+#include <cctype>
+#include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datafiles/file_messages.h"
