@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +106,56 @@ bool fortran_name(std::string_view name) {
                      [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
 
+// The words of an upper-cased statement: runs of letters, digits and _.
+std::vector<std::string> words_of(std::string_view statement) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : statement) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+// The global names an upper-cased fixed-form statement defines: the program unit it heads
+// (after the prefix and type words of a function) and the common block it declares.
+std::vector<std::string> statement_names(std::string_view statement) {
+  static const std::vector<std::string_view> prefixes = {
+      "RECURSIVE", "PURE",   "ELEMENTAL", "INTEGER",   "REAL", "LOGICAL",
+      "COMPLEX",   "DOUBLE", "PRECISION", "CHARACTER", "LEN",  "KIND"};
+  static const std::vector<std::string_view> units = {"PROGRAM", "SUBROUTINE", "FUNCTION",
+                                                      "MODULE",  "ENTRY",      "BLOCKDATA"};
+  std::vector<std::string> names;
+  const std::vector<std::string> words = words_of(statement);
+  std::size_t k = 0;
+  while (k < words.size() &&
+         (std::find(prefixes.begin(), prefixes.end(), words[k]) != prefixes.end() ||
+          std::isdigit(static_cast<unsigned char>(words[k][0]))))
+    ++k;
+  const bool block_data = k + 1 < words.size() && words[k] == "BLOCK" && words[k + 1] == "DATA";
+  if (block_data) ++k;
+  if (k + 1 < words.size() &&
+      (block_data || std::find(units.begin(), units.end(), words[k]) != units.end()))
+    names.push_back(words[k + 1]);
+  // COMMON /NAME/ ...
+  const std::size_t common = statement.find("COMMON");
+  if (common != std::string_view::npos) {
+    const std::size_t open = statement.find_first_not_of(' ', common + 6);
+    if (open != std::string_view::npos && statement[open] == '/') {
+      const std::size_t close = statement.find('/', open + 1);
+      const std::vector<std::string> block = words_of(
+          statement.substr(open + 1, close == std::string_view::npos ? 0 : close - open - 1));
+      if (block.size() == 1) names.push_back(block.front());
+    }
+  }
+  return names;
+}
+
 }  // namespace
 
 bool is_collocation_class(std::string_view class_word) {
@@ -149,9 +198,6 @@ i64 check_generated_files(i64 unit, std::span<const Generated> files) {
 }
 
 std::vector<std::string> reserved_names(i64 unit, std::span<const Generated> files) {
-  static const std::regex unit_heading(
-      R"(^\s*(?:(?:RECURSIVE|PURE|ELEMENTAL|INTEGER|REAL|LOGICAL|COMPLEX|DOUBLE\s*PRECISION|CHARACTER)(?:\s*\*\s*\d+|\s*\([^)]*\))?\s+)*(?:PROGRAM|SUBROUTINE|FUNCTION|MODULE|ENTRY|BLOCK\s*DATA)\s+([A-Z][A-Z0-9_]*))");
-  static const std::regex common_block(R"(COMMON\s*/\s*([A-Z][A-Z0-9_]*)\s*/)");
   std::vector<std::string> names;
   for (const Generated& g : files) {
     names.push_back(fupper(stem_and_extension(g.output).first));
@@ -160,12 +206,8 @@ std::vector<std::string> reserved_names(i64 unit, std::span<const Generated> fil
     for (std::string line : *lines) {
       if (line.starts_with("&DMD&")) line.replace(0, 5, "     ");
       if (comment_line(line) || line.size() < 7) continue;
-      const std::string statement = fupper(line.substr(6, 66));
-      std::smatch m;
-      if (std::regex_search(statement, m, unit_heading)) names.push_back(m[1]);
-      for (auto it = std::sregex_iterator(statement.begin(), statement.end(), common_block);
-           it != std::sregex_iterator(); ++it)
-        names.push_back((*it)[1]);
+      for (std::string& name : statement_names(fupper(line.substr(6, 66))))
+        names.push_back(std::move(name));
     }
   }
   std::sort(names.begin(), names.end());
