@@ -38,8 +38,10 @@ constexpr i64 kGradient = VUK_REQUEST_GRADIENT;
 constexpr i64 kHessian = VUK_REQUEST_HESSIAN;
 constexpr i64 kFinished = VUK_REQUEST_FINISHED;
 
-// The request state of a line-search trial point (residuals and objective value).
+// The request states of a line-search trial point (residuals and objective value) and of the
+// objective gradient after a step without a new Jacobian.
 constexpr i64 kTrialPoint = -25;
+constexpr i64 kGradientOnly = -22;
 
 // SQP loop termination codes and information codes of the status mapping.
 constexpr i64 kQpEnded = 15, kQpError = 5, kLineSearch = 3, kIterationLimit = 2, kAbort = 9;
@@ -178,6 +180,15 @@ Served serve(const RunArguments& a, RunState& s) {
       scale_gradient(a);
       VUK_OPTIME.jacobian_time += time_not_summed(s.jacobian_clock);
       return resume(4);
+    case kGradientOnly:
+      if (sub == 0) {
+        issue(a, kGradient, 1);
+        s.residual_clock = start_clock();
+        return Served::kRequest;
+      }
+      scale_gradient(a);
+      VUK_OPTIME.model_time += time_not_summed(s.residual_clock);
+      return resume(7);
     case kTrialPoint:
       if (sub == 0) break;
       if (sub == 1) {

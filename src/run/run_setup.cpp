@@ -13,8 +13,8 @@
 #include "host/slack_records.h"
 #include "host/vuk_host.h"
 #include "include/fstring.h"
-#include "options/option_file.h"
 #include "lookup/option_lookup.h"
+#include "options/option_file.h"
 #include "options/option_records.h"
 #include "options/path_extraction.h"
 #include "options/vuk_options.h"
@@ -215,6 +215,25 @@ void hessian_listing(const RunArguments& a) {
   }
 }
 
+// Whether the real work array holds scales a warm start can keep: each a positive finite
+// number. Otherwise the INFORMATION box says that the run starts cold.
+bool warm_scales_usable(const RunArguments& a) {
+  Array1<const double> scale(a.rw_at(13));
+  for (i64 j = 1; j <= *a.n; ++j) {
+    if (std::isfinite(scale(j)) && scale(j) > 0.0) continue;
+    const std::string in(15, ' ');
+    send_message("OUT", {"", in + "+------------------ INFORMATION --------------------+", "",
+                         in + "  A warm start (start flag " + fortran::fmt_i(*a.start_flag, 3) +
+                             ") found no usable variable",
+                         in + "  scales in RW: variable " + fortran::fmt_i(j, 10) + " has",
+                         in + "  " + fortran::fmt_g(scale(j), 12, 5) + ".",
+                         in + "  The run starts cold and computes its scales.", "",
+                         in + "+---------------------------------------------------+", ""});
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void scale_gradient(const RunArguments& a) {
@@ -393,7 +412,10 @@ SetupResult set_up_run(const RunArguments& a, RunState& s) {
   if (!start_values_finite(a, OPTPM9.search_mode == 2 || OPTPM9.search_mode == 3))
     return refuse(a, s);
 
-  // Scales, the scaled gradient and the first Hessian diagonal.
+  // Scales, the scaled gradient and the first Hessian diagonal. A warm start keeps the scales
+  // of the run before; work arrays that never held a run have none to keep, and the run starts
+  // cold.
+  if (*a.start_flag != 0 && !warm_scales_usable(a)) *a.start_flag = 0;
   if (*a.start_flag == 0) {
     const i64 compute = 1;
     SCALE(a.n, a.x, a.rw_at(13), &compute);

@@ -8,10 +8,13 @@
 #include "sqp/line_search.h"
 #include "sqp/penalty_steps.h"
 #include "sqp/sqp_loop.h"
+#include "sqp/steering.h"
 
 namespace vuk::run {
 
 void reset_solve_state() {
+  // What a close of the run before wrote into the option records acted on that run alone.
+  sqp::undo_earlier_close();
   sqp::reset_loop_state();
   sqp::line_search_state().reset();
   sqp::penalty_step_state().reset();

@@ -105,22 +105,35 @@ Confirmation confirm_candidate(const CandidatePoint& p, double residual_tol,
   if (!(worst.value <= residual_limit))
     return {Measure::kResidual, worst.value, residual_limit, worst.row};
   if (!p.has_objective) return {};
-  const i64 m_lower = p.m + *p.nbl;
-  GRADLG(&p.n, &p.m, &m_lower, &p.ncon, p.ibl, p.ibu, p.g, p.iptr, p.jcol, p.a, p.lambda,
-         work.data());
-  const Array1<const double> gv(p.g);
-  double lagrangian = 0.0, objective = 0.0, explained = 0.0;
-  for (i64 j = 1; j <= p.n; ++j) {
-    const double left = work[static_cast<std::size_t>(j - 1)];
-    raise_to(lagrangian, std::fabs(left));
-    raise_to(objective, std::fabs(gv(j)));
-    raise_to(explained, std::fabs(gv(j) - left));
+  // A QP step cut short at its iteration limit leaves multipliers that show nothing.
+  if (!p.qp_finished) return {Measure::kUnfinishedQp};
+  const std::span<double> gradient = work.first(static_cast<std::size_t>(p.n));
+  const std::span<double> multipliers =
+      work.subspan(static_cast<std::size_t>(p.n), static_cast<std::size_t>(p.ncon));
+  const Array1<const double> rv(p.r), lam(p.lambda), bl(p.bl), bu(p.bu);
+  const i64 nbl = *p.nbl;
+  for (i64 i = 1; i <= p.ncon; ++i) {
+    double mu = lam(i);
+    if (i > p.m) {
+      // A bound row's multiplier shows an optimum only where its bound holds the variable and
+      // moving off the bound would raise the objective.
+      const double bound = i <= p.m + nbl ? bl(i - p.m) : bu(i - p.m - nbl);
+      const bool active = rv(i) <= residual_limit * std::max(1.0, std::fabs(bound));
+      if (!active || !(mu > 0.0)) mu = 0.0;
+    }
+    multipliers[static_cast<std::size_t>(i - 1)] = mu;
   }
-  // Where no multipliers exist (an optimum at which the constraint gradients are dependent),
-  // the QP's multipliers grow without bound and explain more than the gradient: no verdict.
+  const i64 m_lower = p.m + nbl;
+  GRADLG(&p.n, &p.m, &m_lower, &p.ncon, p.ibl, p.ibu, p.g, p.iptr, p.jcol, p.a, multipliers.data(),
+         gradient.data());
+  const Array1<const double> gv(p.g);
+  double lagrangian = 0.0, objective = 0.0;
+  for (i64 j = 1; j <= p.n; ++j) {
+    raise_to(lagrangian, std::fabs(gradient[static_cast<std::size_t>(j - 1)]));
+    raise_to(objective, std::fabs(gv(j)));
+  }
   const double share = lagrangian / std::max(objective, 1.0);
-  if (!(share <= kLagrangianShare) && !(explained >= lagrangian))
-    return {Measure::kLagrangianGradient, share, kLagrangianShare};
+  if (!(share <= kLagrangianShare)) return {Measure::kLagrangianGradient, share, kLagrangianShare};
   return {};
 }
 

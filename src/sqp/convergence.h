@@ -18,16 +18,18 @@ double unscaled_residual_function(i64 m, i64 ncon, const double* r);
 struct CandidatePoint {
   i64 n, m, ncon;
   const i64 *nbl, *ibl, *ibu;
+  const double *bl, *bu;  // the bound values of the lower and upper bound rows, unscaled
   double f;
   const double *g, *r, *lambda, *a;
   const i64 *jcol, *iptr;
   bool has_objective;  // false without degrees of freedom or without an objective
+  bool qp_finished;    // false when the QP step stopped at its iteration limit
 };
 
 // What a convergence candidate is measured by before the loop calls it converged: quantities
 // that do not depend on the scale of the multipliers or of the Hessian approximation, which the
 // convergence functions do.
-enum class Measure { kNone, kResidual, kLagrangianGradient };
+enum class Measure { kNone, kResidual, kUnfinishedQp, kLagrangianGradient };
 
 struct Confirmation {
   Measure failed = Measure::kNone;  // the first measure above its tolerance
@@ -39,11 +41,12 @@ struct Confirmation {
 // The largest equation residual or bound violation, unscaled, against the square root of the
 // residual tolerance (the scaled residual function is a multiplier times a residual, so the
 // residual alone is held to the square root); then, where there is an objective, the
-// Lagrangian's gradient at the QP's multipliers: the point is not stationary when its largest
-// entry is above a tenth of the objective gradient's largest entry (or of 1, when that is
-// smaller) and above what the multipliers explain of the objective gradient. WORK holds N
-// entries. A point without an objective (HAS_OBJECTIVE false) is measured by its residuals
-// alone.
+// Lagrangian's gradient at the multipliers that can show an optimum: those of the equations,
+// and those of the bound rows that are active (within the same limit) and have the sign of a
+// minimum, provided the QP step that gave them finished. The point is not stationary when the
+// gradient's largest entry is above a tenth of the objective gradient's largest entry (or of
+// 1, when that is smaller). WORK holds N + NCON entries. A point without an objective
+// (HAS_OBJECTIVE false) is measured by its residuals alone.
 Confirmation confirm_candidate(const CandidatePoint& p, double residual_tol,
                                std::span<double> work);
 

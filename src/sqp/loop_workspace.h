@@ -48,6 +48,11 @@ struct LoopState {
   bool host = false;
   i64 n1 = 0, ncon = 0, memory = 0;
   i64 next_jacobian = 1, jacobian_due = 0, frequency = 1;
+  // Whether the Jacobian the loop holds was evaluated at its current X.
+  bool jacobian_current = false;
+  // A Jacobian was asked for at a convergence candidate: once it is in, the QP step of the
+  // iteration is solved again at the same point.
+  bool candidate_jacobian = false;
   bool singular_seen = false;
   // Whether the run is being closed: the command CLOSE, Ctrl-C or the advanced stop test asked
   // for it in this solve.

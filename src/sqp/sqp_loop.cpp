@@ -89,6 +89,9 @@ class Loop {
         scale_x(a_, 2);
         next = Next::kEndOfIteration;
         break;
+      case 7:
+        next = after_gradient();
+        break;
       default:
         next = start();
         break;
@@ -148,6 +151,8 @@ class Loop {
     s_.unconfirmed_measure = Measure::kNone;
     OPTUSR.iteration = 0;
     s_.jacobian_due = 0;
+    s_.jacobian_current = false;
+    s_.candidate_jacobian = false;
     // A frequency below 1 (the option file accepts 0) means a Jacobian at every iteration.
     s_.frequency = std::max<i64>(a_.jacobian_frequency, 1);
     s_.next_jacobian = s_.frequency;
@@ -197,9 +202,8 @@ class Loop {
     scale_x(a_, 2);
     if (a_.start_flag == 0) {
       scale_jacobian(a_);
-      // The first evaluation brought a Jacobian: until the next one, the update pairs of
-      // iterations without a new Jacobian refer to the Lagrangian gradient at the start.
       lagrangian_gradient(blocks(s_).lag_jacobian);
+      jacobian_taken_here();
     }
     if (info() != -3) info() = -2;
     s_.approx_allowed = kTrue;
@@ -259,11 +263,25 @@ class Loop {
   Verdict confirm_convergence(i64 c) {
     // A closed run's QP makes one iteration, so its multipliers explain nothing of the
     // objective gradient: only its residuals are measured.
-    CandidatePoint point{
-        a_.n, a_.m, s_.ncon,   a_.nbl, a_.ibl,  a_.ibu,  *a_.f,
-        a_.g, a_.r, a_.lambda, a_.a,   a_.jcol, a_.iptr, a_.nobj > 0 && OPTFIX.no_freedom != 1};
-    if (s_.closing) point.has_objective = false;
-    s_.confirmation_work.resize(static_cast<std::size_t>(a_.n));
+    constexpr i64 kQpIterationLimit = 7;
+    const CandidatePoint point{a_.n,
+                               a_.m,
+                               s_.ncon,
+                               a_.nbl,
+                               a_.ibl,
+                               a_.ibu,
+                               a_.bl,
+                               a_.bu,
+                               *a_.f,
+                               a_.g,
+                               a_.r,
+                               a_.lambda,
+                               a_.a,
+                               a_.jcol,
+                               a_.iptr,
+                               objective_measured(),
+                               VUKQP1.converge_condition != kQpIterationLimit};
+    s_.confirmation_work.resize(static_cast<std::size_t>(a_.n + s_.ncon));
     const Confirmation check = confirm_candidate(point, OPTPM5.residual_tol, s_.confirmation_work);
     if (check.failed == Measure::kNone) return Verdict::kConverged;
     const bool residual = check.failed == Measure::kResidual;
@@ -288,6 +306,9 @@ class Loop {
     if (residual) {
       note("*** Convergence criteria were met, but the largest residual is " + value,
            "    " + going_on);
+    } else if (check.failed == Measure::kUnfinishedQp) {
+      note("*** Convergence criteria were met, but the QP step stopped at its iteration limit.",
+           "    " + going_on);
     } else {
       note("*** Convergence criteria were met, but the Lagrangian gradient is " + value,
            "    times the objective gradient. " + going_on);
@@ -296,6 +317,22 @@ class Loop {
     s_.unconfirmed_measure = check.failed;
     return Verdict::kIterateOn;
   }
+
+  // Whether a candidate's confirmation measures the objective: not without degrees of freedom
+  // or an objective, and not in a closed run, whose QP makes one iteration, so that its
+  // multipliers explain nothing of the objective gradient: only its residuals are measured.
+  bool objective_measured() const { return a_.nobj > 0 && OPTFIX.no_freedom != 1 && !s_.closing; }
+
+  // The Jacobian and objective gradient at X: the host evaluates them at the unscaled point.
+  Next jacobian_request() {
+    ++OPTSAV.jacobian_evals;
+    scale_x(a_, 3);
+    *a_.irev = -20;
+    return Next::kReturn;
+  }
+
+  // The Jacobian and objective gradient the loop holds are now those of X.
+  void jacobian_taken_here() { s_.jacobian_current = true; }
 
   // Where a constraint row lies: "in equation i", or the lower or upper bound of a variable.
   std::string residual_row(i64 row) const {
@@ -308,6 +345,11 @@ class Loop {
 
   Next top_of_iteration() {
     const Blocks b = blocks(s_);
+    // The step routines tell a new search from the resumption of a trial by IREV = 5, which
+    // the last trial of the step before leaves when no request followed it (an iteration
+    // without a new Jacobian, a step refused under an approximate factorisation): this
+    // iteration's search is a new one.
+    *a_.irev = 3;
     if (!s_.host) {
       message_line(1, "+[VUK] Computations..." + std::string(51, ' '));
       route_message("STD");
@@ -368,6 +410,12 @@ class Loop {
         note("*** Convergence criteria were met on Active Trust Mode",
              "    Reseting Mode and attempting full step ...");
       } else if (!singular) {
+        // A candidate is confirmed on its own Jacobian and objective gradient: ones taken at an
+        // earlier point say nothing of this one. The QP step is solved again once they are in.
+        if (!s_.jacobian_current && objective_measured()) {
+          s_.candidate_jacobian = true;
+          return jacobian_request();
+        }
         const Verdict verdict = confirm_convergence(c);
         if (verdict == Verdict::kEnd) return Next::kEndSequence;
         if (verdict == Verdict::kConverged) {
@@ -456,13 +504,14 @@ class Loop {
     // solved again at the same point.
     if (is_true(s_.approx_factorization) && !is_true(s_.approx_allowed)) return Next::kTop;
     lagrangian_gradient(b.lag_step);
-    if (s_.jacobian_due != 0) {
-      ++OPTSAV.jacobian_evals;
-      scale_x(a_, 3);
-      *a_.irev = -20;
-      return Next::kReturn;
-    }
-    return Next::kUpdate;
+    if (s_.jacobian_due != 0) return jacobian_request();
+    // An iteration without a new Jacobian still takes the objective gradient at its new
+    // point: the next QP step and this iteration's update pair need the gradient there, and a
+    // gradient from an earlier point would send the next step back along this one.
+    s_.jacobian_current = false;
+    scale_x(a_, 3);
+    *a_.irev = -22;
+    return Next::kReturn;
   }
 
   void lagrangian_gradient(i64 block) {
@@ -475,7 +524,22 @@ class Loop {
     scale_x(a_, 2);
     scale_jacobian(a_);
     lagrangian_gradient(blocks(s_).lag_jacobian);
+    if (s_.candidate_jacobian) {
+      // Asked for at a convergence candidate: the iteration's QP step again, at the same point.
+      s_.candidate_jacobian = false;
+      jacobian_taken_here();
+      return Next::kTop;
+    }
     s_.jacobian_due = 0;
+    jacobian_taken_here();
+    return Next::kUpdate;
+  }
+
+  // The objective gradient at the new point of an iteration without a new Jacobian: the
+  // update pair's second Lagrangian gradient takes it with the Jacobian the loop holds.
+  Next after_gradient() {
+    scale_x(a_, 2);
+    lagrangian_gradient(blocks(s_).lag_jacobian);
     return Next::kUpdate;
   }
 

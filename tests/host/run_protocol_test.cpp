@@ -260,7 +260,7 @@ TEST_F(RunEntryTest, RequestSequencesOfEachLoopState) {
   };
   const Case cases[] = {
       {-15, 1, {{1, 1}}, 2},          {-10, 0, {{1, 1}, {9, 2}}, 2}, {-20, 0, {{9, 1}, {12, 2}}, 4},
-      {-25, 0, {{1, 1}, {11, 2}}, 5}, {-30, 0, {{13, 1}}, 6},
+      {-25, 0, {{1, 1}, {11, 2}}, 5}, {-30, 0, {{13, 1}}, 6},        {-22, 0, {{12, 1}}, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);

@@ -2,6 +2,7 @@
 // the advanced stop, bad values from the host, and two solves in one process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/vuk_host.h"
@@ -322,18 +324,110 @@ TEST_F(LoopEndings, ASecondSolveReportsNothingOfTheFirst) {
   }
 }
 
-TEST_F(LoopEndings, OptionsChangedDuringASolveStayForTheNextOne) {
+// A close writes an objective tolerance of 1 and a QP iteration factor of 0 into the option
+// records, where they stay after the closed solve. The next solve of the process starts from
+// the values before the close, unless something set them since.
+TEST_F(LoopEndings, ACloseActsOnTheRunItClosesAlone) {
+  VUKPM7.qp_iteration_factor = 4.0;
   HostRun run = make_run(bowl_problem(), bowl_);
   hostutil::script_ctrlc({2});
   EXPECT_EQ(run.solve(), 0);
-  // The host's tables of the next run leave the objective tolerance alone.
+  EXPECT_EQ(OPTPM5.objective_tol, 1.0);
+  EXPECT_EQ(VUKPM7.qp_iteration_factor, 0.0);
+  // The host's tables of the next run leave both values alone.
   HostRun next = make_run(bowl_problem(), bowl_);
   EXPECT_EQ(next.solve(), 0);
-  EXPECT_EQ(OPTPM5.objective_tol, 1.0);
+  EXPECT_EQ(OPTPM5.objective_tol, 1.0e-6);
+  EXPECT_EQ(VUKPM7.qp_iteration_factor, 4.0);
+  // A value the host passes after a close is the one the next run takes.
+  hostutil::script_ctrlc({2});
+  HostRun closed = make_run(bowl_problem(), bowl_);
+  EXPECT_EQ(closed.solve(), 0);
+  HostRun passed = make_run(bowl_problem(), bowl_);
+  passed.rparam[1] = 1.0e-8;  // the objective tolerance
+  EXPECT_EQ(passed.solve(), 0);
+  EXPECT_EQ(OPTPM5.objective_tol, 1.0e-8);
+  EXPECT_EQ(VUKPM7.qp_iteration_factor, 4.0);
 }
 
-// minimise x1 + x2 subject to x1^2 + x2^2 = 2: the optimum is (-1, -1). The objective
-// gradient is constant, so an iteration without a new Jacobian still sees the true one.
+// Two solves of an HS problem in one process, the first closed by each way a user closes a
+// run: the second reaches the optimum, in as many iterations as the problem's own first solve.
+struct CloseThenSolve {
+  std::string_view problem;
+  bool command;  // CLOSE in vuk.msg; Ctrl-C code 2 otherwise
+};
+
+class SolveAfterAClose : public LoopEndings,
+                         public ::testing::WithParamInterface<CloseThenSolve> {};
+
+TEST_P(SolveAfterAClose, ReachesTheOptimumOfAFirstSolve) {
+  const CloseThenSolve c = GetParam();
+  const test::HsCase& hs = test::hs_problem(c.problem);
+  Problem problem = hs.problem;
+  mark_decision_variables(problem, *hs.model);
+  HostRun alone = make_run(problem, *hs.model);
+  ASSERT_EQ(alone.solve(), 0) << host_text();
+  const i64 iterations = OPTPT1.iteration;
+  SetUp();
+  if (c.command) {
+    std::ofstream("vuk.msg") << "CLOSE\n";
+  } else {
+    hostutil::script_ctrlc({2});
+  }
+  HostRun closed = make_run(problem, *hs.model);
+  closed.solve();
+  EXPECT_EQ(OPTPM5.objective_tol, 1.0);
+  HostRun second = make_run(problem, *hs.model);
+  ASSERT_EQ(second.solve(), 0) << host_text();
+  EXPECT_EQ(OPTPT1.iteration, iterations);
+  EXPECT_NEAR(hs.model->objective(second.x), hs.f_opt, 1.0e-4 * std::max(1.0, std::fabs(hs.f_opt)));
+  for (std::size_t j = 0; j < second.x.size(); ++j) EXPECT_EQ(second.x[j], alone.x[j]) << j;
+}
+
+std::string close_then_solve_name(const ::testing::TestParamInfo<CloseThenSolve>& info) {
+  return std::string(info.param.problem) + (info.param.command ? "_CLOSE" : "_CtrlC");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SolveAfterAClose,
+                         ::testing::Values(CloseThenSolve{"HS012", true},
+                                           CloseThenSolve{"HS028", false},
+                                           CloseThenSolve{"HS035", true}),
+                         close_then_solve_name);
+
+// A warm start (start flag 1) keeps the scales of the run before in RW. Work arrays fresh from
+// the sizing hold none: the run starts cold, says so in its report, and solves; the host's X
+// never holds a value that is not a number. On the arrays of an earlier run the warm start
+// keeps its flag and solves without the note.
+TEST_F(LoopEndings, AWarmStartOnArraysThatNeverHeldARunStartsCold) {
+  const test::HsCase& hs = test::hs_problem("HS071");
+  Problem problem = hs.problem;
+  for (std::size_t j = 0; j < problem.variables.size(); ++j)
+    problem.variables[j].value = hs.x_opt[j];
+  mark_decision_variables(problem, *hs.model);
+  const auto report = [&] {
+    VUK_CLOSERPT();
+    std::ifstream in(dir_.path() / "hs071.qtslv");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string note = "A warm start (start flag   1) found no usable variable";
+  HostRun run = make_run(problem, *hs.model);
+  run.start_flag = 1;
+  ASSERT_EQ(run.solve(), 0) << host_text();
+  for (double v : run.x) EXPECT_TRUE(std::isfinite(v));
+  EXPECT_NEAR(hs.model->objective(run.x), hs.f_opt, 1.0e-4 * hs.f_opt);
+  EXPECT_EQ(run.start_flag, 0);
+  EXPECT_NE(report().find(note), std::string::npos);
+  // The same arrays again, warm.
+  SetUp();
+  run.start_flag = 1;
+  ASSERT_EQ(run.solve(), 0) << host_text();
+  EXPECT_EQ(run.start_flag, 1);
+  EXPECT_NEAR(hs.model->objective(run.x), hs.f_opt, 1.0e-4 * hs.f_opt);
+  EXPECT_EQ(report().find(note), std::string::npos);
+}
+
+// minimise x1 + x2 + x1^2 / 2 subject to x1^2 + x2^2 = 2. The objective gradient (1 + x1, 1)
+// changes from point to point, the Jacobian (2 x1, 2 x2) too.
 class Circle : public PlantModel {
  public:
   void residuals(std::span<const double> x, std::span<double> r) const override {
@@ -343,14 +437,23 @@ class Circle : public PlantModel {
     a[0] = 2.0 * x[0];
     a[1] = 2.0 * x[1];
   }
-  double objective(std::span<const double> x) const override { return x[0] + x[1]; }
-  void gradient(std::span<const double>, std::span<double> g) const override { g[0] = g[1] = 1.0; }
+  double objective(std::span<const double> x) const override {
+    return x[0] + x[1] + 0.5 * x[0] * x[0];
+  }
+  void gradient(std::span<const double> x, std::span<double> g) const override {
+    g[0] = 1.0 + x[0];
+    g[1] = 1.0;
+  }
   void hessian_diagonal(std::span<const double>, std::span<double> h) const override {
-    h[0] = h[1] = 0.0;
+    h[0] = 1.0;
+    h[1] = 0.0;
   }
 };
 
-TEST_F(LoopEndings, WithAJacobianEveryThirdIterationThePairsComeFromGradients) {
+// With a Jacobian every third iteration, each iteration without one still asks for the
+// objective gradient at its new point, and its update pair takes the Lagrangian gradient there
+// with the Jacobian the loop holds.
+TEST_F(LoopEndings, WithAJacobianEveryThirdIterationThePairsTakeTheNewGradient) {
   Problem p;
   p.name = "CIRCLE";
   p.solution_case = example::kOptimize;
@@ -365,26 +468,34 @@ TEST_F(LoopEndings, WithAJacobianEveryThirdIterationThePairsComeFromGradients) {
   HostRun run = make_run(p, circle);
   run.iparam[0] = 4;  // iteration 4 has no Jacobian of its own
   run.rparam[0] = run.rparam[1] = 1.0e-14;
-  // The point and multipliers of the last Jacobian evaluation, caught when its gradient is
-  // answered (the multipliers are those of the QP step of that iteration).
-  std::vector<double> x_jac, lambda_jac;
+  // The point of the last Jacobian evaluation, and the point and multipliers of the last
+  // gradient (those of the QP step of that iteration).
+  std::vector<double> x_jac, x_grad, lambda;
+  i64 gradients = 0;
   const i64 status = drive(run, [&](HostRun& r) {
+    if (r.request == example::kRequestJacobian) x_jac = r.x;
     if (r.request != example::kRequestGradient) return;
-    x_jac = r.x;
-    lambda_jac.assign(r.rw.begin() + (VUKPTR.multipliers - 1),
-                      r.rw.begin() + (VUKPTR.multipliers - 1) + 3);
+    ++gradients;
+    x_grad = r.x;
+    lambda.assign(r.rw.begin() + (VUKPTR.multipliers - 1),
+                  r.rw.begin() + (VUKPTR.multipliers - 1) + 3);
   });
   EXPECT_EQ(status, -4);
-  // Jacobian requests follow the steps of iterations 2, 5, 8, ...
+  // Jacobian requests follow the steps of iterations 2, 5, 8, ...; a gradient follows every
+  // step (iterations 0 to 4).
   EXPECT_EQ(OPTSAV.jacobian_evals, 2);
+  EXPECT_EQ(gradients, 5);
   ASSERT_EQ(x_jac.size(), 2u);
-  // The Lagrangian gradient after that Jacobian, in scaled variables, is still in W block 4:
-  // s(j) (1 - lambda 2 x(j)), whatever the QP steps of the later iterations wrote.
+  ASSERT_NE(x_grad, x_jac);
+  // W block 4, in scaled variables: s(j) (g(j) at the last point - lambda 2 x(j) at the last
+  // Jacobian's point).
   const double* w = run.rw.data() + (VUKPTR.sqp_real_work - 1);
   const i64 n1 = run.n + 1;
+  const double g[2] = {1.0 + x_grad[0], 1.0};
   for (i64 j = 0; j < 2; ++j) {
     const double s = w[j];
-    EXPECT_NEAR(w[3 * n1 + j], s * (1.0 - lambda_jac[0] * 2.0 * x_jac[j]), 1e-12) << j;
+    const auto at = static_cast<std::size_t>(j);
+    EXPECT_NEAR(w[3 * n1 + j], s * (g[at] - lambda[0] * 2.0 * x_jac[at]), 1e-12) << j;
   }
 }
 

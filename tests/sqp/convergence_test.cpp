@@ -110,9 +110,10 @@ TEST(ConvergenceFunctions, ANaNInAnyRowFailsEveryTolerance) {
 }
 
 // The confirmation of a convergence candidate at two variables and one equation whose gradient
-// is the first unit vector, with one lower-bound row on variable 2 after it. With the objective
-// gradient (e, t) and the multiplier e the Lagrangian's gradient is (0, t): the multiplier
-// explains e of the objective gradient and leaves t, a share t / max(e, t, 1).
+// is the first unit vector, with one lower-bound row on variable 2 (bound 0) after it. With the
+// objective gradient (e, t), the equation's multiplier e and the bound row's multiplier mu, the
+// Lagrangian's gradient is (0, t - mu) where the bound row's multiplier counts, (0, t) where it
+// does not: a share |t - mu| / max(e, |t|, 1) or |t| / max(e, |t|, 1).
 struct ConfirmationCase {
   const char* name;
   double e, t;             // the objective gradient and the equation's multiplier e
@@ -120,6 +121,9 @@ struct ConfirmationCase {
   bool has_objective;
   vuk::sqp::Measure failed;  // the measure that rejects the point, or kNone
   vuk::i64 row;              // for the residual: the row it names
+  double mu = 0.0;           // the bound row's multiplier
+  bool qp_finished = true;
+  double share = 0.0;  // for the Lagrangian gradient: the share it reports
 };
 
 TEST(ConvergenceConfirmation, ResidualsAgainstTheRootOfTheToleranceThenTheLagrangianShare) {
@@ -137,15 +141,29 @@ TEST(ConvergenceConfirmation, ResidualsAgainstTheRootOfTheToleranceThenTheLagran
       {"the equation further off", 0.05, 0.0, 3.0e-3, -2.0e-3, true, Measure::kResidual, 1},
       {"a NaN bound row", 0.05, 0.0, 3.0e-3, kNaN, true, Measure::kResidual, 2},
       {"a share just below a tenth", 0.05, 0.099, 0.0, 0.0, true, Measure::kNone, 0},
-      {"a share just above a tenth", 0.05, 0.101, 0.0, 0.0, true, Measure::kLagrangianGradient, 0},
+      {"a share just above a tenth", 0.05, 0.101, 0.0, 0.0, true, Measure::kLagrangianGradient, 0,
+       0.0, true, 0.101},
       {"a share above a tenth of a large gradient", 3.0, 40.0, 0.0, 0.0, true,
-       Measure::kLagrangianGradient, 0},
+       Measure::kLagrangianGradient, 0, 0.0, true, 1.0},
       {"the multipliers explain less than is left", 7.0, 8.0, 0.0, 0.0, true,
-       Measure::kLagrangianGradient, 0},
-      // Multipliers that explain more than they leave: an optimum without multipliers.
-      {"the multipliers explain more than is left", 0.6, 0.5, 0.0, 0.0, true, Measure::kNone, 0},
+       Measure::kLagrangianGradient, 0, 0.0, true, 1.0},
+      // However much the multipliers explain, what they leave counts.
+      {"the multipliers explain more than is left", 0.6, 0.5, 0.0, 0.0, true,
+       Measure::kLagrangianGradient, 0, 0.0, true, 0.5},
       {"without an objective only the residuals count", 0.05, 40.0, 0.0, 0.0, false,
        Measure::kNone, 0},
+      // The bound row's multiplier counts where its bound holds the variable, with the sign of
+      // a minimum (the objective rises off the bound), within the root of the tolerance.
+      {"an active bound's multiplier", 0.05, 40.0, 0.0, 0.0, true, Measure::kNone, 0, 40.0},
+      {"a bound just active", 0.05, 40.0, 0.0, 0.99e-3, true, Measure::kNone, 0, 40.0},
+      {"a multiplier of the wrong sign", 0.05, -40.0, 0.0, 0.0, true,
+       Measure::kLagrangianGradient, 0, -40.0, true, 1.0},
+      {"a multiplier on a bound the point is off", 0.05, 40.0, 0.0, 1.01e-3, true,
+       Measure::kLagrangianGradient, 0, 40.0, true, 1.0},
+      {"multipliers of a QP cut short", 0.05, 0.0, 0.0, 0.0, true, Measure::kUnfinishedQp, 0, 0.0,
+       false},
+      {"a QP cut short still misses its residuals", 0.05, 0.0, 2.0e-3, 0.0, true,
+       Measure::kResidual, 1, 0.0, false},
   };
   // clang-format on
   for (const ConfirmationCase& c : cases) {
@@ -153,11 +171,26 @@ TEST(ConvergenceConfirmation, ResidualsAgainstTheRootOfTheToleranceThenTheLagran
     const i64 n = 2, m = 1, ncon = 2, nbl = 1, ibl = 2, ibu = 0;
     const i64 jcol[] = {1}, iptr[] = {1, 2};
     const double a[] = {1.0};
-    const Vec g = {c.e, c.t}, r = {c.residual, c.bound}, lambda = {c.e, 0.0};
-    Vec work(2);
-    const vuk::sqp::CandidatePoint point{n,    m,    ncon,     &nbl,           &ibl,
-                                         &ibu, 1.0,  g.data(), r.data(),       lambda.data(),
-                                         a,    jcol, iptr,     c.has_objective};
+    const Vec g = {c.e, c.t}, r = {c.residual, c.bound}, lambda = {c.e, c.mu};
+    Vec work(4);
+    const double bl[] = {0.0}, bu[] = {0.0};
+    const vuk::sqp::CandidatePoint point{n,
+                                         m,
+                                         ncon,
+                                         &nbl,
+                                         &ibl,
+                                         &ibu,
+                                         bl,
+                                         bu,
+                                         1.0,
+                                         g.data(),
+                                         r.data(),
+                                         lambda.data(),
+                                         a,
+                                         jcol,
+                                         iptr,
+                                         c.has_objective,
+                                         c.qp_finished};
     const vuk::sqp::Confirmation check = vuk::sqp::confirm_candidate(point, 1.0e-6, work);
     EXPECT_EQ(check.failed, c.failed);
     if (c.failed == Measure::kResidual) {
@@ -165,7 +198,7 @@ TEST(ConvergenceConfirmation, ResidualsAgainstTheRootOfTheToleranceThenTheLagran
       EXPECT_EQ(check.row, c.row);
     } else if (c.failed == Measure::kLagrangianGradient) {
       EXPECT_DOUBLE_EQ(check.tolerance, 0.1);
-      EXPECT_DOUBLE_EQ(check.value, c.t / std::max({c.e, c.t, 1.0}));
+      EXPECT_DOUBLE_EQ(check.value, c.share);
     }
   }
 }
