@@ -94,8 +94,10 @@ bool lay_out_work(const LoopArgs& a, LoopState& s) {
     return false;
   }
   s.upper_step.assign(static_cast<std::size_t>(*a.nbu + 1), 0.0);
+  for (auto* v : {&s.secant_step, &s.secant_tolerance}) v->assign(static_cast<std::size_t>(n), 0.0);
   const auto nz = static_cast<std::size_t>(std::max<i64>(a.iptr[a.m] - 1, 0));
   s.qp_values.assign(nz + static_cast<std::size_t>(a.m), 0.0);
+  s.corrected.assign(nz, 0.0);
   s.qp_columns.assign(nz + static_cast<std::size_t>(a.m), 0);
   s.qp_pointers.assign(static_cast<std::size_t>(a.m + 1), 1);
   const auto slots = static_cast<std::size_t>(n1);

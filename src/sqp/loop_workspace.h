@@ -48,11 +48,17 @@ struct LoopState {
   bool host = false;
   i64 n1 = 0, ncon = 0, memory = 0;
   i64 next_jacobian = 1, jacobian_due = 0, frequency = 1;
-  // Whether the Jacobian the loop holds was evaluated at its current X.
+  // Whether the Jacobian the loop holds was evaluated at its current X (rather than corrected
+  // along the steps since).
   bool jacobian_current = false;
   // A Jacobian was asked for at a convergence candidate: once it is in, the QP step of the
   // iteration is solved again at the same point.
   bool candidate_jacobian = false;
+  // The Jacobian values corrected along the steps since the last Jacobian, whether they are
+  // in use, the step of the correction and its tolerances (not used).
+  std::vector<double> corrected;
+  bool corrected_in_use = false;
+  std::vector<double> secant_step, secant_tolerance;
   bool singular_seen = false;
   // Whether the run is being closed: the command CLOSE, Ctrl-C or the advanced stop test asked
   // for it in this solve.

@@ -23,8 +23,10 @@
 #include "runtime/message_router.h"
 #include "runtime/vuk_runtime.h"
 #include "sqp/convergence.h"
+#include "sqp/line_search.h"
 #include "sqp/loop_report.h"
 #include "sqp/loop_workspace.h"
+#include "sqp/penalty_steps.h"
 #include "sqp/steering.h"
 
 namespace vuk::sqp {
@@ -152,6 +154,7 @@ class Loop {
     OPTUSR.iteration = 0;
     s_.jacobian_due = 0;
     s_.jacobian_current = false;
+    s_.corrected_in_use = false;
     s_.candidate_jacobian = false;
     // A frequency below 1 (the option file accepts 0) means a Jacobian at every iteration.
     s_.frequency = std::max<i64>(a_.jacobian_frequency, 1);
@@ -202,8 +205,8 @@ class Loop {
     scale_x(a_, 2);
     if (a_.start_flag == 0) {
       scale_jacobian(a_);
-      lagrangian_gradient(blocks(s_).lag_jacobian);
       jacobian_taken_here();
+      lagrangian_gradient(blocks(s_).lag_jacobian);
     }
     if (info() != -3) info() = -2;
     s_.approx_allowed = kTrue;
@@ -276,7 +279,7 @@ class Loop {
                                a_.g,
                                a_.r,
                                a_.lambda,
-                               a_.a,
+                               jacobian(),
                                a_.jcol,
                                a_.iptr,
                                objective_measured(),
@@ -332,7 +335,15 @@ class Loop {
   }
 
   // The Jacobian and objective gradient the loop holds are now those of X.
-  void jacobian_taken_here() { s_.jacobian_current = true; }
+  void jacobian_taken_here() {
+    s_.jacobian_current = true;
+    s_.corrected_in_use = false;
+  }
+
+  // The Jacobian the iteration works with: the host's last one, or that one corrected along
+  // the steps since. The host's array keeps its own values, which a host may build its next
+  // Jacobian from.
+  const double* jacobian() const { return s_.corrected_in_use ? s_.corrected.data() : a_.a; }
 
   // Where a constraint row lies: "in equation i", or the lower or upper bound of a variable.
   std::string residual_row(i64 row) const {
@@ -444,7 +455,7 @@ class Loop {
            wat(a_, OPTPT1.coefficients_b), wat(a_, OPTPT1.vectors_u), wat(a_, OPTPT1.vectors_v),
            wat(a_, b.direction), wat(a_, b.bd));
     s_.dbd = DOTPRD(&a_.n, wat(a_, b.bd), wat(a_, b.direction));
-    JACDLX(&a_.n, &a_.m, a_.nbl, a_.nbu, a_.ibl, a_.ibu, a_.jcol, a_.iptr, a_.a,
+    JACDLX(&a_.n, &a_.m, a_.nbl, a_.nbu, a_.ibl, a_.ibu, a_.jcol, a_.iptr, jacobian(),
            wat(a_, b.direction), wat(a_, b.con_change));
     return Next::kStep;
   }
@@ -457,7 +468,7 @@ class Loop {
     const i64 m = a_.m, n1 = s_.n1;
     const i64 nz = a_.iptr[m] - 1;
     std::copy_n(a_.iptr, m + 1, s_.qp_pointers.begin());
-    std::copy_n(a_.a, nz, s_.qp_values.begin());
+    std::copy_n(jacobian(), nz, s_.qp_values.begin());
     std::copy_n(a_.jcol, nz, s_.qp_columns.begin());
     std::copy_n(a_.g, a_.n, s_.qp_gradient.begin());
     i64 start_count = 0;
@@ -504,43 +515,75 @@ class Loop {
     // solved again at the same point.
     if (is_true(s_.approx_factorization) && !is_true(s_.approx_allowed)) return Next::kTop;
     lagrangian_gradient(b.lag_step);
+    // A step taken on a corrected Jacobian that raised the merit (the watchdog or the test
+    // near convergence lets such a step through) says the Jacobian no longer describes the
+    // equations here: the next Jacobian is taken now.
+    if (!s_.jacobian_current && merit_rose()) s_.jacobian_due = 1;
     if (s_.jacobian_due != 0) return jacobian_request();
-    // An iteration without a new Jacobian still takes the objective gradient at its new
-    // point: the next QP step and this iteration's update pair need the gradient there, and a
-    // gradient from an earlier point would send the next step back along this one.
+    // An iteration without a new Jacobian corrects the one it works with along the step, and
+    // takes the objective gradient at its new point: the next QP step works with the point it
+    // is at, where a Jacobian and gradient of an earlier point would send it back along this
+    // step.
+    secant_update(b);
     s_.jacobian_current = false;
     scale_x(a_, 3);
     *a_.irev = -22;
     return Next::kReturn;
   }
 
+  bool merit_rose() const {
+    if (VUKLS.algorithm == 0) return s_.merit > penalty_step_state().start_phi;
+    return s_.merit > line_search_state().phi0;
+  }
+
   void lagrangian_gradient(i64 block) {
     const i64 m_lower = a_.m + *a_.nbl;
-    GRADLG(&a_.n, &a_.m, &m_lower, &s_.ncon, a_.ibl, a_.ibu, a_.g, a_.iptr, a_.jcol, a_.a,
+    GRADLG(&a_.n, &a_.m, &m_lower, &s_.ncon, a_.ibl, a_.ibu, a_.g, a_.iptr, a_.jcol, jacobian(),
            a_.lambda, wat(a_, block));
+  }
+
+  // The rank-one secant update of each equation row of the Jacobian the loop works with (scaled)
+  // along the step from the step routine's start point: the row then maps the step onto the
+  // change of its residual, within its pattern. Rows whose secant error is rounding noise, or
+  // whose columns hardly moved, are left as they are.
+  void secant_update(const Blocks& b) {
+    const double* x0 = wat(a_, b.start_point);
+    for (i64 j = 0; j < a_.n; ++j) s_.secant_step[static_cast<std::size_t>(j)] = a_.x[j] - x0[j];
+    const i64 first = 1, unit = 1, form = 1, unscaled = kTrue,
+              switches[4] = {kFalse, kFalse, kFalse, kFalse};
+    const double step_length = 1.0, relative = 0.0;
+    i64 status = 0;
+    if (!s_.corrected_in_use) {
+      std::copy(a_.a, a_.a + (a_.iptr[a_.m] - 1), s_.corrected.begin());
+      s_.corrected_in_use = true;
+    }
+    VUK_JUD("", &unit, &iteration(), s_.corrected.data(), wat(a_, b.con_start), a_.r, &first, &a_.m,
+            s_.secant_step.data(), wat(a_, 1), a_.x, s_.secant_tolerance.data(), &relative,
+            &step_length, &first, &a_.n, a_.jcol, a_.iptr, switches, &first, &form, &unscaled,
+            &status, 0);
   }
 
   Next after_jacobian() {
     scale_x(a_, 2);
     scale_jacobian(a_);
+    jacobian_taken_here();
     lagrangian_gradient(blocks(s_).lag_jacobian);
     if (s_.candidate_jacobian) {
       // Asked for at a convergence candidate: the iteration's QP step again, at the same point.
       s_.candidate_jacobian = false;
-      jacobian_taken_here();
       return Next::kTop;
     }
     s_.jacobian_due = 0;
-    jacobian_taken_here();
     return Next::kUpdate;
   }
 
-  // The objective gradient at the new point of an iteration without a new Jacobian: the
-  // update pair's second Lagrangian gradient takes it with the Jacobian the loop holds.
+  // The objective gradient at the new point of an iteration without a new Jacobian. Such an
+  // iteration stores no update pair: the corrected Jacobian knows the equations' change along
+  // the step but not their curvature, and a pair built on it spoils the approximation. The
+  // next Jacobian's pair, over its own step, carries both.
   Next after_gradient() {
     scale_x(a_, 2);
-    lagrangian_gradient(blocks(s_).lag_jacobian);
-    return Next::kUpdate;
+    return Next::kEndOfIteration;
   }
 
   Next update() {

@@ -15,6 +15,7 @@
 #include "host_driver.h"
 #include "solve/hs_problems.h"
 #include "solve/solve_fixture.h"
+#include "sqp/vuk_sqp.h"
 
 namespace vuk::testing {
 namespace {
@@ -25,6 +26,7 @@ struct Outcome {
   example::i64 status = 0;
   std::vector<double> x;
   std::vector<double> x_jacobian, x_gradient;  // where the last Jacobian and gradient were taken
+  example::i64 jacobians = 0, iterations = 0;  // requests for a Jacobian, SQP iterations
 };
 
 double worst_residual(const example::Problem& p, const example::PlantModel& model,
@@ -74,13 +76,17 @@ class JacobianFrequency : public SolveTest {
     run.call();
     Outcome out;
     for (int calls = 1; run.status == example::kPending && calls < 100000; ++calls) {
-      if (run.request == example::kRequestJacobian) out.x_jacobian = run.x;
+      if (run.request == example::kRequestJacobian) {
+        out.x_jacobian = run.x;
+        ++out.jacobians;
+      }
       if (run.request == example::kRequestGradient) out.x_gradient = run.x;
       run.answer();
       run.call();
     }
     out.status = run.status;
     out.x = run.x;
+    out.iterations = OPTPT1.iteration;
     VUK_CLOSERPT();
     VUK_SETDEF();
     return out;
@@ -96,15 +102,18 @@ TEST_F(JacobianFrequency, LinearEquationsReachTheOptimumOfEveryIteration) {
     ++linear;
     const Outcome every = solve(hs, 1);
     ASSERT_EQ(every.status, 0) << hs.name;
+    const double f_every = hs.model->objective(every.x);
     for (const int k : {2, 3, 10}) {
       const Outcome o = solve(hs, k);
       ASSERT_EQ(o.status, 0) << hs.name << ", k = " << k;
+      // The objective tolerance's accuracy, which leaves flat optima (HS049's x5 enters as
+      // (x5 - 1)^6) free to lie anywhere near their point.
       const double f = hs.model->objective(o.x);
+      EXPECT_NEAR(f, f_every, 1.0e-5 * std::max(1.0, std::fabs(f_every)))
+          << hs.name << ", k = " << k;
       EXPECT_NEAR(f, hs.f_opt, 1.0e-5 * std::max(1.0, std::fabs(hs.f_opt)))
           << hs.name << ", k = " << k;
-      for (std::size_t j = 0; j < hs.published_variables; ++j)
-        EXPECT_NEAR(o.x[j], every.x[j], 1.0e-3 * std::max(1.0, std::fabs(every.x[j])))
-            << hs.name << ", k = " << k << ", variable " << j + 1;
+      EXPECT_LE(worst_residual(problem_, *hs.model, o.x), 1.0e-10) << hs.name << ", k = " << k;
     }
   }
   // HS009, HS021, HS028, HS035 to HS037, HS048 to HS053 at least.
@@ -125,6 +134,17 @@ TEST_F(JacobianFrequency, SuccessOnlyOnValuesOfTheReturnedPoint) {
       EXPECT_TRUE(same_point(o.x_gradient, o.x)) << hs.name << ", k = " << k;
     }
   }
+}
+
+// A step on a corrected Jacobian that raised the merit (the watchdog lets such steps through)
+// takes the next Jacobian at once rather than at its turn. HS043 at k = 10 reaches its optimum
+// only so; by the schedule alone it ends at the iteration limit far from it.
+TEST_F(JacobianFrequency, AStepThatRaisesTheMeritTakesTheNextJacobianAtOnce) {
+  const test::HsCase& hs = test::hs_problem("HS043");
+  const Outcome o = solve(hs, 10);
+  ASSERT_EQ(o.status, 0);
+  EXPECT_NEAR(hs.model->objective(o.x), hs.f_opt, 1.0e-4 * std::fabs(hs.f_opt));
+  EXPECT_GT(o.jacobians, 1 + o.iterations / 10);
 }
 
 }  // namespace

@@ -451,9 +451,10 @@ class Circle : public PlantModel {
 };
 
 // With a Jacobian every third iteration, each iteration without one still asks for the
-// objective gradient at its new point, and its update pair takes the Lagrangian gradient there
-// with the Jacobian the loop holds.
-TEST_F(LoopEndings, WithAJacobianEveryThirdIterationThePairsTakeTheNewGradient) {
+// objective gradient at its new point and corrects the Jacobian it works with along its step,
+// in its own copy: the host's array keeps the host's last Jacobian. Such an iteration stores no
+// update pair, so W block 4 holds the Lagrangian gradient after the last Jacobian.
+TEST_F(LoopEndings, WithAJacobianEveryThirdIterationTheGradientFollowsEveryStep) {
   Problem p;
   p.name = "CIRCLE";
   p.solution_case = example::kOptimize;
@@ -466,19 +467,24 @@ TEST_F(LoopEndings, WithAJacobianEveryThirdIterationThePairsTakeTheNewGradient) 
   const Circle circle;
   OPTPM2.jacobian_frequency = 3;
   HostRun run = make_run(p, circle);
-  run.iparam[0] = 4;  // iteration 4 has no Jacobian of its own
+  run.iparam[0] = 4;  // iterations 3 and 4 have no Jacobian of their own
   run.rparam[0] = run.rparam[1] = 1.0e-14;
-  // The point of the last Jacobian evaluation, and the point and multipliers of the last
-  // gradient (those of the QP step of that iteration).
-  std::vector<double> x_jac, x_grad, lambda;
+  // The point of the last Jacobian evaluation and the multipliers there (those of the QP step
+  // of that iteration), caught when its gradient is answered.
+  std::vector<double> x_jac, lambda;
   i64 gradients = 0;
+  bool after_jacobian = false;
   const i64 status = drive(run, [&](HostRun& r) {
-    if (r.request == example::kRequestJacobian) x_jac = r.x;
+    if (r.request == example::kRequestJacobian) {
+      x_jac = r.x;
+      after_jacobian = true;
+    }
     if (r.request != example::kRequestGradient) return;
     ++gradients;
-    x_grad = r.x;
-    lambda.assign(r.rw.begin() + (VUKPTR.multipliers - 1),
-                  r.rw.begin() + (VUKPTR.multipliers - 1) + 3);
+    if (after_jacobian)
+      lambda.assign(r.rw.begin() + (VUKPTR.multipliers - 1),
+                    r.rw.begin() + (VUKPTR.multipliers - 1) + 3);
+    after_jacobian = false;
   });
   EXPECT_EQ(status, -4);
   // Jacobian requests follow the steps of iterations 2, 5, 8, ...; a gradient follows every
@@ -486,15 +492,16 @@ TEST_F(LoopEndings, WithAJacobianEveryThirdIterationThePairsTakeTheNewGradient) 
   EXPECT_EQ(OPTSAV.jacobian_evals, 2);
   EXPECT_EQ(gradients, 5);
   ASSERT_EQ(x_jac.size(), 2u);
-  ASSERT_NE(x_grad, x_jac);
-  // W block 4, in scaled variables: s(j) (g(j) at the last point - lambda 2 x(j) at the last
-  // Jacobian's point).
+  ASSERT_NE(run.x, x_jac);
   const double* w = run.rw.data() + (VUKPTR.sqp_real_work - 1);
   const i64 n1 = run.n + 1;
-  const double g[2] = {1.0 + x_grad[0], 1.0};
+  const double g[2] = {1.0 + x_jac[0], 1.0};
   for (i64 j = 0; j < 2; ++j) {
     const double s = w[j];
     const auto at = static_cast<std::size_t>(j);
+    // The host's Jacobian, scaled in place, as the host gave it at that point.
+    EXPECT_NEAR(run.jacobian[at], s * 2.0 * x_jac[at], 1e-12) << j;
+    // W block 4, in scaled variables: s(j) (g(j) - lambda 2 x(j)) at that point.
     EXPECT_NEAR(w[3 * n1 + j], s * (g[at] - lambda[0] * 2.0 * x_jac[at]), 1e-12) << j;
   }
 }
