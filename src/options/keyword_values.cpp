@@ -246,7 +246,7 @@ constexpr ValueWord kAdvancedConvergence[] = {{"ANY", 3},       {"ITERATIONS", 3
                                               {"OFF", 2}};
 constexpr ValueWord kQpDiagnostics[] = {{"YES", 1},   {"ON", 2}, {"FULL", 2},
                                         {"BRIEF", 2}, {"NO", 1}, {"OFF", 2}};
-constexpr ValueWord kLuData[] = {{"USE", 1}, {"SAVE", 1}, {"NONE", 1}};
+constexpr ValueWord kLuData[] = {{"USE", 1}, {"UPDATE", 1}, {"SAVE", 1}, {"NONE", 1}};
 constexpr ValueWord kLuSpeed[] = {{"FAST", 4}, {"YES", 1}, {"NORMAL", 1}};
 constexpr ValueWord kLuStrategy[] = {{"ALWAYS", 1}, {"NONE", 1}, {"DEFAULT", 1}};
 constexpr ValueWord kDump[] = {{"YES", 1}, {"ASCII", 4}, {"BINARY", 3}, {"NO", 1}, {"OFF", 2}};

@@ -96,6 +96,7 @@ struct Option {
   std::array<Keyword, 3> keywords{};  // its spellings in the option file; unused ones empty
   i64* integer_word = nullptr;        // the record word (at most one of the two)
   double* real_word = nullptr;
+  std::string_view word_name;     // the word's name in the code, RECORD.member
   i64* maximum_word = nullptr;    // a running maximum of the word over the cases, if any
   int slot = 0;                   // per-case slot of VUKCAS, real or integer as the word; 0 none
   std::optional<double> initial;  // built-in default; none: the word keeps what it holds

@@ -168,7 +168,7 @@ void check_words(const KeywordLine& kl, const ReaderContext& ctx, std::span<cons
                  WordMap map) {
   const std::string_view value = trimmed(std::string_view(kl.value_word));
   for (const ValueWord& w : words)
-    if (value.size() >= w.letters && value.size() <= w.word.size() && w.word.starts_with(value))
+    if (value.size() >= w.letters && (w.word.starts_with(value) || value.starts_with(w.word)))
       return;
   const i64 code = map(kl.value_word);
   std::string names, taken;

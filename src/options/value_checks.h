@@ -13,8 +13,8 @@
 
 namespace vuk::options {
 
-// A word an option's value may be: WORD itself or an abbreviation of it of at least LETTERS
-// letters.
+// A word an option's value may be: WORD itself, an abbreviation of it of at least LETTERS
+// letters, or WORD with more letters after it ("SAVED" for "SAVE").
 struct ValueWord {
   std::string_view word;
   flen letters = 1;

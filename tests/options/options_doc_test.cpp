@@ -1,9 +1,10 @@
 // docs/options.md against the option table: its keyword table names every keyword the option
 // file reader accepts, each once and nothing else, with the option's per-case slot, its host
-// parameter-table entry and its default; and every option line the user docs quote is one the
-// reader accepts.
+// parameter-table entry, its default and where the code reads it; and every option line the
+// user docs quote is one the reader accepts.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "include/fstring.h"
 #include "options/keyword_line_fixture.h"
+#include "options/keyword_values.h"
 #include "options/option_table.h"
 #include "runtime/strings.h"
 
@@ -79,7 +81,7 @@ bool matches(const Keyword& k, const options::KeywordLine& kl) {
 }
 
 struct DocRow {
-  std::string name, value, default_value, by_case, host_entry;
+  std::string name, value, default_value, by_case, host_entry, acts_in;
 };
 
 // The rows of the table after the line "<!-- option keywords -->".
@@ -101,10 +103,10 @@ std::vector<DocRow> keyword_table() {
     }
     if (++line_no <= 2) continue;  // the heading and its rule
     const std::vector<std::string> c = cells(line);
-    EXPECT_EQ(c.size(), 6u) << line;
-    if (c.size() < 6) continue;
+    EXPECT_EQ(c.size(), 7u) << line;
+    if (c.size() < 7) continue;
     EXPECT_TRUE(c[0].size() > 2 && c[0].front() == '`' && c[0].back() == '`') << line;
-    rows.push_back({c[0].substr(1, c[0].size() - 2), c[1], c[2], c[3], c[4]});
+    rows.push_back({c[0].substr(1, c[0].size() - 2), c[1], c[2], c[3], c[4], c[5]});
   }
   return rows;
 }
@@ -124,6 +126,125 @@ std::pair<const Keyword*, const Option*> selected(const std::string& name) {
   EXPECT_EQ(count, 1) << name;
   EXPECT_EQ(options::keyword_option(kl), found.second) << name;
   return found;
+}
+
+// Where the code reads an option word: "host run" when the library reads it on a host's solve
+// (a plant solver runs the same library), "plant solver" when only the plant solver's own code
+// does (the ZEZ reader, the build tools and the solver template), "neither" when no code
+// outside the option reader reads it. A word that a lookup key serves is read where its key is
+// asked for.
+class WordReaders {
+ public:
+  WordReaders() {
+    for (const char* top : {"src", "platform"})
+      for (const auto& e : fs::recursive_directory_iterator(kSourceDir / top)) add(e.path());
+    for (const auto& e :
+         fs::directory_iterator(kSourceDir / "tests" / "tools" / "data" / "templates"))
+      add(e.path());
+    lookup_ = slurp(kSourceDir / "src" / "lookup" / "option_lookup.cpp");
+  }
+
+  std::string acts_in(std::string_view word) const {
+    std::string where = place_of(std::string(word), false);
+    // The key that serves the word, when one does: its callers read it.
+    const std::size_t at = lookup_.find(std::string(word) + ";");
+    if (at != std::string::npos) {
+      const std::size_t open = lookup_.rfind("{\"", at);
+      const std::size_t close = lookup_.find('"', open + 2);
+      const std::string key = lookup_.substr(open + 2, close - open - 2);
+      where = better(where, place_of("\"" + key + "\"", true));
+      where = better(where, place_of("'" + key + "'", true));
+    }
+    return where;
+  }
+
+ private:
+  struct Source {
+    std::string text;
+    bool plant = false;
+  };
+
+  void add(const fs::path& file) {
+    const std::string rel = fs::relative(file, kSourceDir).generic_string();
+    const std::string ext = file.extension().string();
+    if (ext != ".cpp" && ext != ".h" && ext != ".tmp") return;
+    // The option reader and its records set and copy the words; the lookup is followed by its
+    // keys; the record accessors hand words to a host without acting on them.
+    if (rel.starts_with("src/options/") || rel == "src/lookup/option_lookup.cpp" ||
+        rel == "src/host/record_accessors.cpp")
+      return;
+    const bool plant = rel.starts_with("src/tools/") || rel.starts_with("src/datafiles/") ||
+                       rel.starts_with("tests/");
+    sources_.push_back({slurp(file), plant});
+  }
+
+  // The wider of two places.
+ public:
+  static std::string better(const std::string& a, const std::string& b) {
+    if (a == "host run" || b == "host run") return "host run";
+    if (a == "plant solver" || b == "plant solver") return "plant solver";
+    return "neither";
+  }
+
+ private:
+  // Where TEXT occurs other than as the target of an assignment.
+  std::string place_of(const std::string& text, bool any) const {
+    std::string where = "neither";
+    for (const Source& src : sources_) {
+      for (std::size_t at = src.text.find(text); at != std::string::npos;
+           at = src.text.find(text, at + 1)) {
+        const std::size_t after = at + text.size();
+        if (!any && after < src.text.size() &&
+            (std::isalnum(static_cast<unsigned char>(src.text[after])) || src.text[after] == '_'))
+          continue;
+        std::size_t k = after;
+        while (k < src.text.size() && src.text[k] == ' ') ++k;
+        const bool assigned =
+            k + 1 < src.text.size() && src.text[k] == '=' && src.text[k + 1] != '=';
+        if (assigned) continue;
+        where = better(where, src.plant ? "plant solver" : "host run");
+      }
+    }
+    return where;
+  }
+
+  std::vector<Source> sources_;
+  std::string lookup_;
+};
+
+// Words whose file line acts elsewhere than where the word is read, and why.
+const std::map<std::string, std::string, std::less<>> kActsOtherwise = {
+    {"VUKHSL.block_size", "neither"},          // copied into ICNTL(5), which the LU never reads
+    {"OPTPM6.solution_case", "plant solver"},  // a host run puts its own case back
+    {"OPTRPT.open_report", "neither"},         // the run entry clears it before opening reports
+    {"VUKDBG.fpck", "neither"},                // its check hook does nothing with it
+};
+// Words that act through the word the consistency pass derives from them.
+const std::map<std::string, std::string, std::less<>> kActsThrough = {
+    {"OPTP11.eliminate_small", "VUKHSL.drop_tol"},
+    {"OPTP11.lu_growth_tol", "OPTPM4.unstructured_lu"},
+};
+
+TEST(OptionsPage, ActsInIsWhereTheCodeReadsTheOption) {
+  const WordReaders readers;
+  const std::set<std::string> places = {"host run", "plant solver", "neither"};
+  for (const DocRow& r : keyword_table()) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(places.count(r.acts_in), 1u) << r.acts_in;
+    const auto [keyword, row] = selected(r.name);
+    if (row == nullptr || row->word_name.empty()) continue;  // the docs' own judgement
+    std::string expected = readers.acts_in(row->word_name);
+    if (const auto t = kActsThrough.find(row->word_name); t != kActsThrough.end())
+      expected = WordReaders::better(expected, readers.acts_in(t->second));
+    if (const auto o = kActsOtherwise.find(row->word_name); o != kActsOtherwise.end())
+      expected = o->second;
+    // The line-search keywords fill per-case settings, which only a plant solver makes live.
+    if (keyword->special == options::line_search_method ||
+        keyword->special == options::aggressive_iterations ||
+        keyword->special == options::conservative_iterations)
+      expected = expected == "neither" ? expected : "plant solver";
+    EXPECT_EQ(r.acts_in, expected) << row->word_name;
+  }
 }
 
 TEST(OptionsPage, ListsEveryKeywordOfTheReaderOnceAndNothingElse) {
