@@ -670,3 +670,31 @@ TEST_F(RunEntryTest, AFixedVariableWhoseStartIsNotANumberIsRefused) {
 
 }  // namespace
 }  // namespace vuk::testing
+
+namespace vuk::testing {
+namespace {
+
+// Print Frequency = 0 in vuk.ini switches every message off, the file's own boxes included;
+// the report files, opened before the file is read at the run's start, are created all the
+// same and hold their banner only. The same value from IPARAM 17 creates none.
+TEST_F(RunEntryTest, PrintFrequencyZeroFromTheOptionFileLeavesBannersOnly) {
+  write_file("vuk.ini", "Print Frequency = 0\nMaximum Iterations = fifty\n");
+  make_run().solve();
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "small.qtslv"));
+  // Only the banner that the set-up writes before it reads the file.
+  const std::vector<std::string> lines = report("small.qtslv");
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[2].find("VUK OPTIMIZATION SOLVER"), 28u);
+  for (const std::string& line : console()) EXPECT_EQ(line, "");
+  std::filesystem::remove(dir_ / "vuk.ini");
+
+  start_library_afresh();
+  std::filesystem::remove(dir_ / "small.qtslv");
+  HostRun run = make_run();
+  run.iparam[16] = 0;
+  run.solve();
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "small.qtslv"));
+}
+
+}  // namespace
+}  // namespace vuk::testing
