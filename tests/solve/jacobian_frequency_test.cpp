@@ -29,15 +29,6 @@ struct Outcome {
   example::i64 jacobians = 0, iterations = 0;  // requests for a Jacobian, SQP iterations
 };
 
-double worst_residual(const example::Problem& p, const example::PlantModel& model,
-                      std::span<const double> x) {
-  std::vector<double> r(p.equations.size());
-  model.residuals(x, r);
-  double worst = 0.0;
-  for (double v : r) worst = std::max(worst, std::fabs(v));
-  return worst;
-}
-
 // The same point, but for the rounding of the scaling and unscaling around each request.
 bool same_point(std::span<const double> a, std::span<const double> b) {
   if (a.size() != b.size()) return false;

@@ -33,15 +33,6 @@ namespace {
 
 using example::HostRun;
 
-double worst_residual(const example::Problem& p, const example::PlantModel& model,
-                      std::span<const double> x) {
-  std::vector<double> r(p.equations.size());
-  model.residuals(x, r);
-  double worst = 0.0;
-  for (double v : r) worst = std::max(worst, std::fabs(v));
-  return worst;
-}
-
 // HS001 (Rosenbrock's function): min 100 (x2 - x1^2)^2 + (1 - x1)^2  s.t.  x2 >= -1.5, from
 // (-2, 1), the optimum (1, 1), f = 0. As the solve tests state an inequality: x2 + 1.5 - s = 0
 // with a slack s >= 0 (variable 3), which starts at 2.5 and is not at its bound at the optimum.

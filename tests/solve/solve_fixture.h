@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <string>
@@ -22,6 +23,17 @@ inline std::string host_text() {
   std::string text;
   for (const std::string& line : hostutil::host_messages()) text += line;
   return text;
+}
+
+// The largest |residual| of the problem's equations at X, evaluated here, not taken from the
+// solver.
+inline double worst_residual(const example::Problem& p, const example::PlantModel& model,
+                             std::span<const double> x) {
+  std::vector<double> r(p.equations.size());
+  model.residuals(x, r);
+  double worst = 0.0;
+  for (double v : r) worst = std::max(worst, std::fabs(v));
+  return worst;
 }
 
 // Marks the decision variables of an OPTIMIZE case as a host does: N - M variables get the
