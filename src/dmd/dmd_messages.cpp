@@ -35,6 +35,22 @@ std::vector<std::string> invalid_keyword_box(std::string_view file, i64 line,
                            "  Action : Check the VUK manual for valid keywords."});
 }
 
+std::vector<std::string> keyword_taken_box(std::string_view file, i64 line, std::string_view field,
+                                           std::string_view keyword, std::string_view spelling) {
+  // The option file reader's Information box: its rules, its groups.
+  constexpr runtime::BoxStyle kStyle{15, "+------------------ Information --------------------+",
+                                     runtime::kErrorBox.bottom};
+  const std::vector<std::string> body = {
+      "",
+      "  File " + quoted(file) + ", line" + " " + fortran::fmt_i(line, 6),
+      "",
+      "  in field " + quoted(frtrim(field)),
+      "",
+      "  Keyword " + quoted(keyword),
+      "  is read as " + quoted(spelling) + "."};
+  return runtime::box_lines(kStyle, body);
+}
+
 void write_lines(std::initializer_list<i64> units, const std::vector<std::string>& lines) {
   for (const i64 unit : units)
     for (const std::string& line : lines) fortran::write_record(unit, line);

@@ -23,6 +23,9 @@ std::vector<std::string> spaced_error_box(const std::vector<std::string>& texts)
 // opened, and a line whose keyword, qualifier or value is not valid (TEXT the offending
 // field or value).
 std::vector<std::string> open_failure_box(std::string_view file);
+// An Information box: the keyword of LINE, as written, is read as SPELLING.
+std::vector<std::string> keyword_taken_box(std::string_view file, i64 line, std::string_view field,
+                                           std::string_view keyword, std::string_view spelling);
 std::vector<std::string> invalid_keyword_box(std::string_view file, i64 line,
                                              std::string_view text);
 

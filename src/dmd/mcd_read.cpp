@@ -44,6 +44,60 @@ bool reads_as_number(std::string_view text, bool whole) {
   return end == t.c_str() + t.size();
 }
 
+// How the writer spells each keyword of the file. A line whose words match a keyword on their
+// first four letters but spell another word ("Number of splins") is read as that keyword, and
+// the reader says so.
+constexpr std::string_view kSpellings[] = {
+    "TITLE",
+    "NUMBER OF DISCRETIZED VARIABLES",
+    "NUMBER OF NONDISCRETIZED VARIABLES",
+    "NUMBER OF UNSMOOTHED VARIABLES",
+    "DISCRETIZED VARIABLE SMOOTHING",
+    "NUMBER OF INITIAL EQUATIONS",
+    "NUMBER OF DISCRETIZED EQUATIONS",
+    "NUMBER OF SPLINES",
+    "ROOT GROUPING METHOD",
+    "PRINTING GRID STEP SIZE",
+    "PRINTING GRID FINAL POINT",
+    "SPLINE POINT LOCATION",
+    "SPLINE POLYNOMIAL ORDER",
+    "UNSMOOTHED VARIABLE INDEX",
+    "UNSMOOTHED EQUATION INDEX",
+    "INITIAL DISCRETIZED VALUE",
+    "INITIAL NONDISCRETIZED VALUE",
+    "INITIAL DISCRETIZED NAME",
+    "INITIAL NONDISCRETIZED NAME",
+};
+
+// A written keyword word spells WORD when one begins with the other; a Z of WORD may be an S.
+bool spells(std::string_view written, std::string word) {
+  const auto either = [&](std::string_view w) {
+    return w.starts_with(written) || written.starts_with(w);
+  };
+  if (either(word)) return true;
+  for (char& ch : word)
+    if (ch == 'Z') ch = 'S';
+  return either(word);
+}
+
+std::vector<std::string_view> words_of(std::string_view text) {
+  std::vector<std::string_view> words;
+  for (flen k = 0; k < text.size();) {
+    while (k < text.size() && text[k] == ' ') ++k;
+    const flen start = k;
+    while (k < text.size() && text[k] != ' ') ++k;
+    if (k > start) words.push_back(text.substr(start, k - start));
+  }
+  return words;
+}
+
+// "Number of splines" for NUMBER OF SPLINES.
+std::string as_written(std::string_view spelling) {
+  std::string text(spelling);
+  for (flen k = 1; k < text.size(); ++k) text[k] = flower_char(text[k]);
+  return text;
+}
+
 // The title box: a frame of asterisks with an empty middle.
 std::string title_rule() {
   return " " + std::string(kTitleWidth - 1, '*');
@@ -69,6 +123,7 @@ class Reader {
   bool index_in(const McdLine& ln, i64 first, i64 last, i64& index);
   void keyword_box(const McdLine& ln, std::string_view text) const;
   void invalid_keyword(const McdLine& ln);
+  void check_spelling(const McdLine& ln) const;
 
   i64 integer(const McdLine& ln) const {
     if (!reads_as_number(ln.value(), true)) note_fault(ln, "a whole number is expected");
@@ -187,6 +242,32 @@ void Reader::apply(const McdLine& ln) {
     if (c_.mode == 2) initial_values(ln);
   } else {
     invalid_keyword(ln);
+    return;
+  }
+  check_spelling(ln);
+}
+
+void Reader::check_spelling(const McdLine& ln) const {
+  const std::string_view text = ln.text();
+  const std::vector<std::string_view> written =
+      words_of(text.substr(0, std::min(text.find('('), text.find('='))));
+  for (const std::string_view spelling : kSpellings) {
+    const std::vector<std::string_view> words = words_of(spelling);
+    if (written.size() < words.size()) continue;
+    bool same = true;
+    for (flen i = 0; i < words.size() && same; ++i)
+      same = written[i].substr(0, 4) == words[i].substr(0, 4);
+    if (!same) continue;
+    for (flen i = 0; i < words.size(); ++i) {
+      if (spells(written[i], std::string(words[i]))) continue;
+      std::string keyword;
+      for (const std::string_view w : written)
+        keyword += (keyword.empty() ? "" : " ") + std::string(w);
+      report(c_, keyword_taken_box(c_.file, ln.line_number(), ln.field(), keyword,
+                                   as_written(spelling)));
+      return;
+    }
+    return;
   }
 }
 
