@@ -23,6 +23,7 @@
 #include "runtime/vuk_runtime.h"
 #include "tools/built_plant.h"
 #include "tools/plant_checks.h"
+#include "tools/plant_content.h"
 #include "tools/template_files.h"
 #include "tools/vuk_tools.h"
 
@@ -126,7 +127,6 @@ void read_options(std::string_view plant, i64 lun1, std::span<const std::string>
   VUKPM3.qp_updates = VUKPM3.max_qp_updates;
 
   const bool has_cxn = file_exists(lun1, plant, "CXN");
-  b.ncxn = 0;
   if (!has_cxn && b.nclass > 1) {
     // The solver lays a plant of several models out by its connection file alone.
     const std::string cxn(vuk::frtrim(
@@ -142,26 +142,6 @@ void read_options(std::string_view plant, i64 lun1, std::span<const std::string>
       tl::to_std(line);
     abort_build();
   }
-  if (has_cxn) {
-    i64 nmodel = b.nclass;
-    std::array<i64, 8> scratch{};
-    std::array<char, kTitleLen> text;
-    vuk::fblank(text.data(), text.size());
-    const i64 ipos = OPTFIL.length;
-    const i64 lplant = 1;
-    i64 nplant = 1;
-    i64 pindex = 0;
-    std::array<i64, 2> pint{};
-    i64 unused1 = 0, unused2 = 0;
-    const i64 cxn_mode = 4;
-    status = 0;
-    VUK_CXNFIL2(&nmodel, &b.ncxn, scratch.data(), scratch.data(), scratch.data(), scratch.data(),
-                scratch.data(), scratch.data(), scratch.data(), OPTFIL.path, &ipos, text.data(),
-                scratch.data(), text.data(), scratch.data(), text.data(), scratch.data(), &pindex,
-                text.data(), pint.data(), &nplant, &lplant, &unused1, &unused2, &cxn_mode, &status,
-                kTitleLen, text.size(), text.size(), text.size(), text.size());
-    check(status);
-  }
   const bool has_msd = file_exists(lun1, plant, "MSD");
   if (!has_msd) {
     // Without a sparsity file the Jacobian is taken as dense.
@@ -171,16 +151,7 @@ void read_options(std::string_view plant, i64 lun1, std::span<const std::string>
     b.ngroup = b.n;
     b.densty = 100.0;
   }
-  // The solver sizes its arrays by the MPD file and reads the others through them: what they
-  // state of each other must agree before a solver is generated.
-  if (has_msd) check(vuk::datafiles::check_msd_file(plant, b.n, b.m, b.nz, b.ncxn));
-  if (has_cxn) {
-    const std::optional<i64> nz = has_msd ? std::optional<i64>(b.nz) : std::nullopt;
-    // The reference solver's start reads the connection file with room for one plant.
-    constexpr i64 kSolverPlantRoom = 1;
-    check(vuk::datafiles::check_cxn_layout(plant, b.nclass, b.n, b.m, nz, models,
-                                           tl::collocation_layout_of, kSolverPlantRoom));
-  }
+  check(tl::check_plant_content(plant, b.nclass, b.n, b.m, b.nz, models, b.ncxn));
 }
 
 }  // namespace
