@@ -28,7 +28,7 @@ MessageUnits MessageUnits::current() {
 }
 
 std::string shown_file_name(std::string_view dir, std::string_view name, std::string_view ext) {
-  return std::string(frtrim(runtime::file_name(dir, name, ext)));
+  return runtime::name_on_disk(runtime::file_name(dir, name, ext));
 }
 
 void form_not_available(std::string_view form, const std::string& file) {

@@ -20,6 +20,7 @@
 #include "include/fstring.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/format.h"
+#include "platform/fortran/units.h"
 #include "runtime/vuk_runtime.h"
 
 namespace vuk::datafiles {
@@ -55,8 +56,11 @@ void dense_refused_box(const MessageUnits& units, const std::string& file, i64 n
 }
 
 void open_error_box(const MessageUnits& units, const std::string& file) {
-  units.to_std(file_box(kFileErrorBox, {"", "  Error opening sparsity data file " + file,
-                                        "  Action : Please check for existence of this file."}));
+  const bool exists = ft::inquire_file(file).exists;
+  units.to_std(
+      file_box(kFileErrorBox, {"", "  Error opening sparsity data file " + file,
+                               exists ? "  Action : Please check the access rights of this file."
+                                      : "  Action : Please check for existence of this file."}));
 }
 
 void read_error_box(const MessageUnits& units, const std::string& file) {
@@ -268,6 +272,12 @@ void VUK_MSDFIL(const char* dir, const char* name, const char* title, const i64*
 
   if (*mode == 1) {
     VUK_OPEN(&unit, dir, name, "MSD", "STATUS=OLD, READONLY", &status, dir_len, name_len, 3, 20);
+    if (status != 0 && ft::inquire_file(file).exists) {
+      // A file that is there but cannot be read is no missing file: no dense pattern for it.
+      open_error_box(units, file);
+      *istat = -1;
+      return;
+    }
     if (status != 0) {
       const i64 needed = dense_size(*n, *m);
       if (needed < 0 || needed > *nz) {

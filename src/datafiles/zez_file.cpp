@@ -226,6 +226,25 @@ void file_box_to_std(std::string_view first, const std::string& file,
   write_lines(OPTUIO.std_unit, box);
 }
 
+// A keyword-form file that exists and cannot be opened stops the read with the opening box,
+// naming the file as it is on disk; a missing one is optional and says nothing.
+bool keyword_file_readable(std::string_view dir, std::string_view name) {
+  const std::string file = shown_file_name(dir, name, "zez");
+  if (!ft::inquire_file(file).exists) return true;
+  const i64 unit = OPTUIO.data_unit;
+  i64 ierr = 0;
+  VUK_OPEN(&unit, dir.data(), name.data(), "zez", "STATUS=OLD, READONLY", &ierr, dir.size(),
+           name.size(), 3, 20);
+  if (ierr == 0) {
+    VUK_CLOSE(&unit, "STATUS=KEEP", &ierr, 11);
+    return true;
+  }
+  file_box_to_std("  Error opening plant parameters file ", file,
+                  {"  The file exists but cannot be read.",
+                   "  Action : Please check the access rights of this file."});
+  return false;
+}
+
 class ZezCall {
  public:
   ZezCall(std::string_view dir, std::string_view name, char* title, flen title_len, i64* licn)
@@ -465,6 +484,10 @@ void VUK_PPDFIL(const char* dir, const char* name, char* title, const i64* iflag
   } else if (VUKSEL.zez_version == 2) {
     const i64 file_type = vuk::options::opt_int("MVFT");
     const i64 option = 1;
+    if (!keyword_file_readable(vuk::fview(dir, dir_len), vuk::fview(name, name_len))) {
+      *istat = -1;
+      return;
+    }
     VUK_INIFIL(dir, name, title, licn, &option, &s.status, dir_len, name_len, title_len);
     *licn = licn_for(*n, *nz, std::max<i64>(VUKHSL.lu_work_factor, 3));
     const i64 solution_case = OPTPM6.solution_case;

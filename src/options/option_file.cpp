@@ -267,7 +267,7 @@ void read(std::string_view dir, std::string_view name, i64 option, i64& nerr) {
   const std::string_view ext = option == 1 ? "zez" : "ini";
   ReaderContext ctx;
   ctx.unit = OPTUIO.data_unit;
-  ctx.file = std::string(frtrim(runtime::file_name(dir, name, ext)));
+  ctx.file = runtime::name_on_disk(runtime::file_name(dir, name, ext));
   constexpr std::string_view kOpen = "STATUS=OLD, READONLY";
   i64 ierr = 0;
   VUK_OPEN(&ctx.unit, dir.data(), name.data(), ext.data(), kOpen.data(), &ierr, dir.size(),

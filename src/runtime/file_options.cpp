@@ -5,9 +5,9 @@
 
 #include "include/fstring.h"
 #include "lookup/option_lookup.h"
-#include "runtime/field_parsers.h"
 #include "platform/fortran/format.h"
 #include "platform/fortran/units.h"
+#include "runtime/field_parsers.h"
 #include "runtime/file_layer.h"
 #include "runtime/message_router.h"
 #include "runtime/numbers.h"
@@ -190,6 +190,20 @@ bool g_open_code_read = false;
 i64 g_open_code = 0;
 
 }  // namespace
+
+std::string name_on_disk(std::string_view file) {
+  std::string shown(frtrim(file));
+  const fortran::Inquiry q = fortran::inquire_file(shown);
+  if (!q.exists) return shown;
+  const auto last = [](std::string_view path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    return cut == std::string_view::npos ? 0 : cut + 1;
+  };
+  const std::size_t at = last(shown);
+  const std::string_view found = std::string_view(q.name).substr(last(q.name));
+  if (found.size() == shown.size() - at) shown.replace(at, found.size(), found);
+  return shown;
+}
 
 std::string file_name(std::string_view dir, std::string_view name, std::string_view ext) {
   if (options::opt_int("ICMP") == 4) {

@@ -17,6 +17,10 @@ namespace vuk::runtime {
 // The 80-character file name that VUK_FILENAME builds.
 std::string file_name(std::string_view dir, std::string_view name, std::string_view ext);
 
+// FILE (trimmed) as messages name it: with its last component spelt as on disk when an
+// existing file answers it only regardless of case, as the opens find it.
+std::string name_on_disk(std::string_view file);
+
 // Forgets the platform code that VUK_OPEN keeps from its first call.
 void reset_file_options();
 

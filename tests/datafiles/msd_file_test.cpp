@@ -228,6 +228,23 @@ TEST_F(MsdMissingFileTest, GivesDensePatternAndPausesOnlyOffline) {
   }
 }
 
+// A sparsity file that exists and cannot be opened (here a directory of its name, which no
+// user can read as a file) is no missing file: the read fails with the opening box, which
+// names the file as it is on disk, and no dense pattern is put in its place.
+TEST_F(MsdMissingFileTest, AnUnreadableFileIsRefusedNotTakenAsMissing) {
+  std::filesystem::create_directory(path("SHUT.MSD"));
+  Msd in(3, 2, 6);
+  EXPECT_EQ(in.call(dir(), "shut", 1), -1);
+  EXPECT_EQ(in.icol_values(), std::vector<i64>(6, kGuard));
+  const auto shown = std_lines();
+  EXPECT_FALSE(
+      holds(shown, "                 Sparsity data file " + dir() + "SHUT.MSD not found.      "));
+  EXPECT_TRUE(
+      holds(shown, "                 Error opening sparsity data file " + dir() + "SHUT.MSD"));
+  EXPECT_TRUE(
+      holds(shown, "                 Action : Please check the access rights of this file."));
+}
+
 // ICOL holds NZ values: a dense pattern that does not fit is refused and nothing is written.
 TEST_F(MsdMissingFileTest, RefusesDensePatternLargerThanItsArray) {
   for (const auto& [n, m, nz] : std::vector<std::array<i64, 3>>{{3, 2, 5}, {-3, 2, 6}}) {
