@@ -407,6 +407,24 @@ void RuvLineReader::invalid_value(RuvSection section) {
   error_ = true;
 }
 
+bool RuvLineReader::index_in_place(i64 index, flen width, RuvSection section,
+                                   std::string_view file) {
+  const std::string_view field = columns(line_, 1, width);
+  i64 held = 0;
+  if (read_int_field(field, held) && held == index && ffirst_text(field) != 0) return true;
+  // An index wider than the field is written as asterisks.
+  if (ft::fmt_i(index, static_cast<int>(width)) == field) return true;
+  error_ = true;
+  if (misplaced_) return false;
+  misplaced_ = true;
+  units_.line_to_std_and_printing(
+      line_message(" of " + std::string(file) + " is out of place in the ", section));
+  units_.line_to_std_and_printing("   It holds \"" + std::string(ftrim(field)) + "\" where index " +
+                                  std::to_string(index) +
+                                  " belongs: check the section's header lines and data lines");
+  return false;
+}
+
 char mark_field(std::string_view field) {
   const flen first = ffirst_text(field);
   if (first == 0) return ' ';

@@ -62,6 +62,11 @@ class RuvLineReader {
   std::string line_message(std::string_view what, RuvSection section) const;
   // The message of a field of this line that holds no number.
   void invalid_value(RuvSection section);
+  // Whether this line's index field, columns 1 to WIDTH, holds INDEX, the index of its
+  // position in SECTION: the sections are read by position, so a line out of place would give
+  // one variable's data to another. The first such line of a file is reported, naming FILE,
+  // and fails the reader.
+  bool index_in_place(i64 index, flen width, RuvSection section, std::string_view file);
 
   const std::string& line() const { return line_; }
   const MessageUnits& units() const { return units_; }
@@ -74,6 +79,7 @@ class RuvLineReader {
   i64 line_no_;
   std::string line_;
   bool error_ = false;
+  bool misplaced_ = false;
 };
 
 // A mark field (POB, OOB, PRT): '*' first after its blanks, all blank, or not given.

@@ -106,19 +106,20 @@ class Version3Reader {
     if (!in_.skip(RuvSection::Problem, static_cast<int>(kProblemHeader.size()))) return false;
     for (i64 i = 1; i <= v_.n; ++i) {
       if (!in_.next(RuvSection::Problem)) return false;
-      problem_line(i);
+      if (in_.index_in_place(i, kIndexWidth, RuvSection::Problem, c_.file)) problem_line(i);
     }
     if (!in_.skip(RuvSection::Bounds, static_cast<int>(kBoundHeader.size()))) return false;
     i64 soft = 0;
     for (i64 i = 1; i <= v_.n; ++i) {
       if (!in_.next(RuvSection::Bounds)) return false;
-      bound_line(i, soft);
+      if (in_.index_in_place(i, kIndexWidth, RuvSection::Bounds, c_.file)) bound_line(i, soft);
     }
     if (too_many_soft_bounds(c_, " RUV File Read Error: ", soft)) in_.fail();
     if (c_.mode != 3) {
       if (!in_.skip(RuvSection::Variables, static_cast<int>(kVariableHeader.size()))) return false;
       for (i64 i = 1; i <= v_.n; ++i) {
         if (!in_.next(RuvSection::Variables)) return false;
+        if (!in_.index_in_place(i, kIndexWidth, RuvSection::Variables, c_.file)) continue;
         // Columns 1-42 of the tag; column 43 came with the problem definition.
         fassign(v_.TAG(i), 42, columns(in_.line(), 39, 80));
       }

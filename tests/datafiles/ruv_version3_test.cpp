@@ -1,6 +1,7 @@
 // The RUV text file, version 3: exact lines, the objective column and the objective variable,
 // soft-bound weights, partial reads, round trips (in one process and across two), messages
 // whatever the print frequency, and bad files.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -459,6 +460,62 @@ TEST_F(RuvVersion3Test, EquationDescriptorsAreTheirColumnsWhateverTheSeparators)
   }
 }
 
+// The sections are read by position: a line out of place (one more or one fewer header or
+// data line, an index changed) would hand one variable's data to another. The read fails at the
+// first line whose index is not its position's, naming the file, the line and the index that
+// belongs there, once for the file.
+TEST_F(RuvVersion3Test, ALineOutOfPlaceFailsTheReadNamingFileLineAndIndex) {
+  struct Case {
+    const char* name;
+    int section;      // as section_start counts them
+    size_t variable;  // the line of this variable ...
+    int change;       // ... gets a blank line before it (+1), is removed (-1) or renumbered (0)
+    size_t line;      // the file's line reported
+    std::string held;
+    int expected;
+  };
+  const size_t n = 8;
+  const std::vector<Case> cases = {
+      {"blank line in the bound header", 1, 1, +1, line_of(1, n, 1) + 1, "", 1},
+      {"extra line in the problem definition", 0, 4, +1, line_of(0, n, 4) + 1, "", 4},
+      {"variable line missing", 2, 3, -1, line_of(2, n, 3) + 1, "4", 3},
+      {"index changed", 2, 6, 0, line_of(2, n, 6) + 1, "7", 6},
+  };
+  ASSERT_EQ(write_model(dir()), 1);
+  const std::vector<std::string> written = file_lines("model.RUV");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines = written;
+    const size_t at = line_of(c.section, n, c.variable);
+    if (c.change > 0) lines.insert(lines.begin() + static_cast<long>(at), "");
+    if (c.change < 0) lines.erase(lines.begin() + static_cast<long>(at));
+    if (c.change == 0) lines[at].replace(0, 6, "     7");
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\n";
+    write_file("model.RUV", bytes);
+    const auto before = static_cast<long>(std_lines().size());
+    RuvArrays in(8, 11);
+    EXPECT_EQ(in.call(dir(), "model", 1), -1);
+    std::vector<std::string> out = std_lines();
+    out.erase(out.begin(), out.begin() + before);
+    const std::string section[] = {"PROBLEM DEFINITION", "BOUND VALUES", "VARIABLE DEFINITION"};
+    const std::string first =
+        " RUV File Read Error: Line-" + fortran::fmt_i(static_cast<i64>(c.line), 6) + " of " +
+        path("model.RUV") + " is out of place in the " + section[c.section] + " section";
+    const std::string second = "   It holds \"" + c.held + "\" where index " +
+                               std::to_string(c.expected) +
+                               " belongs: check the section's header lines and data lines";
+    const auto hit = std::find(out.begin(), out.end(), first);
+    ASSERT_NE(hit, out.end()) << ::testing::PrintToString(out);
+    ASSERT_NE(hit + 1, out.end());
+    EXPECT_EQ(*(hit + 1), second);
+    EXPECT_EQ(std::count_if(
+                  out.begin(), out.end(),
+                  [](const std::string& l) { return l.find("out of place") != std::string::npos; }),
+              1);
+  }
+}
+
 TEST_F(RuvVersion3Test, ReadModeAboveThreeIsRefused) {
   RuvArrays t(2, 1);
   ASSERT_EQ(t.call(dir(), "mode", -1), 1);
@@ -555,7 +612,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kEnds + "    13   Invalid value in the PROBLEM DEFINITION section"},
         BadRuv3{"value_asterisks", 0, "**************", 11, 39,
                 kEnds + "    12   Invalid value in the PROBLEM DEFINITION section"},
-        BadRuv3{"long_line", 0, std::string(300, '#'), 12, 1,
+        BadRuv3{"long_line", 0, std::string(300, '#'), 12, 39,
                 kEnds + "    13   Invalid value in the PROBLEM DEFINITION section"},
         BadRuv3{"binary", 0, std::string("\x01\x02\xff\x00\x7f\xfe\x80", 7) + std::string(60, '\0'),
                 11, 1, ""}),
