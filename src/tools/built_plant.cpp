@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "datafiles/file_messages.h"
+#include "datafiles/model_list.h"
 #include "datafiles/mpd_file.h"
 #include "include/fstring.h"
+#include "tools/plant_content.h"
 #include "tools/vuk_tools.h"
 
 namespace vuk::tools {
@@ -88,7 +90,13 @@ extern "C" void VUK_BLDCHK(const char* name, const i64* n, const i64* m, const i
     changes.push_back("  " + mpd + " lists other models or classes");
     changes.push_back("  than the solver was built for");
   }
-  if (changes.empty()) return;
+  if (changes.empty()) {
+    // The sizes are those of the build: the files' content must pass the build's checks too.
+    i64 ncxn = 0;
+    *istat = vuk::tools::check_plant_content(
+        plant, count, *n, *m, *nz, df::model_list_entries(models, models_len, count), ncxn);
+    return;
+  }
   std::vector<std::string> body = {"",
                                    "  The plant's files changed since this solver was built:", ""};
   body.insert(body.end(), changes.begin(), changes.end());

@@ -3,6 +3,8 @@
 #include "tools/built_plant.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -73,7 +75,11 @@ TEST_F(BuiltPlantTest, TemplateReceivesTheSizesAndModelsOfTheBuild) {
 }
 
 TEST_F(BuiltPlantTest, FilesChangedSinceTheBuildStopTheSolverAtItsStart) {
-  write_file("PLANT.MSD", "");
+  // With the sizes of the build the start checks the MSD file's content too: the page's
+  // pattern of 4 variables, 4 equations and 10 non-zeros.
+  std::ifstream pattern(std::filesystem::path(VUK_TEST_DATA_DIR) / "plant" / "PLANT1.MSD");
+  const std::string msd((std::istreambuf_iterator<char>(pattern)),
+                        std::istreambuf_iterator<char>());
   const std::vector<std::string> two = {"R1, VUKSTD", "C1, DMDSTD"};
   struct Case {
     i64 n, m, nz;
@@ -115,7 +121,7 @@ TEST_F(BuiltPlantTest, FilesChangedSinceTheBuildStopTheSolverAtItsStart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.changes.empty() ? "agree" : c.changes.front());
     if (c.msd) {
-      write_file("PLANT.MSD", "");
+      write_file("PLANT.MSD", msd);
     } else {
       std::filesystem::remove(dir() / "PLANT.MSD");
     }

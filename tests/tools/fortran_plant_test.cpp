@@ -315,6 +315,147 @@ TEST_F(FortranPlantTest, ASolverRunOnFilesChangedSinceItsBuildAsksForARebuild) {
   EXPECT_NEAR(solution.x[2], 8.0, 1e-6);
 }
 
+// The docs' plants built once each; then files edited as a user edits them beside the built
+// solver, with the sizes unchanged. The build refuses each edit; the solver's start refuses it
+// too (exit 2) with a box naming the file and what is wrong, before a model is called; with the
+// files put back the same solver solves again.
+TEST_F(FortranPlantTest, FilesEditedAfterTheBuildStopTheSolversStart) {
+  const std::string in17(17, ' ');
+  struct Edit {
+    std::string name, file;
+    int line;  // the line replaced (1-based); 0: FILE becomes a directory, which exists and
+               // cannot be read whoever runs the test
+    std::string text;
+    bool insert;                     // TEXT goes before the line instead of replacing it
+    std::vector<std::string> lines;  // lines of the console output, in this order
+  };
+  struct Plant {
+    std::string name, sources;
+    std::vector<Edit> edits;
+  };
+  const std::vector<Plant> plants = {
+      {"PLANT1",
+       "r1.f c1.f",
+       {{"variable 2 twice in row 2",
+         "PLANT1.MSD",
+         9,
+         "         1         2         2         4         2         3         4",
+         false,
+         {in17 + "Sparsity data file PLANT1.MSD cannot serve the solver:",
+          in17 + "PLANT1.MSD puts variable 2 twice in row 2"}},
+        {"group 0",
+         "PLANT1.MSD",
+         18,
+         "         1         2         3         0",
+         false,
+         {in17 + "PLANT1.MSD gives variable 4 group 0"}},
+        {"variables 2 and 3 share group 2 in row 2",
+         "PLANT1.MSD",
+         18,
+         "         1         2         2         4",
+         false,
+         {in17 + "PLANT1.MSD puts variables 2 and 3 of group 2 in row 2"}},
+        {"column 5",
+         "PLANT1.MSD",
+         10,
+         "         5         3         4",
+         false,
+         {in17 + "PLANT1.MSD puts variable 5 in row 4 (Row Index Pointers)",
+          in17 + "PLANT1.MPD gives N = 4"}},
+        {"column 0",
+         "PLANT1.MSD",
+         10,
+         "         0         3         4",
+         false,
+         {in17 + "PLANT1.MSD puts variable 0 in row 4 (Row Index Pointers)"}},
+        {"MSD file unreadable",
+         "PLANT1.MSD",
+         0,
+         "",
+         false,
+         {in17 + "Error opening sparsity data file PLANT1.MSD",
+          in17 + "Action : Please check the access rights of this file."}},
+        {"ZEZ file unreadable",
+         "PLANT1.ZEZ",
+         0,
+         "",
+         false,
+         {in17 + "Error opening plant parameters file ", std::string(15, ' ') + "PLANT1.ZEZ",
+          in17 + "Action : Please check the access rights of this file."}}}},
+      {"PLANT2",
+       "r2.f",
+       {{"a blank line more in the Bound Values header",
+         "PLANT2.RUV",
+         17,
+         "",
+         true,
+         {" RUV File Read Error: Line-    20 of PLANT2.RUV is out of place in the BOUND VALUES "
+          "section",
+          "   It holds \"------\" where index 1 belongs: check the section's header lines and "
+          "data lines"}}}},
+      {"PLANT3",
+       "r1.f r3.f",
+       {{"the connection row holds 1 and 3",
+         "PLANT3.MSD",
+         9,
+         "         1         2         3         1         3",
+         false,
+         {in17 + "plant3.cxn table 7 (connection variables), entries 1 and 2 = 1 and 2",
+          in17 + "PLANT3.MSD row 3 (connection equation 1) holds variables 1 and 3"}},
+        {"the connection pair 1, 3",
+         "plant3.cxn",
+         27,
+         "         1         3",
+         false,
+         {in17 + "plant3.cxn table 7 (connection variables), entries 1 and 2 = 1 and 3",
+          in17 + "PLANT3.MSD row 3 (connection equation 1) holds variables 1 and 2"}},
+        {"the connection pair swapped",
+         "plant3.cxn",
+         27,
+         "         2         1",
+         false,
+         {in17 + "plant3.cxn table 7 (connection variables), entries 1 and 2 = 2 and 1",
+          in17 + "PLANT3.MSD row 3 (connection equation 1) holds variables 1 and 2"}}}},
+  };
+  for (const Plant& plant : plants) {
+    SCOPED_TRACE(plant.name);
+    ASSERT_EQ(build_and_solve(plant.name, plant.sources).status, 0);
+    for (const Edit& e : plant.edits) {
+      SCOPED_TRACE(e.name);
+      const std::string original = slurp(dir() / e.file);
+      if (e.line == 0) {
+        fs::remove(dir() / e.file);
+        fs::create_directory(dir() / e.file);
+      } else {
+        std::vector<std::string> lines = file_lines(e.file);
+        ASSERT_LE(static_cast<std::size_t>(e.line), lines.size());
+        const auto at = lines.begin() + (e.line - 1);
+        if (e.insert)
+          lines.insert(at, e.text);
+        else
+          *at = e.text;
+        write_file(e.file, text(lines));
+      }
+      EXPECT_EQ(run("./vukopt < /dev/null > vukopt.txt 2>&1"), 2 << 8);
+      const std::vector<std::string> out = file_lines("vukopt.txt");
+      auto from = out.begin();
+      for (const std::string& line : e.lines) {
+        from = std::find(from, out.end(), line);
+        EXPECT_NE(from, out.end()) << line << "\n" << slurp(dir() / "vukopt.txt");
+      }
+      // The build refuses the same files (it reads no RUV file).
+      if (!e.file.ends_with(".RUV")) {
+        write_file("bldpar.txt", plant.name + " OPT\n");
+        EXPECT_EQ(run(std::string(VUK_VUKBLD) + " > vukbld.txt 2>&1"), 1 << 8);
+      }
+      if (e.line == 0) fs::remove(dir() / e.file);
+      write_file(e.file, original);
+    }
+    // Put back, the files build and solve again.
+    EXPECT_EQ(build_and_solve(plant.name, plant.sources).status, 0);
+  }
+}
+
 // The page's plant built once; then every single-entry change of the tables of its connection
 // file, the connection files of two other plants and an MCD file that its connection file
 // does not fit. Each stops the build (exit 1) and the built solver at its start (exit 2),
