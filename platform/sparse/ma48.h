@@ -8,7 +8,8 @@
 // 1): the caller's W may have length 0, KEEP needs 2n words and IW n words, and the solves
 // read nothing of the caller's value array A, which the caller may overwrite between calls.
 //
-// After an analysis, IRN(1..NE) holds each entry's row and column packed into one word and
+// After an analysis, IRN(1..NE) holds each entry's row and column packed into one word
+// (row + N * (column - 1); 0 for an entry out of range, which the analysis leaves out) and
 // KEEP(1..2n) the pivot order with the block starts; these two and the values in the original
 // entry order are all that a later factorisation needs, in this process or another one. JCN
 // is read only by the analysis.

@@ -1,6 +1,7 @@
 #include "linalg/saved_analysis.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "linalg/lu_data_file.h"
@@ -41,6 +42,19 @@ bool list_fits(const RestoredList& r) {
   return head == file;
 }
 
+// Whether IRN(1..NE) is the package's word of each basis entry: its row (its position in the
+// list) and column, packed as row + N * (column - 1), or 0 for an entry out of range, which
+// the analysis leaves out.
+bool pattern_matches(const RestoredList& r, i64 ne, std::span<const i64> rows,
+                     std::span<const i64> cols) {
+  for (std::size_t e = 0; e < sz(ne); ++e) {
+    const i64 row = rows[e], col = cols[e];
+    const bool in_range = row >= 1 && row <= r.n && col >= 1 && col <= r.n;
+    if (r.irn[e] != (in_range ? row + r.n * (col - 1) : 0)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool rebuild_restored_basis(const RestoredList& r, i64& ne, i64* jcn, double* a) {
@@ -48,9 +62,19 @@ bool rebuild_restored_basis(const RestoredList& r, i64& ne, i64* jcn, double* a)
     send_lu_file_unusable();
     return false;
   }
-  std::vector<i64> positions(sz(r.la));
-  SETTSA(&r.n, &r.m, &ne, &r.mnlb, &r.la, r.restored, r.ibl, r.ibu, r.jcol, r.iptr, r.ja, jcn,
-         positions.data(), a);
+  // The basis is built aside, so that a file that proves unusable changes nothing.
+  std::vector<i64> positions(sz(r.la)), cols(sz(r.la));
+  std::vector<double> values(sz(r.la));
+  i64 count = 0;
+  SETTSA(&r.n, &r.m, &count, &r.mnlb, &r.la, r.restored, r.ibl, r.ibu, r.jcol, r.iptr, r.ja,
+         cols.data(), positions.data(), values.data());
+  if (count < 0 || count > r.la || !pattern_matches(r, count, positions, cols)) {
+    send_lu_file_unusable();
+    return false;
+  }
+  ne = count;
+  std::copy(cols.begin(), cols.begin() + static_cast<std::ptrdiff_t>(count), jcn);
+  std::copy(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count), a);
   return true;
 }
 

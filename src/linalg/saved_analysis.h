@@ -17,6 +17,7 @@ struct RestoredList {
   i64 mfix = 0;  // equations and bounds of fixed variables: the head of every working list
   const i64* given = nullptr;     // the working list the caller gave (N)
   const i64* restored = nullptr;  // the list read from the file (N)
+  const i64* irn = nullptr;       // the package's row indices read from the file (LA)
   const i64* ibl = nullptr;
   const i64* ibu = nullptr;
   const i64* jcol = nullptr;
@@ -27,10 +28,12 @@ struct RestoredList {
 
 // The restored list belongs to this problem when each of its entries is a constraint index
 // (-N..-1 or 1..NCON) at most once, its head of MFIX entries holds the same constraints as the
-// given list's, and its basis fits in LA entries. Then NE, JCN and A are those of its basis
-// (IRN is left alone: it holds the file's analysis) and the result is true. Otherwise the
-// WARNING box of an unusable LU data file is written, nothing is changed and the result is
-// false.
+// given list's, its basis fits in LA entries, and the file's row indices IRN are those of that
+// basis entry by entry (each entry's row and column packed as the package packs them): a file
+// of the same sizes written for another pattern (a model changed since) holds an analysis of
+// another matrix. Then NE, JCN and A are those of its basis (IRN is left alone: it holds the
+// file's analysis) and the result is true. Otherwise the WARNING box of an unusable LU data
+// file is written, nothing is changed and the result is false.
 bool rebuild_restored_basis(const RestoredList& r, i64& ne, i64* jcn, double* a);
 
 }  // namespace vuk::linalg

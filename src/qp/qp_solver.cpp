@@ -410,6 +410,7 @@ bool QpCall::factorise_at_start() {
                                         .mfix = mfix_,
                                         .given = a_.wlist,
                                         .restored = iwb(14),
+                                        .irn = iwb(2),
                                         .ibl = a_.ibl,
                                         .ibu = a_.ibu,
                                         .jcol = a_.jcol,

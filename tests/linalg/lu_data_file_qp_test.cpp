@@ -53,6 +53,7 @@ struct LuRecord {
   i64 la() const { return words[1]; }
   i64 lkeep() const { return static_cast<i64>(words.size()) - 4 - la() - n(); }
   std::int64_t& keep(i64 k) { return words[static_cast<std::size_t>(3 + k)]; }
+  std::int64_t& irn(i64 k) { return words[static_cast<std::size_t>(3 + lkeep() + k)]; }
   std::int64_t& list(i64 k) { return words[static_cast<std::size_t>(3 + lkeep() + la() + k)]; }
 };
 
@@ -174,6 +175,16 @@ TEST_F(LuDataFileQpTest, AnUnusableFileGivesWayToAFreshAnalysis) {
       {"a list entry twice", [](LuRecord& r) { r.list(r.n()) = r.list(r.n() - 1); },
        "Sparsity pattern has changed.", false},
       {"a pivot order that is no permutation", [](LuRecord& r) { r.keep(2) = r.keep(1); },
+       "Sparsity pattern has changed.", false},
+      // The package's row indices of another pattern of the same sizes, as a file written
+      // before a model changed holds them: an entry in another column, or left out.
+      {"an entry of the row indices in another column",
+       [](LuRecord& r) { r.irn(1) += r.irn(1) + r.n() <= r.n() * r.n() ? r.n() : -r.n(); },
+       "Sparsity pattern has changed.", false},
+      {"row indices zeroed",
+       [](LuRecord& r) {
+         for (i64 k = 1; k <= std::min<i64>(r.la(), 15); ++k) r.irn(k) = 0;
+       },
        "Sparsity pattern has changed.", false},
   };
   for (const Case& c : cases) {
