@@ -4,7 +4,9 @@
 #include "sqp/evaluation_layer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,13 +72,45 @@ UnitModel set_current_model(i64 k) {
   return unit;
 }
 
+namespace {
+
+// What a residual row holds until the model writes it: a quiet NaN with a payload of its own,
+// which no arithmetic produces, so that a row the model leaves unset is found after the call
+// instead of reaching the solver as whatever the array held.
+constexpr std::uint64_t kUnsetResidual = 0x7ff8'0000'7675'6b21ULL;
+
+bool is_unset(double v) {
+  return std::bit_cast<std::uint64_t>(v) == kUnsetResidual;
+}
+
+}  // namespace
+
 i64 call_model(const ModelCall& call, i64 k, const UnitModel& unit, i64 mode, i64& jflag) {
   const i64 nu = unit_count();
   jflag = 0;
+  // A residual request must have every row of the unit written.
+  const bool residuals = mode == 2;
+  const i64 first = std::max<i64>(unit_first_equation(k, call.mr), 1);
+  const i64 last = std::min(unit_first_equation(k + 1, call.mr) - 1, call.mr);
+  const Array1<double> r(call.r);
+  if (residuals)
+    for (i64 i = first; i <= last; ++i) r(i) = std::bit_cast<double>(kUnsetResidual);
   VUKRES(&call.n, &call.mr, OPTMOD.variables, OPTMOD.equations, call.ngrp, OPTMOD.first_variable,
          OPTMOD.first_equation, OPTMOD.first_nonzero, call.iptr, call.jcol, call.igrp, call.x,
          call.r, call.a, &k, &nu, unit.name.data(), unit.type.data(), &jflag, unit.klass.data(),
          &mode, unit.name.size(), unit.type.size(), unit.klass.size());
+  if (!residuals || mode < 0) return mode;
+  for (i64 i = first; i <= last; ++i) {
+    if (!is_unset(r(i))) continue;
+    const std::string model(frtrim(unit.type));
+    send_error_box({"", "Model " + model + " left a residual unset:",
+                    "equation " + std::to_string(i) + " of the plant, F(" +
+                        std::to_string(i - first + 1) + ") of the model,",
+                    "was not written when its residuals were asked for.", "",
+                    "Action : Please let the model write every one of",
+                    "its residuals F(1..M) whenever INFO = 2.", ""});
+    return -1;
+  }
   return mode;
 }
 

@@ -3,6 +3,7 @@
 // once, so that the model time never exceeds the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,9 +24,11 @@ class PlantSolverTimingTest : public RunEntryTest {
     RunEntryTest::SetUp();
     sqp::reset_evaluation_layer();
     fortran::set_time_source([this] { return now_; });
-    // Each residual or Jacobian evaluation of the unit takes two seconds.
+    // Each residual or Jacobian evaluation of the unit takes two seconds; its residuals, which
+    // the layer requires written, are 0.
     set_model_routine([this](const ModelArgs& args) {
       *args.jflag = 1;
+      if (*args.mode == 2) std::fill_n(args.r, args.mr, 0.0);
       if (*args.mode == 2 || *args.mode == 7) advance(2);
     });
   }
