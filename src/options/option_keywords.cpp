@@ -37,15 +37,18 @@ bool apply_keyword(KeywordLine& kl, ReaderContext& ctx) {
   const Match m = find_keyword(kl);
   if (m.row == nullptr) return false;
   const Option& row = *m.row;
+  // The file is noted as the option's source only where its line sets the option.
   switch (m.keyword->read) {
     case Read::Integer: {
       const i64 v = integer_value(kl, ctx, kl.raw_value);
-      if (in_file_range(kl, ctx, row, static_cast<double>(v))) store(kl, row, v);
+      if (!in_file_range(kl, ctx, row, static_cast<double>(v))) return true;
+      store(kl, row, v);
       break;
     }
     case Read::Real: {
       const double v = real_value(kl, ctx);
-      if (in_file_range(kl, ctx, row, v)) store(kl, row, v);
+      if (!in_file_range(kl, ctx, row, v)) return true;
+      store(kl, row, v);
       break;
     }
     case Read::Words:
@@ -56,6 +59,7 @@ bool apply_keyword(KeywordLine& kl, ReaderContext& ctx) {
       m.keyword->special(kl, ctx, row);
       break;
   }
+  note_option_source(row, ctx.file);
   return true;
 }
 

@@ -2,6 +2,8 @@
 // the keywords; no two keywords match the same line.
 #include "options/option_table.h"
 
+#include <map>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -475,7 +477,29 @@ std::array<i64*, kIntegerSlots> integer_slot_words() {
   return words;
 }
 
+namespace {
+
+// The files that set each option, by row.
+std::map<const Option*, std::string>& option_sources() {
+  static std::map<const Option*, std::string> sources;
+  return sources;
+}
+
+}  // namespace
+
+std::string_view option_source(const void* word) {
+  const Option* row = option_of(word);
+  if (row == nullptr) return {};
+  const auto at = option_sources().find(row);
+  return at == option_sources().end() ? std::string_view() : std::string_view(at->second);
+}
+
+void note_option_source(const Option& row, std::string_view file) {
+  option_sources()[&row] = std::string(file);
+}
+
 void set_option_defaults() {
+  option_sources().clear();
   for (const Option& row : rows()) {
     if (!row.initial) continue;
     if (row.integer_word != nullptr) *row.integer_word = static_cast<i64>(*row.initial);

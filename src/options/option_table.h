@@ -136,7 +136,13 @@ const Option* keyword_option(const KeywordLine& kl);
 std::array<double*, kRealSlots> real_slot_words();
 std::array<i64*, kIntegerSlots> integer_slot_words();
 
-// Writes every option's built-in default into its word.
+// Writes every option's built-in default into its word, and forgets which files set them.
 void set_option_defaults();
+
+// The option file whose line last set the option of record word WORD, as messages name it;
+// empty when no file has set it since the defaults.
+std::string_view option_source(const void* word);
+// Notes that FILE set the option of ROW.
+void note_option_source(const Option& row, std::string_view file);
 
 }  // namespace vuk::options

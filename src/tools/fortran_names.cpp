@@ -178,6 +178,10 @@ void vuk_bldchk_(const char* name, const int64_t* n, const int64_t* m, const int
   VUK_BLDCHK(name, n, m, nz, nmodel, models, nbuilt, mbuilt, zbuilt, kbuilt, hbuilt, istat,
              name_len, models_len);
 }
+void vuk_optchk_(const int64_t* n, const int64_t* m, const int64_t* nz, const int64_t* lrw,
+                 const int64_t* liw, const int64_t* lcw, int64_t* istat) {
+  VUK_OPTCHK(n, m, nz, lrw, liw, lcw, istat);
+}
 void vuk_msdfil_(const char* dir, const char* name, const char* title, const int64_t* n,
                  const int64_t* m, const int64_t* nz, int64_t* icol, int64_t* iptr, int64_t* igrp,
                  const int64_t* mode, int64_t* istat, size_t dir_len, size_t name_len,

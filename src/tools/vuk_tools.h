@@ -99,6 +99,13 @@ void VUK_CXNCHK(const char* name, const int64_t* n, const int64_t* m, const int6
                 const int64_t* imd, const int64_t* ime, const int64_t* icxa, const int64_t* iptr,
                 const char* models, int64_t* istat, size_t name_len, size_t models_len);
 
+// The start check of a generated plant solver, once its options are read: the work arrays
+// of lengths LRW, LIW and LCW that the build sized against what N, M and NZ need under the
+// options now in force. ISTAT 0 when they suffice, else -1 after a box that names the options
+// that ask for more, with the files that set them, and asks for a rebuild.
+void VUK_OPTCHK(const int64_t* n, const int64_t* m, const int64_t* nz, const int64_t* lrw,
+                const int64_t* liw, const int64_t* lcw, int64_t* istat);
+
 // The build of a stand-alone plant solver from the command in "bldpar.txt" and the plants'
 // data files. Returns only when everything was generated; any failure ends the process.
 // Argument 2 is not used.

@@ -104,6 +104,9 @@ C     sized as the build sized it, from the sizes of the MPD file.
 C     Without a sparsity file the Jacobian is dense.                            
       INQUIRE(FILE=MDLDEF(1:LNAME)//'.MSD', EXIST=HAVMSD)                       
       IF (.NOT. HAVMSD) NZ = N * M                                              
+C     Options changed since the build may need longer work arrays.              
+      CALL VUK_OPTCHK(N, M, NZ, LRW, LIW, LCW, ISTAT)                           
+      IF (ISTAT .LT. 0) STOP 2                                                  
       ALLOCATE(X(N), XL(N), XU(N), XS(N), GRAD(N), HESS(N), SC(N))              
       ALLOCATE(X0(N), XPREV(N), DXS(N), DXF(N), RJ(M), R1(M), DR(M))            
       ALLOCATE(RES(M + 2 * (N + 1)), AJ(MAX(NZ, 1)), DSCALE(N + 1))             
