@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -454,6 +455,138 @@ TEST_F(FortranPlantTest, FilesEditedAfterTheBuildStopTheSolversStart) {
     // Put back, the files build and solve again.
     EXPECT_EQ(build_and_solve(plant.name, plant.sources).status, 0);
   }
+}
+
+// Options that size the work arrays, raised after the build in the ZEZ file or in vuk.ini,
+// stop the solver at its start (exit 2) with a box that names the option, its value and the
+// file that set it, and asks for a rebuild; rebuilt, the solver runs with them.
+TEST_F(FortranPlantTest, OptionsThatOutgrowTheBuiltWorkArraysAskForARebuild) {
+  ASSERT_EQ(build_and_solve("PLANT1", "r1.f c1.f").status, 0);
+  const std::string zez = slurp(dir() / "PLANT1.ZEZ");
+  const std::string in17(17, ' ');
+  struct Case {
+    std::string file, line, named;
+  };
+  const std::vector<Case> cases = {
+      // Each rebuild sizes the arrays for its value: the next case raises it further.
+      {"vuk.ini", "SQP Hessian Updates = 400", "SQP Hessian Updates = 400 (vuk.ini)"},
+      {"PLANT1.ZEZ", "SQP Hessian Updates = 500", "SQP Hessian Updates = 500 (PLANT1.ZEZ)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write_file(c.file, (c.file == "PLANT1.ZEZ" ? zez : std::string()) + c.line + "\n");
+    EXPECT_EQ(run("./vukopt < /dev/null > vukopt.txt 2>&1"), 2 << 8);
+    std::vector<std::string> lines = file_lines("vukopt.txt");
+    for (std::string& line : lines) line = std::string(frtrim(line));
+    const std::vector<std::string> box = {in17 + "The options changed since this solver was built,",
+                                          in17 + "which sized its work arrays:", "", in17 + c.named,
+                                          ""};
+    EXPECT_NE(std::search(lines.begin(), lines.end(), box.begin(), box.end()), lines.end())
+        << slurp(dir() / "vukopt.txt");
+    EXPECT_NE(
+        std::find_if(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.starts_with(in17 + "needs LRW = "); }),
+        lines.end());
+    EXPECT_EQ(slurp(dir() / "vukopt.txt").find(" STATUS "), std::string::npos) << "no run";
+    // Rebuilt with the option, the solver runs.
+    EXPECT_EQ(build_and_solve("PLANT1", "r1.f c1.f").status, 0);
+    if (c.file == "PLANT1.ZEZ")
+      write_file(c.file, zez);
+    else
+      fs::remove(dir() / c.file);
+  }
+}
+
+// An LU data file that does not belong to the plant as it is now is refused with the warning
+// that names it, and the run goes on as without it: PLANT3's file written before its
+// connection pair changed (same sizes, another pattern), and a valid PLANT1 file with words 14
+// to 28 of its record zeroed. The changed PLANT3 joins x and v: x = v = sqrt(2), u = v - 1.
+TEST_F(FortranPlantTest, LuDataFilesThatDoNotBelongToThePlantAreRefused) {
+  const double root2 = std::sqrt(2.0);
+  const auto set_line = [&](const std::string& file, int line, const std::string& text) {
+    std::vector<std::string> lines = file_lines(file);
+    lines[static_cast<std::size_t>(line - 1)] = text;
+    write_file(file, this->text(lines));
+  };
+  const auto lu_option = [&](const std::string& zez, const std::string& value) {
+    std::vector<std::string> lines = file_lines(zez);
+    lines.push_back("LU Factorization Data = " + value);
+    write_file(zez, text(lines));
+  };
+  struct Case {
+    std::string plant, sources, olu;
+    std::function<void()> change;
+    std::vector<double> x;
+  };
+  const std::vector<Case> cases = {
+      {"PLANT3",
+       "r1.f r3.f",
+       "plant3.olu",
+       [&] {
+         set_line("PLANT3.MSD", 9, "         1         2         3         1         3");
+         set_line("plant3.cxn", 27, "         1         3");
+       },
+       {root2, root2 - 1.0, root2}},
+      {"PLANT1",
+       "r1.f c1.f",
+       "plant1.olu",
+       [&] {
+         std::string bytes = slurp(dir() / "plant1.olu");
+         // Words counted from 1 after the record's 4-byte length.
+         ASSERT_GE(bytes.size(), 4u + 28 * 8);
+         std::fill(bytes.begin() + 4 + 13 * 8, bytes.begin() + 4 + 28 * 8, '\0');
+         write_file("plant1.olu", bytes);
+       },
+       {root2, 1.0, 8.0 / 11.0, 4.0 / 11.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plant);
+    const std::string zez = c.plant + ".ZEZ";
+    const std::string options = slurp(dir() / zez);
+    // "Use" writes the file at the end of the run, "Save" reads it at its start.
+    lu_option(zez, "Use");
+    ASSERT_EQ(build_and_solve(c.plant, c.sources).status, 0);
+    ASSERT_TRUE(exists(c.olu));
+    write_file(zez, options);
+    lu_option(zez, "Save");
+    c.change();
+    EXPECT_EQ(run("./vukopt < /dev/null > vukopt.txt 2>&1"), 0);
+    const std::string output = slurp(dir() / "vukopt.txt");
+    EXPECT_NE(output.find("Error reading LU decomposition data file"), std::string::npos) << output;
+    const std::vector<std::string> lines = file_lines("vukopt.txt");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return ftrim(line) == c.olu;
+    })) << output;
+    const Solution solution = printed_solution(output);
+    EXPECT_EQ(solution.status, 0);
+    ASSERT_EQ(solution.x.size(), c.x.size());
+    for (std::size_t j = 0; j < c.x.size(); ++j) EXPECT_NEAR(solution.x[j], c.x[j], 1e-6);
+  }
+}
+
+// A model that leaves a residual unset (R1 writes F(1) only for a request it never gets)
+// stops the run at its first residual request, with a box that names the model and the
+// equation, and the exit status of a model that stopped the run.
+TEST_F(FortranPlantTest, AModelThatLeavesAResidualUnsetStopsTheRun) {
+  std::string r1 = slurp(dir() / "r1.f");
+  const std::string asked = "IF (INFO .EQ. 2) F(1)";
+  ASSERT_NE(r1.find(asked), std::string::npos);
+  r1.replace(r1.find(asked), asked.size(), "IF (INFO .EQ. 7) F(1)");
+  write_file("r1.f", r1);
+  write_file("bldpar.txt", "PLANT1 OPT\n");
+  ASSERT_EQ(run(std::string(VUK_VUKBLD) + " > vukbld.txt"), 0);
+  ASSERT_EQ(run(compile("vukres.f vukopt.f r1.f c1.f")), 0);
+  ASSERT_EQ(run(link("vukopt.o vukres.o r1.o c1.o", "vukopt")), 0);
+  EXPECT_EQ(run("./vukopt < /dev/null > vukopt.txt 2>&1"), 3 << 8);
+  std::vector<std::string> lines = file_lines("vukopt.txt");
+  for (std::string& line : lines) line = std::string(frtrim(line));
+  const std::string in17(17, ' ');
+  const std::vector<std::string> box = {
+      in17 + "Model R1 left a residual unset:",
+      in17 + "equation 1 of the plant, F(1) of the model,",
+      in17 + "was not written when its residuals were asked for."};
+  EXPECT_NE(std::search(lines.begin(), lines.end(), box.begin(), box.end()), lines.end())
+      << slurp(dir() / "vukopt.txt");
 }
 
 // The page's plant built once; then every single-entry change of the tables of its connection
