@@ -457,7 +457,17 @@ void read_label_field(RuvLineReader& in, const VariableDescription& v, i64 i,
   }
   // The name is columns 7-11 followed by two blanks.
   char name[7] = {padded[6], padded[7], padded[8], padded[9], padded[10], ' ', ' '};
+  const char prb_before = v.PRB(i);
+  v.PRB(i) = kNotGiven;
   VUK_PRBSPC(name, &v.PRB(i), &v.SPC(i), &mode, &i, sizeof name, 1, 1);
+  if (v.PRB(i) == kNotGiven) {
+    // The checks name the letters the name stands for; this file writes the names.
+    in.units().line_to_std_and_printing(
+        indexed_message(kReadErrorPrefix, i,
+                        "   Specification \"" + std::string(ftrim(std::string_view(name, 5))) +
+                            "\": use Calc, Const, Meas, Param, Optim, Recon or Dec"));
+    v.PRB(i) = prb_before;
+  }
 }
 
 void read_bound_field(std::string_view field, double& value, bool magnitude) {

@@ -12,6 +12,7 @@
 #include "host/vuk_host.h"
 #include "options/option_records.h"
 #include "platform/fortran/format.h"
+#include "platform/fortran/units.h"
 #include "runtime/message_router.h"
 
 namespace vuk::host {
@@ -53,9 +54,18 @@ void too_many_fixed_box(i64 fixed, i64 freedom) {
                              "  step bounds of ZERO are counted as fixed."});
 }
 
+// "STD,OUT", or "STD" alone while neither unit is connected: both then write to the console,
+// and a plant solver's data-file reader, which runs before its report is opened, would show
+// the box twice.
+std::string_view std_and_out() {
+  const bool to_console =
+      !ft::inquire_unit(OPTUIO.std_unit).opened && !ft::inquire_unit(OPTUIO.out_unit).opened;
+  return to_console ? "STD" : "STD,OUT";
+}
+
 void illegal_name_box(i64 index, std::string_view name) {
   send_error_box(
-      "STD,OUT",
+      std_and_out(),
       {"  Variable with index number " + ft::fmt_i(index, 5),
        "  has a specification type of \"" + std::string(name) + "\"", "  which is illegal.", "",
        "  Action: Check VUK manual for value of specification", "          type. "});

@@ -11,6 +11,7 @@
 #include "host/vuk_host.h"
 #include "include/fstring.h"
 #include "platform/fortran/format.h"
+#include "runtime/file_options.h"
 
 namespace vuk::host {
 namespace {
@@ -140,10 +141,17 @@ bool bounds_ordered(const RunArguments& a, const char* marks) {
   Array1<const char> mark(marks);
   for (i64 j = 1; j <= *a.n; ++j) {
     if (mark(j) == '*' || xl(j) <= xu(j)) continue;
-    send_refusal_box("STD,OUT", {"  Error return because the lower bound of a variable",
-                                 "  lies above its upper bound :", "", variable_line(a, j),
-                                 value_line("Lower   ", xl(j)), value_line("Upper   ", xu(j)), "",
-                                 "  Action : Check the bounds the host passes."});
+    // A plant solver (the library not embedded in a host) takes its bounds from the plant's
+    // RUV file.
+    const std::string action =
+        is_true(VUKEXE.embedded)
+            ? "  Action : Check the bounds the host passes."
+            : "  Action : Check the variable's bounds in " +
+                  runtime::name_on_disk(runtime::file_name(" ", fview(a.path, a.path_len), "RUV"));
+    send_refusal_box("STD,OUT",
+                     {"  Error return because the lower bound of a variable",
+                      "  lies above its upper bound :", "", variable_line(a, j),
+                      value_line("Lower   ", xl(j)), value_line("Upper   ", xu(j)), "", action});
     return false;
   }
   return true;

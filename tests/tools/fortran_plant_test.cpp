@@ -328,7 +328,8 @@ TEST_F(FortranPlantTest, FilesEditedAfterTheBuildStopTheSolversStart) {
                // cannot be read whoever runs the test
     std::string text;
     bool insert;                     // TEXT goes before the line instead of replacing it
-    std::vector<std::string> lines;  // lines of the console output, in this order
+    std::vector<std::string> lines;  // lines of the console output, in this order, each once
+    int exit = 2;                    // 1: the run refuses the data instead of the start
   };
   struct Plant {
     std::string name, sources;
@@ -381,7 +382,7 @@ TEST_F(FortranPlantTest, FilesEditedAfterTheBuildStopTheSolversStart) {
          0,
          "",
          false,
-         {in17 + "Error opening plant parameters file ", std::string(15, ' ') + "PLANT1.ZEZ",
+         {in17 + "Error opening plant parameters file", std::string(15, ' ') + "PLANT1.ZEZ",
           in17 + "Action : Please check the access rights of this file."}}}},
       {"PLANT2",
        "r2.f",
@@ -393,7 +394,22 @@ TEST_F(FortranPlantTest, FilesEditedAfterTheBuildStopTheSolversStart) {
          {" RUV File Read Error: Line-    20 of PLANT2.RUV is out of place in the BOUND VALUES "
           "section",
           "   It holds \"------\" where index 1 belongs: check the section's header lines and "
-          "data lines"}}}},
+          "data lines"}},
+        {"a blank specification field",
+         "PLANT2.RUV",
+         12,
+         "     1:R2 x                          : 3.0000000E+00: Hard:     :  :   :   :   :",
+         false,
+         {in17 + "has a specification type of \"\"",
+          " RUV File Read Error: Index-     1   Specification \"\": use Calc, Const, Meas, "
+          "Param, Optim, Recon or Dec"}},
+        {"a lower bound above the upper",
+         "PLANT2.RUV",
+         20,
+         "     1:R2 x                          : 3.000E+00: 1.000E+00:          :         ",
+         false,
+         {in17 + "Action : Check the variable's bounds in PLANT2.RUV"},
+         1}}},
       {"PLANT3",
        "r1.f r3.f",
        {{"the connection row holds 1 and 3",
@@ -437,12 +453,14 @@ TEST_F(FortranPlantTest, FilesEditedAfterTheBuildStopTheSolversStart) {
           *at = e.text;
         write_file(e.file, text(lines));
       }
-      EXPECT_EQ(run("./vukopt < /dev/null > vukopt.txt 2>&1"), 2 << 8);
-      const std::vector<std::string> out = file_lines("vukopt.txt");
+      EXPECT_EQ(run("./vukopt < /dev/null > vukopt.txt 2>&1"), e.exit << 8);
+      std::vector<std::string> out = file_lines("vukopt.txt");
+      for (std::string& line : out) line = std::string(frtrim(line));
       auto from = out.begin();
       for (const std::string& line : e.lines) {
         from = std::find(from, out.end(), line);
         EXPECT_NE(from, out.end()) << line << "\n" << slurp(dir() / "vukopt.txt");
+        EXPECT_EQ(std::count(out.begin(), out.end(), line), 1) << line;
       }
       // The build refuses the same files (it reads no RUV file).
       if (!e.file.ends_with(".RUV")) {
