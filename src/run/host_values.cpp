@@ -1,6 +1,7 @@
 // Checks of the values that the host hands over, with the boxes that name them.
 #include "run/host_values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -10,6 +11,7 @@
 #include "host/problem_view.h"
 #include "host/vuk_host.h"
 #include "include/fstring.h"
+#include "options/vuk_options.h"
 #include "platform/fortran/format.h"
 #include "runtime/file_options.h"
 
@@ -152,6 +154,41 @@ bool bounds_ordered(const RunArguments& a, const char* marks) {
                      {"  Error return because the lower bound of a variable",
                       "  lies above its upper bound :", "", variable_line(a, j),
                       value_line("Lower   ", xl(j)), value_line("Upper   ", xu(j)), "", action});
+    return false;
+  }
+  return true;
+}
+
+bool fixed_rows_met(const RunArguments& a, const char* marks) {
+  const Array1<const i64> iptr(a.iptr), jcol(a.jcol);
+  const Array1<const double> r(a.residuals), x(a.x);
+  const Array1<const char> mark(marks);
+  const double tolerance = OPTPM5.residual_tol;
+  for (i64 i = 1; i <= *a.m; ++i) {
+    const i64 first = iptr(i), last = iptr(i + 1) - 1;
+    bool all_fixed = true;
+    for (i64 k = first; k <= last && all_fixed; ++k) {
+      const i64 j = jcol(k);
+      all_fixed = j >= 1 && j <= *a.n && mark(j) == '*';
+    }
+    if (!all_fixed || !(std::fabs(r(i)) > tolerance)) continue;
+    std::vector<std::string> lines = {"  Error return because the fixed values of a case",
+                                      "  do not meet an equation :",
+                                      "",
+                                      equation_line(a, i),
+                                      value_line("Residual", r(i)),
+                                      "",
+                                      "  Every variable of the equation is fixed :"};
+    constexpr i64 kListed = 8;
+    for (i64 k = first; k <= std::min(last, first + kListed - 1); ++k) {
+      lines.push_back(variable_line(a, jcol(k)));
+      lines.push_back(value_line("Value   ", x(jcol(k))));
+    }
+    if (last - first + 1 > kListed)
+      lines.push_back("   and " + std::to_string(last - first + 1 - kListed) + " more");
+    lines.insert(lines.end(), {"", "  Action : Correct these values or free one of the",
+                               "  variables in this case."});
+    send_refusal_box("STD,OUT", lines);
     return false;
   }
   return true;

@@ -28,4 +28,11 @@ bool bounds_finite(const RunArguments& a);
 // "*" for a fixed variable, whose bounds become its start value).
 bool bounds_ordered(const RunArguments& a, const char* marks);
 
+// The residuals at the start point of the rows whose variables the case fixes all (MARKS holds
+// "*" for a fixed variable): no step can change them, so a row that the fixed values do not
+// meet within the residual tolerance leaves the run without a solution. On the first such
+// row: a box on "STD,OUT" that names the equation, its residual and its fixed variables with
+// their values, and false.
+bool fixed_rows_met(const RunArguments& a, const char* marks);
+
 }  // namespace vuk::host

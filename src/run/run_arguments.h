@@ -116,6 +116,7 @@ struct RunState {
   i64 integer_area = 0;  // LWI
   i64 spec_level = 0;    // level handed to the bound set-up and the set-up messages
   bool jacobian_message = false;
+  bool start_residuals_seen = false;                // the start point's residuals have been checked
   double alpha = 0.0;                               // step length kept for the SQP loop
   std::array<i64, kProblemUnits + 1> unit_words{};  // passed to the SQP loop
 };

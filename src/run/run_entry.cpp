@@ -399,6 +399,17 @@ extern "C" void VUK_HEKINT(
     leave(a, s);
     return;
   }
+  // The first residuals are those of the start point, where the fixed variables stand for
+  // good: an equation of fixed variables only that they do not meet has no solution.
+  if (!call && s.pending_request == kResiduals && !s.start_residuals_seen) {
+    s.start_residuals_seen = true;
+    if (!fixed_rows_met(a, a.cw_at(42))) {
+      OPTUSR.status = kWorkSpace;
+      *status = VUK_STATUS_REFUSED;
+      leave(a, s);
+      return;
+    }
+  }
   for (;;) {
     if (call) {
       call_loop(a, s);

@@ -422,6 +422,7 @@ SetupResult set_up_run(const RunArguments& a, RunState& s) {
   }
   scale_gradient(a);
   initialise_hessian(a, s, false);
+  s.start_residuals_seen = false;
   s.request_state = 1;
   return SetupResult::kStarted;
 }

@@ -515,6 +515,49 @@ TEST_F(FortranPlantTest, OptionsThatOutgrowTheBuiltWorkArraysAskForARebuild) {
   }
 }
 
+// PLANT4 reconciles the readings 10, 20 and 25 of the meters of a mixer F3 = F1 + F2, weighted
+// 1, 1 and 4: F1 = 70/9, F2 = 160/9, F3 = 230/9 at J = 100/9. In the SIMULATE case with F1,
+// F2 and F3 all fixed (at 10, 20 and 25: the count of fixed variables still passes) no step
+// can meet the mixer's equation: the run ends at its start with a box that names the
+// equation, its residual and its fixed variables, not at the iteration limit.
+TEST_F(FortranPlantTest, FixedValuesThatContradictAnEquationEndTheRunAtItsStart) {
+  const Solution reconciled = build_and_solve("PLANT4", "r4.f");
+  EXPECT_EQ(reconciled.status, 0);
+  ASSERT_EQ(reconciled.x.size(), 10u);
+  const std::vector<double> expected = {70.0 / 9.0, 160.0 / 9.0, 230.0 / 9.0, 10.0, 20.0,
+                                        25.0,       100.0 / 9.0, 1.0,         1.0,  4.0};
+  for (std::size_t j = 0; j < expected.size(); ++j)
+    EXPECT_NEAR(reconciled.x[j], expected[j], 1e-3) << j + 1;
+
+  std::vector<std::string> ruv = file_lines("PLANT4.RUV");
+  ruv[13].replace(ruv[13].find("3.0000000E+01: Hard: Calc"), 25, "2.5000000E+01: Hard:Param");
+  ruv[14].replace(ruv[14].find(" Meas"), 5, "Const");
+  ruv[15].replace(ruv[15].find(" Meas"), 5, "Const");
+  ruv[16].replace(ruv[16].find(" Meas"), 5, " Calc");
+  write_file("PLANT4.RUV", text(ruv));
+  write_file("PLANT4.ZEZ", "Solution Case = Simulate\n");
+  EXPECT_EQ(run("./vukopt < /dev/null > vukopt.txt 2>&1"), 1 << 8);
+  std::vector<std::string> lines = file_lines("vukopt.txt");
+  for (std::string& line : lines) line = std::string(frtrim(line));
+  const std::string in17(17, ' '), in18(18, ' ');
+  const std::vector<std::string> box = {in17 + "Error return because the fixed values of a case",
+                                        in17 + "do not meet an equation :",
+                                        "",
+                                        in18 + "Equation =      1  R4 mixer: F3 - F1 - F2",
+                                        in18 + "Residual =  -5.000000E+00",
+                                        "",
+                                        in17 + "Every variable of the equation is fixed :",
+                                        in18 + "Variable =      1  R4.F1",
+                                        in18 + "Value    =   1.000000E+01",
+                                        in18 + "Variable =      2  R4.F2",
+                                        in18 + "Value    =   2.000000E+01",
+                                        in18 + "Variable =      3  R4.F3",
+                                        in18 + "Value    =   2.500000E+01"};
+  EXPECT_NE(std::search(lines.begin(), lines.end(), box.begin(), box.end()), lines.end())
+      << slurp(dir() / "vukopt.txt");
+  EXPECT_EQ(printed_solution(slurp(dir() / "vukopt.txt")).status, -9);
+}
+
 // An LU data file that does not belong to the plant as it is now is refused with the warning
 // that names it, and the run goes on as without it: PLANT3's file written before its
 // connection pair changed (same sizes, another pattern), and a valid PLANT1 file with words 14
