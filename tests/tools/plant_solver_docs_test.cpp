@@ -264,5 +264,45 @@ TEST_F(PlantSolverDocsTest, PageAccuracyFiguresOfPlant2) {
   }
 }
 
+// The page's worked reconciliation: its commands build PLANT4 of the data folder and the run
+// gives each value of the page's table to half a unit of its last decimal; the values are
+// also the reconciliation worked by hand (F1 = 70/9, F2 = 160/9, F3 = 230/9, J = 100/9).
+TEST_F(PlantSolverDocsTest, PageReconciliationOfPlant4) {
+  const std::string page = slurp(kSourceDir / "docs" / "plant-solver.md");
+  const std::map<std::string, std::string> commands = fenced_blocks(page, "commands");
+  ASSERT_EQ(commands.count("reconciliation"), 1u);
+  ScopedTempDir folder("vuk_reconciliation_");
+  fs::copy(kData / "plant", folder.path());
+  std::string output;
+  ASSERT_EQ(run(commands.at("reconciliation"), folder.path(), output), 0) << output;
+  const Solution s = printed_solution(output);
+  ASSERT_EQ(s.status, 0) << output;
+  ASSERT_EQ(s.x.size(), 10u);
+
+  const std::vector<std::string> lines = lines_of(page);
+  const auto marker = std::find(lines.begin(), lines.end(), "<!-- reconciliation: PLANT4 -->");
+  ASSERT_NE(marker, lines.end());
+  std::size_t rows = 0;
+  for (auto it = marker + 3; it != lines.end() && it->rfind("| ", 0) == 0; ++it) {
+    std::vector<std::string> cells;
+    std::istringstream in(it->substr(2));
+    for (std::string cell; std::getline(in, cell, '|');) cells.push_back(cell);
+    ASSERT_GE(cells.size(), 3u) << *it;
+    const std::size_t j = std::stoul(cells[0]);
+    std::string value;
+    std::istringstream(cells[2]) >> value;
+    ASSERT_GE(j, 1u);
+    ASSERT_LE(j, s.x.size());
+    const std::size_t decimals = value.size() - value.find('.') - 1;
+    EXPECT_NEAR(s.x[j - 1], std::stod(value), 0.5 * std::pow(10.0, -static_cast<double>(decimals)))
+        << *it;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 7u);
+  const double by_hand[] = {70.0 / 9.0, 160.0 / 9.0, 230.0 / 9.0};
+  for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(s.x[j], by_hand[j], 5e-4);
+  EXPECT_NEAR(s.x[6], 100.0 / 9.0, 5e-4);
+}
+
 }  // namespace
 }  // namespace vuk::testing
