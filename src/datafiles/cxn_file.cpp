@@ -64,7 +64,7 @@ constexpr std::string_view kOpening = "  Error opening plant connection data fil
 constexpr std::string_view kReading = "  Error reading plant connection data file ";
 
 void open_error_box(const MessageUnits& units, const std::string& file) {
-  cxn_box(units, false, kOpening, file, {"  Action : Please check for existence of this file."});
+  cxn_box(units, false, kOpening, file, {open_action(file)});
 }
 
 void read_error_box(const MessageUnits& units, const std::string& file) {

@@ -27,6 +27,12 @@ MessageUnits MessageUnits::current() {
   return {OPTUIO.std_unit, OPTUIO.out_unit, VUKPM3.print_frequency != 0};
 }
 
+std::string open_action(const std::string& file) {
+  return fortran::inquire_file(file).exists
+             ? "  Action : Please check the access rights of this file."
+             : "  Action : Please check for existence of this file.";
+}
+
 std::string shown_file_name(std::string_view dir, std::string_view name, std::string_view ext) {
   return runtime::name_on_disk(runtime::file_name(dir, name, ext));
 }

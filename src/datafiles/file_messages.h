@@ -61,6 +61,10 @@ struct MessageUnits {
   }
 };
 
+// The action line of the box of FILE that could not be opened: a file that is there (but
+// cannot be read or written) asks for its access rights, one that is not for its existence.
+std::string open_action(const std::string& file);
+
 // The file name <dir><name>.<ext> as the data files show it, without trailing blanks.
 std::string shown_file_name(std::string_view dir, std::string_view name, std::string_view ext);
 

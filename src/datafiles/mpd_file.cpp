@@ -184,8 +184,8 @@ ModelCount read_class_lines(LineReader& in, TextArray models, i64 maxmdl, const 
 }  // namespace
 
 void opening_box(const std::string& file) {
-  error_box_to_std({"", "  Opening model parameters file " + quoted(file) + ".", "",
-                    "  Action : Please check for existence of this file."});
+  error_box_to_std(
+      {"", "  Opening model parameters file " + quoted(file) + ".", "", open_action(file)});
 }
 
 void too_many_models_box(const std::string& file, i64 nmodel, i64 maxmdl) {

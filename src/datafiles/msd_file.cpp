@@ -56,11 +56,8 @@ void dense_refused_box(const MessageUnits& units, const std::string& file, i64 n
 }
 
 void open_error_box(const MessageUnits& units, const std::string& file) {
-  const bool exists = ft::inquire_file(file).exists;
-  units.to_std(
-      file_box(kFileErrorBox, {"", "  Error opening sparsity data file " + file,
-                               exists ? "  Action : Please check the access rights of this file."
-                                      : "  Action : Please check for existence of this file."}));
+  units.to_std(file_box(kFileErrorBox,
+                        {"", "  Error opening sparsity data file " + file, open_action(file)}));
 }
 
 void read_error_box(const MessageUnits& units, const std::string& file) {

@@ -498,8 +498,7 @@ bool read_equation_lines(RuvLineReader& in, const VariableDescription& v, flen i
 
 void ruv_open_error(const std::string& file, const MessageUnits& units) {
   units.to_std_and_printing(
-      file_box(kFileErrorBox, {"", "  Error opening RUV file " + file,
-                               "  Action : Please check for existence of this file."}));
+      file_box(kFileErrorBox, {"", "  Error opening RUV file " + file, open_action(file)}));
 }
 
 RuvReadResult read_ruv_text(const RuvCall& call, const VariableDescription& v,

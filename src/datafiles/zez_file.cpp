@@ -326,8 +326,7 @@ class ZezCall {
   }
 
   void opening_box() const {
-    file_box_to_std("  Error opening plant parameters file ", file_,
-                    {"  Action : Please check for existence of this file."});
+    file_box_to_std("  Error opening plant parameters file ", file_, {open_action(file_)});
   }
 
   void read_error_box() const {
