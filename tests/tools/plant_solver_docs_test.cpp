@@ -112,6 +112,16 @@ class PlantSolverDocsTest : public ::testing::Test {
     return status;
   }
 
+  // The commands NAME of the page PAGE, which run in a copy of the data folder: the copy is
+  // made in FOLDER. Empty when the page has no such commands.
+  static std::string data_folder_commands(const std::string& page, const std::string& name,
+                                          const fs::path& folder) {
+    const std::map<std::string, std::string> commands = fenced_blocks(page, "commands");
+    fs::copy(kData / "plant", folder);
+    const auto found = commands.find(name);
+    return found == commands.end() ? std::string() : found->second;
+  }
+
   // x**2 = 2 and y' = -y, y(0) = 1, by three-point Radau collocation on [0, 1].
   static void expect_plant1(const Solution& s) {
     EXPECT_EQ(s.status, 0);
@@ -210,10 +220,9 @@ TEST_F(PlantSolverDocsTest, PageFilesAndCommandsRunFromAnEmptyFolder) {
 // states and its distance from the answer 1 to the figure stated.
 TEST_F(PlantSolverDocsTest, PageAccuracyFiguresOfPlant2) {
   const std::string page = slurp(kSourceDir / "docs" / "plant-solver.md");
-  const std::map<std::string, std::string> commands = fenced_blocks(page, "commands");
-  ASSERT_EQ(commands.count("accuracy"), 1u);
   ScopedTempDir folder("vuk_accuracy_");
-  fs::copy(kData / "plant", folder.path());
+  const std::string commands = data_folder_commands(page, "accuracy", folder.path());
+  ASSERT_FALSE(commands.empty());
 
   // The table after its marker: the option lines in backticks, x, and x - 1.
   struct Row {
@@ -249,7 +258,7 @@ TEST_F(PlantSolverDocsTest, PageAccuracyFiguresOfPlant2) {
     for (const std::string& option : row.options) ini << option << "\n";
     ini.close();
     if (&row == &rows.front()) {
-      ASSERT_EQ(run(commands.at("accuracy"), folder.path(), output), 0) << output;
+      ASSERT_EQ(run(commands, folder.path(), output), 0) << output;
     } else {
       ASSERT_EQ(run("./plant2", folder.path(), output), 0) << output;
     }
@@ -269,12 +278,11 @@ TEST_F(PlantSolverDocsTest, PageAccuracyFiguresOfPlant2) {
 // also the reconciliation worked by hand (F1 = 70/9, F2 = 160/9, F3 = 230/9, J = 100/9).
 TEST_F(PlantSolverDocsTest, PageReconciliationOfPlant4) {
   const std::string page = slurp(kSourceDir / "docs" / "plant-solver.md");
-  const std::map<std::string, std::string> commands = fenced_blocks(page, "commands");
-  ASSERT_EQ(commands.count("reconciliation"), 1u);
   ScopedTempDir folder("vuk_reconciliation_");
-  fs::copy(kData / "plant", folder.path());
+  const std::string commands = data_folder_commands(page, "reconciliation", folder.path());
+  ASSERT_FALSE(commands.empty());
   std::string output;
-  ASSERT_EQ(run(commands.at("reconciliation"), folder.path(), output), 0) << output;
+  ASSERT_EQ(run(commands, folder.path(), output), 0) << output;
   const Solution s = printed_solution(output);
   ASSERT_EQ(s.status, 0) << output;
   ASSERT_EQ(s.x.size(), 10u);
