@@ -530,18 +530,16 @@ TEST_F(FortranPlantTest, OptionsThatOutgrowTheBuiltWorkArraysAskForARebuild) {
 }
 
 // PLANT4 reconciles the readings 10, 20 and 25 of the meters of a mixer F3 = F1 + F2, weighted
-// 1, 1 and 4: F1 = 70/9, F2 = 160/9, F3 = 230/9 at J = 100/9. In the SIMULATE case with F1,
+// 1, 1 and 4 (the page's worked reconciliation). In the SIMULATE case with F1,
 // F2 and F3 all fixed (at 10, 20 and 25: the count of fixed variables still passes) no step
 // can meet the mixer's equation: the run ends at its start with a box that names the
 // equation, its residual and its fixed variables, not at the iteration limit.
 TEST_F(FortranPlantTest, FixedValuesThatContradictAnEquationEndTheRunAtItsStart) {
-  const Solution reconciled = build_and_solve("PLANT4", "r4.f");
-  EXPECT_EQ(reconciled.status, 0);
-  ASSERT_EQ(reconciled.x.size(), 10u);
-  const std::vector<double> expected = {70.0 / 9.0, 160.0 / 9.0, 230.0 / 9.0, 10.0, 20.0,
-                                        25.0,       100.0 / 9.0, 1.0,         1.0,  4.0};
-  for (std::size_t j = 0; j < expected.size(); ++j)
-    EXPECT_NEAR(reconciled.x[j], expected[j], 1e-3) << j + 1;
+  // Built for the RECONCILE case of its ZEZ file; the page's docs test checks that answer.
+  write_file("bldpar.txt", "PLANT4 OPT\n");
+  ASSERT_EQ(run(std::string(VUK_VUKBLD) + " > vukbld.txt"), 0);
+  ASSERT_EQ(run(compile("vukres.f vukopt.f r4.f")), 0);
+  ASSERT_EQ(run(link("vukopt.o vukres.o r4.o", "vukopt")), 0);
 
   std::vector<std::string> ruv = file_lines("PLANT4.RUV");
   ruv[13].replace(ruv[13].find("3.0000000E+01: Hard: Calc"), 25, "2.5000000E+01: Hard:Param");
