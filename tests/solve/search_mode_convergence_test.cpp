@@ -351,14 +351,16 @@ TEST_F(SearchModeConvergence, ARejectedCandidateAsksForAFreshHessianDiagonal) {
 // The ways a run is closed, each with HS027 under the Aggressive mode, where the scaled residual
 // function passes with the equation far off: the closed run's candidate still meets the
 // residual measure or ends as a failure that says so. Its QP's multipliers explain nothing, so
-// a closed run whose point meets the equation ends there, stationary or not. "QP Iteration
-// Parameter = 0" sets the QP limit as a close does, but closes nothing.
+// a closed run whose point meets the equation ends there, stationary or not. A QP iteration
+// factor of 0 in the option records (vuk.ini refuses it) sets the QP limit as a close does, but
+// closes nothing: its QP steps stop at their limit and confirm no candidate.
 struct Closing {
   std::string_view name;
-  std::string_view ini;     // further lines of vuk.ini
-  bool command = false;     // CLOSE in vuk.msg before the run
-  bool ctrl_c = false;      // Ctrl-C code 2 at the first iteration's end
-  example::i64 status = 0;  // the status the run ends with
+  std::string_view ini;         // further lines of vuk.ini
+  bool command = false;         // CLOSE in vuk.msg before the run
+  bool ctrl_c = false;          // Ctrl-C code 2 at the first iteration's end
+  example::i64 status = 0;      // the status the run ends with
+  bool qp_factor_zero = false;  // the QP iteration factor 0 in the option records
 };
 
 class ClosedRuns : public ReportedSolve, public ::testing::WithParamInterface<Closing> {
@@ -374,6 +376,7 @@ TEST_P(ClosedRuns, MeetTheResidualMeasureOrEndAsAFailure) {
   std::ofstream("vuk.ini") << "Search Mode = Aggressive\n" << c.ini;
   if (c.command) std::ofstream("vuk.msg") << "CLOSE\n";
   if (c.ctrl_c) hostutil::script_ctrlc({2});
+  if (c.qp_factor_zero) VUKPM7.qp_iteration_factor = 0.0;
   const test::HsCase& hs = test::hs_problem("HS027");
   example::Problem problem = hs.problem;
   mark_decision_variables(problem, *hs.model);
@@ -409,7 +412,7 @@ const Closing kClosings[] = {
     {"ALL", "Advanced Convergence Method = ALL\nAdvanced Convergence Iterations = 3\n", false, false, -5},
     {"CLOSE", "", true, false, -5},
     {"CtrlC", "", false, true, -5},
-    {"QpIterationParameter0", "QP Iteration Parameter = 0\n", false, false, -4},
+    {"QpIterationFactor0", "", false, false, -4, true},
     // Closed once the equation holds: the run ends there, far from the optimum, as asked.
     {"ITERATIONSOnceTheEquationHolds", "Advanced Convergence Method = ITERATIONS\nAdvanced Convergence Iterations = 20\n", false, false, 0},
 };
