@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "include/fstring.h"
@@ -111,15 +112,32 @@ Confirmation confirm_candidate(const CandidatePoint& p, double residual_tol,
   const std::span<double> multipliers =
       work.subspan(static_cast<std::size_t>(p.n), static_cast<std::size_t>(p.ncon));
   const Array1<const double> rv(p.r), lam(p.lambda), bl(p.bl), bu(p.bu);
+  const Array1<const i64> ibl(p.ibl), ibu(p.ibu);
   const i64 nbl = *p.nbl;
+  const auto bound_row = [&](i64 i) {  // the row's variable, and whether its bound holds it
+    const bool lower = i <= p.m + nbl;
+    const i64 k = lower ? i - p.m : i - p.m - nbl;
+    const double bound = lower ? bl(k) : bu(k);
+    return std::pair{lower ? ibl(k) : ibu(k),
+                     rv(i) <= residual_limit * std::max(1.0, std::fabs(bound))};
+  };
+  // Per variable, how many of its bound rows hold it: both, for a variable fixed by equal
+  // bounds, whose multipliers may have either sign.
+  const std::span<double> holding =
+      work.subspan(static_cast<std::size_t>(p.n + p.ncon), static_cast<std::size_t>(p.n));
+  std::fill(holding.begin(), holding.end(), 0.0);
+  for (i64 i = p.m + 1; i <= p.ncon; ++i) {
+    const auto [j, active] = bound_row(i);
+    if (active) holding[static_cast<std::size_t>(j - 1)] += 1.0;
+  }
   for (i64 i = 1; i <= p.ncon; ++i) {
     double mu = lam(i);
     if (i > p.m) {
       // A bound row's multiplier shows an optimum only where its bound holds the variable and
-      // moving off the bound would raise the objective.
-      const double bound = i <= p.m + nbl ? bl(i - p.m) : bu(i - p.m - nbl);
-      const bool active = rv(i) <= residual_limit * std::max(1.0, std::fabs(bound));
-      if (!active || !(mu > 0.0)) mu = 0.0;
+      // moving off the bound would raise the objective (either way for a fixed variable).
+      const auto [j, active] = bound_row(i);
+      const bool fixed = holding[static_cast<std::size_t>(j - 1)] > 1.0;
+      if (!active || !(mu > 0.0 || fixed)) mu = 0.0;
     }
     multipliers[static_cast<std::size_t>(i - 1)] = mu;
   }

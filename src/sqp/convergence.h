@@ -43,9 +43,10 @@ struct Confirmation {
 // residual alone is held to the square root); then, where there is an objective, the
 // Lagrangian's gradient at the multipliers that can show an optimum: those of the equations,
 // and those of the bound rows that are active (within the same limit) and have the sign of a
-// minimum, provided the QP step that gave them finished. The point is not stationary when the
-// gradient's largest entry is above a tenth of the objective gradient's largest entry (or of
-// 1, when that is smaller). WORK holds N + NCON entries. A point without an objective
+// minimum, or of either sign where both bound rows of a variable are active (a fixed
+// variable), provided the QP step that gave them finished. The point is not stationary when
+// the gradient's largest entry is above a tenth of the objective gradient's largest entry (or
+// of 1, when that is smaller). WORK holds 2 N + NCON entries. A point without an objective
 // (HAS_OBJECTIVE false) is measured by its residuals alone.
 Confirmation confirm_candidate(const CandidatePoint& p, double residual_tol,
                                std::span<double> work);

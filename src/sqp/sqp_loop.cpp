@@ -284,7 +284,7 @@ class Loop {
                                a_.iptr,
                                objective_measured(),
                                VUKQP1.converge_condition != kQpIterationLimit};
-    s_.confirmation_work.resize(static_cast<std::size_t>(a_.n + s_.ncon));
+    s_.confirmation_work.resize(static_cast<std::size_t>(2 * a_.n + s_.ncon));
     const Confirmation check = confirm_candidate(point, OPTPM5.residual_tol, s_.confirmation_work);
     if (check.failed == Measure::kNone) return Verdict::kConverged;
     const bool residual = check.failed == Measure::kResidual;

@@ -172,7 +172,7 @@ TEST(ConvergenceConfirmation, ResidualsAgainstTheRootOfTheToleranceThenTheLagran
     const i64 jcol[] = {1}, iptr[] = {1, 2};
     const double a[] = {1.0};
     const Vec g = {c.e, c.t}, r = {c.residual, c.bound}, lambda = {c.e, c.mu};
-    Vec work(4);
+    Vec work(6);
     const double bl[] = {0.0}, bu[] = {0.0};
     const vuk::sqp::CandidatePoint point{n,
                                          m,
@@ -200,6 +200,29 @@ TEST(ConvergenceConfirmation, ResidualsAgainstTheRootOfTheToleranceThenTheLagran
       EXPECT_DOUBLE_EQ(check.tolerance, 0.1);
       EXPECT_DOUBLE_EQ(check.value, c.share);
     }
+  }
+}
+
+// A variable held by both its bounds (a fixed one, bounds 0 and 0) takes a multiplier of either
+// sign on either row; one held by its lower bound alone only the sign of a minimum. Two
+// variables, one equation on the first, and the lower and upper rows of the second: with the
+// objective gradient (0.05, -40) the lower row's multiplier -40 leaves a Lagrangian gradient of
+// 0 where it counts.
+TEST(ConvergenceConfirmation, AFixedVariablesBoundMultipliersHaveEitherSign) {
+  using vuk::sqp::Measure;
+  const i64 n = 2, m = 1, ncon = 3, nbl = 1, ibl = 2, ibu = 2;
+  const i64 jcol[] = {1}, iptr[] = {1, 2};
+  const double a[] = {1.0}, bl[] = {0.0}, bu[] = {0.0};
+  const Vec g = {0.05, -40.0}, lambda = {0.05, -40.0, 0.0};
+  for (const double upper_row : {0.0, 5.0}) {
+    SCOPED_TRACE(upper_row);
+    const Vec r = {0.0, 0.0, upper_row};
+    Vec work(2 * n + ncon);
+    const vuk::sqp::CandidatePoint point{n,  m,    ncon, &nbl,     &ibl,     &ibu,
+                                         bl, bu,   1.0,  g.data(), r.data(), lambda.data(),
+                                         a,  jcol, iptr, true,     true};
+    const vuk::sqp::Confirmation check = vuk::sqp::confirm_candidate(point, 1.0e-6, work);
+    EXPECT_EQ(check.failed, upper_row == 0.0 ? Measure::kNone : Measure::kLagrangianGradient);
   }
 }
 

@@ -309,10 +309,6 @@ TEST_F(PlantSolverDocsTest, PageReconciliationOfPlant4) {
   const double by_hand[] = {70.0 / 9.0, 160.0 / 9.0, 230.0 / 9.0};
   for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(s.x[j], by_hand[j], 5e-4);
   EXPECT_NEAR(s.x[6], 100.0 / 9.0, 5e-4);
-  // The loop reaches this optimum within 14 iterations but its convergence confirmation, as
-  // changed by 431fd59, does not confirm it: the run ends at the iteration limit. Known
-  // fault, reported in issue 64's closing note; the values above hold either way.
-  if (s.status == -4) GTEST_SKIP() << "the optimum is reached but not confirmed (STATUS -4)";
   EXPECT_EQ(exit_status, 0) << output;
   EXPECT_EQ(s.status, 0) << output;
 }
