@@ -544,8 +544,8 @@ class Loop {
 
   // The rank-one secant update of each equation row of the Jacobian the loop works with (scaled)
   // along the step from the step routine's start point: the row then maps the step onto the
-  // change of its residual, within its pattern. Rows whose secant error is rounding noise, or
-  // whose columns hardly moved, are left as they are.
+  // change of its residual, within its pattern. A row whose columns did not move is left as it
+  // is.
   void secant_update(const Blocks& b) {
     const double* x0 = wat(a_, b.start_point);
     for (i64 j = 0; j < a_.n; ++j) s_.secant_step[static_cast<std::size_t>(j)] = a_.x[j] - x0[j];
