@@ -34,26 +34,6 @@ bool raise_to(double& max, double v) {
   return false;
 }
 
-// The unscaled residual function and the first constraint row that gives it (row 1 when no
-// row is violated).
-struct WorstResidual {
-  double value = 0.0;
-  i64 row = 1;
-};
-
-WorstResidual worst_residual(i64 m, i64 ncon, const double* r) {
-  const Array1<const double> rv(r);
-  WorstResidual w;
-  // A bound row is violated when its value is negative.
-  for (i64 i = 1; i <= m; ++i)
-    if (raise_to(w.value, std::fabs(rv(i)))) w.row = i;
-  // The running maximum starts at 0, so raising it to -r counts max(0, -r) and keeps a NaN
-  // (std::max(0.0, NaN) would be 0).
-  for (i64 i = m + 1; i <= ncon; ++i)
-    if (raise_to(w.value, -rv(i))) w.row = i;
-  return w;
-}
-
 // Advanced stop methods, numbered as the option gives them.
 enum Method : i64 { kAny = 1, kIterations = 2, kObjective = 3, kResiduals = 4, kAll = 5 };
 constexpr std::array<std::string_view, 5> kMethodNames = {"ANY", "ITERATIONS", "OBJECTIVE",
@@ -94,6 +74,19 @@ std::string residual_line(double value, double tol) {
 }  // namespace
 
 namespace vuk::sqp {
+
+WorstResidual worst_residual(i64 m, i64 ncon, const double* r) {
+  const Array1<const double> rv(r);
+  WorstResidual w;
+  // A bound row is violated when its value is negative.
+  for (i64 i = 1; i <= m; ++i)
+    if (raise_to(w.value, std::fabs(rv(i)))) w.row = i;
+  // The running maximum starts at 0, so raising it to -r counts max(0, -r) and keeps a NaN
+  // (std::max(0.0, NaN) would be 0).
+  for (i64 i = m + 1; i <= ncon; ++i)
+    if (raise_to(w.value, -rv(i))) w.row = i;
+  return w;
+}
 
 double unscaled_residual_function(i64 m, i64 ncon, const double* r) {
   return worst_residual(m, ncon, r).value;

@@ -7,6 +7,15 @@
 
 namespace vuk::sqp {
 
+// The largest equation residual or bound violation at the constraint values R (M equations,
+// then the bound rows up to NCON), unscaled, and the first constraint row that gives it (row 1
+// when no row is violated); a NaN once any of them is not a number.
+struct WorstResidual {
+  double value = 0.0;
+  i64 row = 1;
+};
+WorstResidual worst_residual(i64 m, i64 ncon, const double* r);
+
 // The unscaled residual function at the constraint values R (M equations, then the bound rows
 // up to NCON): the largest |r| of an equation or violation -r of a bound row, a NaN when any
 // of them is not a number.

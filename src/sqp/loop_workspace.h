@@ -3,7 +3,6 @@
 // the loop's own storage for the QP step.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +67,12 @@ struct LoopState {
   i64 unconfirmed_iteration = -2;
   Measure unconfirmed_measure = Measure::kNone;
   std::vector<double> confirmation_work;
+  // Whether the convergence tolerances held at this iteration's point.
+  bool tolerances_met = false;
+  // The search direction of the last iteration whose step moved no variable, and how many
+  // iterations in a row made that same step from that same point (0 when the last one moved).
+  std::vector<double> unmoved_direction;
+  i64 repeats = 0;
   i64 report_iteration = 0;
   double gd = 0.0, objective_conv = 0.0, dbd = 0.0, dy = 0.0;
   double merit = 0.0, merit_first = 0.0, merit_now = 0.0, reported_objective = 0.0;
@@ -110,7 +115,7 @@ inline double* wat(const LoopArgs& a, i64 pos) {
 bool lay_out_work(const LoopArgs& a, LoopState& s);
 
 // An ERROR box of the loop on CHANNELS: an empty line, then TEXT.
-void error_box(std::string_view channels, std::initializer_list<std::string> text);
+void error_box(std::string_view channels, const std::vector<std::string>& text);
 
 // The loop's lines of a workspace box: "<label> = <given> must be at least <needed>".
 std::string length_line(std::string_view label, i64 given, i64 needed);

@@ -41,6 +41,11 @@ constexpr i64 kNameLength = kNameLen;
 // The termination code of a closed run whose point misses its equations: the one of a stop
 // the user asked for (the host sees the abort status).
 constexpr i64 kClosedOffTheEquations = 9;
+// The termination code of a run whose iterations repeat without change, that of a step routine
+// that gave up (the host sees the line-search status), and the number of iterations in a row
+// that repeat the one before it when the run ends.
+constexpr i64 kNoChange = 3;
+constexpr i64 kRepeatLimit = 5;
 
 LoopHook& loop_hook() {
   static LoopHook hook;
@@ -151,6 +156,8 @@ class Loop {
     s_.closing = false;
     s_.unconfirmed_iteration = -2;
     s_.unconfirmed_measure = Measure::kNone;
+    s_.tolerances_met = false;
+    s_.repeats = 0;
     OPTUSR.iteration = 0;
     s_.jacobian_due = 0;
     s_.jacobian_current = false;
@@ -395,8 +402,9 @@ class Loop {
 
     // An objective the host could not evaluate (infinite or NaN) never passes the test: its
     // convergence function would read 0.
-    if (s_.objective_conv <= OPTPM5.objective_tol && std::isfinite(*a_.f) &&
-        OPTSAV.residual_conv <= OPTPM5.residual_tol && c >= VUKPM3.min_iterations) {
+    s_.tolerances_met = s_.objective_conv <= OPTPM5.objective_tol && std::isfinite(*a_.f) &&
+                        OPTSAV.residual_conv <= OPTPM5.residual_tol;
+    if (s_.tolerances_met && c >= VUKPM3.min_iterations) {
       const bool singular = (VUKPRT.singular & 1) != 0;
       if (singular) {
         if (s_.singular_seen) {
@@ -514,6 +522,7 @@ class Loop {
     // The step routine refused a step taken with an approximate factorisation: the QP is
     // solved again at the same point.
     if (is_true(s_.approx_factorization) && !is_true(s_.approx_allowed)) return Next::kTop;
+    if (repeats_without_change(b) >= kRepeatLimit) return end_without_change();
     lagrangian_gradient(b.lag_step);
     // A step taken on a corrected Jacobian that raised the merit (the watchdog or the test
     // near convergence lets such a step through) says the Jacobian no longer describes the
@@ -529,6 +538,48 @@ class Loop {
     scale_x(a_, 3);
     *a_.irev = -22;
     return Next::kReturn;
+  }
+
+  // How many iterations in a row, this one last, made the same step as the one before from the
+  // same point and moved no variable: a QP direction of zero (a Jacobian that gives no
+  // direction to the equations it misses) or one too short to change X. Nothing such an
+  // iteration leaves behind changes the next one. An iteration whose point meets the
+  // tolerances and waits only for the minimum number of iterations is no repeat.
+  i64 repeats_without_change(const Blocks& b) {
+    const double* x0 = wat(a_, b.start_point);
+    const double* d = wat(a_, b.direction);
+    const bool moved = !std::equal(a_.x, a_.x + a_.n, x0);
+    const auto same = [](double u, double v) {
+      return std::fabs(u - v) <= 1.0e-14 * std::max(std::fabs(u), std::fabs(v));
+    };
+    if (moved || (s_.tolerances_met && iteration() < VUKPM3.min_iterations)) {
+      s_.repeats = 0;
+      return 0;
+    }
+    const bool again = s_.repeats > 0 && std::equal(d, d + s_.n1, s_.unmoved_direction.begin(), same);
+    s_.repeats = again ? s_.repeats + 1 : 1;
+    std::copy_n(d, s_.n1, s_.unmoved_direction.begin());
+    return s_.repeats - 1;
+  }
+
+  // The end of a run whose iterations repeat without change: its box names the largest
+  // residual, and the singular Jacobian when the QP basis was singular.
+  Next end_without_change() {
+    info() = kNoChange;
+    const WorstResidual worst = worst_residual(a_.m, s_.ncon, a_.r);
+    std::vector<std::string> text = {
+        "  Error return from [VUK] solver: the last " + std::to_string(kRepeatLimit + 1),
+        "  iterations made the same step from the same point",
+        "  without changing X.",
+        "  Largest residual    = " + ft::fmt_d(worst.value, 12, 5, 1) + " " +
+            residual_row(worst.row)};
+    if ((VUKPRT.singular & 1) != 0)
+      text.insert(text.end(), {"  The Jacobian is rank deficient at this point: see",
+                               "  the singularity analysis in the RI Deraru Report."});
+    text.insert(text.end(), {"", "  Action : Start from another point, or check the",
+                             "           equations for derivatives that vanish", "           at X."});
+    error_box("STD,OUT", text);
+    return Next::kEndSequence;
   }
 
   bool merit_rose() const {

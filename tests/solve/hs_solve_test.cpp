@@ -52,7 +52,10 @@ void configure(HostRun& run, Acceptance how) {
 //   Lagrangian curves down along x2 there. From x2 = 0.1 the solve reaches the optimum.
 // - HS061: the Jacobian at the start has zero columns (x2 = x3 = 0) and its linearised
 //   equations contradict each other; every QP basis is singular and its solution misses them,
-//   and every configuration ends at the iteration limit, with an equation still off by 7.3.
+//   with an equation still off by 7.3. The line search and the penalty steps come to a point
+//   from which the same step moves nothing (iteration 9 or 10), and the run ends with the
+//   step routines' status five iterations later; the filter keeps taking steps, each shorter
+//   than the last, to the iteration limit.
 // - HS018 with the filter: the filter takes an iteration-0 step to the corner x2 = 0, where the
 //   basis turns rank deficient as for HS061, and the line search fails at iteration 7.
 // - HS047 with the filter: the filter accepts steps that raise the violation, and the solve
@@ -72,10 +75,10 @@ constexpr KnownMiss kKnownMisses[] = {
     {"HS029", Acceptance::kLineSearch,   -2,     -1e300, kDiverged,        15, 40},
     {"HS033", Acceptance::kLineSearch,    0,     -4.000001, -3.999999,      3, 10},
     {"HS056", Acceptance::kLineSearch,   -2,     -1e300, kDiverged,         4, 15},
-    {"HS061", Acceptance::kLineSearch,   -4,     -100.0, -80.0,           300, 300},
+    {"HS061", Acceptance::kLineSearch,   -3,     -100.0, -80.0,            10, 20},
     {"HS033", Acceptance::kPenaltySteps,  0,     -4.000001, -3.999999,      3, 10},
     {"HS056", Acceptance::kPenaltySteps, -2,     -1e300, kDiverged,         3, 12},
-    {"HS061", Acceptance::kPenaltySteps, -4,     -100.0, -80.0,           300, 300},
+    {"HS061", Acceptance::kPenaltySteps, -3,     -100.0, -80.0,            10, 20},
     {"HS018", Acceptance::kFilter,       -3,      2.0, 2.2,                 4, 12},
     {"HS033", Acceptance::kFilter,        0,     -4.000001, -3.999999,      3, 10},
     {"HS047", Acceptance::kFilter,       -3,      4.0e3, 6.0e3,             6, 20},

@@ -244,6 +244,103 @@ TEST_F(LoopEndings, UnderThePenaltyStepsAnUphillDirectionEndsUntrapped) {
   for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(merit.x[j], hs.x_opt[j], 1.0e-5) << j;
 }
 
+// One equation in z, and the objective (y - 1)^2 over the decision y of an OPTIMIZE case:
+// z^2 + C = 0, or (z - 1e16) - 0.5 = 0, whose root lies below the precision of z's values.
+class OneRoot : public PlantModel {
+ public:
+  static constexpr double kBeyondPrecision = 1.0e16;
+  explicit OneRoot(double c) : c_(c) {}
+  void residuals(std::span<const double> x, std::span<double> r) const override {
+    r[0] = c_ == kBeyondPrecision ? (x[0] - c_) - 0.5 : x[0] * x[0] + c_;
+  }
+  void jacobian(std::span<const double> x, std::span<double> a) const override {
+    a[0] = c_ == kBeyondPrecision ? 1.0 : 2.0 * x[0];
+  }
+  double objective(std::span<const double> x) const override { return (x[1] - 1.0) * (x[1] - 1.0); }
+  void gradient(std::span<const double> x, std::span<double> g) const override {
+    g[0] = 0.0;
+    g[1] = 2.0 * (x[1] - 1.0);
+  }
+  void hessian_diagonal(std::span<const double>, std::span<double> h) const override {
+    h[0] = 0.0;
+    h[1] = 2.0;
+  }
+
+ private:
+  double c_;
+};
+
+Problem one_root_problem(i64 solution_case, double z, double y) {
+  const char letter = solution_case == example::kOptimize ? 'O' : 'N';
+  Problem p;
+  p.name = "ROOT";
+  p.solution_case = solution_case;
+  p.variables = {{"Z", "Root", z, -1.0e17, 1.0e17, 'B', ' '},
+                 {"Y", "Decision", y, -10.0, 10.0, letter, letter}};
+  p.equations = {"ROOT"};
+  p.row_start = {1, 2};
+  p.columns = {1};
+  p.objective_variables = {1, 2};
+  return p;
+}
+
+// Iterations that make the same step from the same point and move no variable end the run after
+// six of them, with the step routines' status and a box that says so, where they went on to
+// the iteration limit: Newton's step takes z^2 + 1 = 0 from z = 1 to z = 0, where the
+// derivative vanishes and the QP direction is zero; the root of (z - 1e16) - 0.5 = 0 asks for a
+// step below the precision of z, in a SIMULATE case and in an OPTIMIZE case, whose Hessian
+// takes an update at every iteration. An iteration that waits at a solution for the minimum
+// number of iterations is no repeat.
+TEST_F(LoopEndings, IterationsThatRepeatWithoutChangeEndTheRunSayingSo) {
+  const struct {
+    std::string_view name;
+    double c;
+    i64 solution_case;
+    double z;
+    i64 min_iterations;
+    i64 status;
+    std::string_view residual;  // the box's residual line; empty: no box
+    bool rank_deficient;
+  } cases[] = {
+      {"vanishing derivative", 1.0, example::kSimulate, 1.0, 0, VUK_STATUS_LINE_SEARCH,
+       "  Largest residual    =  1.00000D+00 in equation 1", true},
+      {"root below the precision", OneRoot::kBeyondPrecision, example::kSimulate, 1.0e16, 0,
+       VUK_STATUS_LINE_SEARCH, "  Largest residual    =  5.00000D-01 in equation 1", false},
+      {"root below the precision, optimised", OneRoot::kBeyondPrecision, example::kOptimize,
+       1.0e16, 0, VUK_STATUS_LINE_SEARCH, "  Largest residual    =  5.00000D-01 in equation 1",
+       false},
+      {"waiting at the root", -4.0, example::kSimulate, 2.0, 10, VUK_STATUS_CONVERGED, "", false},
+      {"waiting at the optimum", -4.0, example::kOptimize, 2.0, 10, VUK_STATUS_CONVERGED, "",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const OneRoot model(c.c);
+    HostRun run = make_run(one_root_problem(c.solution_case, c.z, c.min_iterations > 0 ? 1.0 : 3.0),
+                           model);
+    run.iparam[3] = c.min_iterations;
+    const double stuck_at = c.c == 1.0 ? 0.0 : c.z;
+    EXPECT_EQ(run.solve(), c.status) << host_text();
+    EXPECT_EQ(run.x[0], stuck_at);
+    const std::string text = host_text();
+    if (c.residual.empty()) {
+      EXPECT_EQ(OPTPT1.iteration, c.min_iterations);
+      EXPECT_EQ(text.find("without changing X."), std::string::npos) << text;
+      continue;
+    }
+    EXPECT_EQ(OPTUSR.status, 3);
+    EXPECT_LE(OPTPT1.iteration, 8) << "far below the limit of 50";
+    for (const std::string_view line :
+         {std::string_view("  Error return from [VUK] solver: the last 6 "),
+          std::string_view("  iterations made the same step from the same point "),
+          std::string_view("  without changing X. "), c.residual})
+      EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("  The Jacobian is rank deficient at this point: see") != std::string::npos,
+              c.rank_deficient);
+  }
+}
+
 // The values of the first call refuse the set-up; a bound of infinite size too. A Hessian entry
 // that is not a number is taken as the smallest diagonal entry, as the Hessian set-up says.
 TEST_F(LoopEndings, TheFirstCallsValuesAndTheBoundsAreCheckedAtSetUp) {
