@@ -13,6 +13,7 @@
 
 #include "host/vuk_host.h"
 #include "platform/fortran/units.h"
+#include "solve/root_model.h"
 #include "solve/solve_fixture.h"
 
 namespace vuk::testing {
@@ -21,31 +22,7 @@ namespace {
 using example::PlantModel;
 using example::Problem;
 
-// minimise (x2 - 1)^2 subject to x1^2 = C, with x1 in [0, UPPER].
-class Root : public PlantModel {
- public:
-  explicit Root(double c) : c_(c) {}
-  void residuals(std::span<const double> x, std::span<double> r) const override {
-    r[0] = x[0] * x[0] - c_;
-  }
-  void jacobian(std::span<const double> x, std::span<double> a) const override {
-    a[0] = 2.0 * x[0];
-  }
-  double objective(std::span<const double> x) const override { return (x[1] - 1.0) * (x[1] - 1.0); }
-  void gradient(std::span<const double> x, std::span<double> g) const override {
-    g[0] = 0.0;
-    g[1] = 2.0 * (x[1] - 1.0);
-  }
-  void hessian_diagonal(std::span<const double>, std::span<double> h) const override {
-    h[0] = 0.0;
-    h[1] = 2.0;
-  }
-
- private:
-  double c_;
-};
-
-// X2, the decision, lies in [-BOUND, BOUND].
+// The root plant with x1 in [0, UPPER]: X2, the decision, lies in [-BOUND, BOUND].
 Problem root_problem(double upper, double bound) {
   Problem p;
   p.name = "ROOT";

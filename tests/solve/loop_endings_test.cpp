@@ -20,6 +20,7 @@
 #include "platform/sparse/vukprt.h"
 #include "solve/bowl_model.h"
 #include "solve/hs_problems.h"
+#include "solve/root_model.h"
 #include "solve/solve_fixture.h"
 #include "sqp/vuk_sqp.h"
 #include "support/captured_units.h"
@@ -244,45 +245,15 @@ TEST_F(LoopEndings, UnderThePenaltyStepsAnUphillDirectionEndsUntrapped) {
   for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(merit.x[j], hs.x_opt[j], 1.0e-5) << j;
 }
 
-// One equation in z, and the objective (y - 1)^2 over the decision y of an OPTIMIZE case:
-// z^2 + C = 0, or (z - 1e16) - 0.5 = 0, whose root lies below the precision of z's values.
-class OneRoot : public PlantModel {
+// The root plant with a root below the precision of its values: (z - 1e16) - 0.5 = 0.
+class RootBeyondPrecision : public Root {
  public:
-  static constexpr double kBeyondPrecision = 1.0e16;
-  explicit OneRoot(double c) : c_(c) {}
+  RootBeyondPrecision() : Root(0.0) {}
   void residuals(std::span<const double> x, std::span<double> r) const override {
-    r[0] = c_ == kBeyondPrecision ? (x[0] - c_) - 0.5 : x[0] * x[0] + c_;
+    r[0] = (x[0] - 1.0e16) - 0.5;
   }
-  void jacobian(std::span<const double> x, std::span<double> a) const override {
-    a[0] = c_ == kBeyondPrecision ? 1.0 : 2.0 * x[0];
-  }
-  double objective(std::span<const double> x) const override { return (x[1] - 1.0) * (x[1] - 1.0); }
-  void gradient(std::span<const double> x, std::span<double> g) const override {
-    g[0] = 0.0;
-    g[1] = 2.0 * (x[1] - 1.0);
-  }
-  void hessian_diagonal(std::span<const double>, std::span<double> h) const override {
-    h[0] = 0.0;
-    h[1] = 2.0;
-  }
-
- private:
-  double c_;
+  void jacobian(std::span<const double>, std::span<double> a) const override { a[0] = 1.0; }
 };
-
-Problem one_root_problem(i64 solution_case, double z, double y) {
-  const char letter = solution_case == example::kOptimize ? 'O' : 'N';
-  Problem p;
-  p.name = "ROOT";
-  p.solution_case = solution_case;
-  p.variables = {{"Z", "Root", z, -1.0e17, 1.0e17, 'B', ' '},
-                 {"Y", "Decision", y, -10.0, 10.0, letter, letter}};
-  p.equations = {"ROOT"};
-  p.row_start = {1, 2};
-  p.columns = {1};
-  p.objective_variables = {1, 2};
-  return p;
-}
 
 // Iterations that make the same step from the same point and move no variable end the run after
 // six of them, with the step routines' status and a box that says so, where they went on to
@@ -292,43 +263,51 @@ Problem one_root_problem(i64 solution_case, double z, double y) {
 // takes an update at every iteration. An iteration that waits at a solution for the minimum
 // number of iterations is no repeat.
 TEST_F(LoopEndings, IterationsThatRepeatWithoutChangeEndTheRunSayingSo) {
+  const Root no_real_root(-1.0), root_of_four(4.0);
+  const RootBeyondPrecision beyond_precision;
   const struct {
     std::string_view name;
-    double c;
+    const PlantModel& model;
     i64 solution_case;
-    double z;
+    double z, z_end;  // where the run starts and where it ends
     i64 min_iterations;
-    i64 status;
-    std::string_view residual;  // the box's residual line; empty: no box
+    std::string_view residual;  // the box's residual line; empty: the run converges
     bool rank_deficient;
   } cases[] = {
-      {"vanishing derivative", 1.0, example::kSimulate, 1.0, 0, VUK_STATUS_LINE_SEARCH,
+      {"vanishing derivative", no_real_root, example::kSimulate, 1.0, 0.0, 0,
        "  Largest residual    =  1.00000D+00 in equation 1", true},
-      {"root below the precision", OneRoot::kBeyondPrecision, example::kSimulate, 1.0e16, 0,
-       VUK_STATUS_LINE_SEARCH, "  Largest residual    =  5.00000D-01 in equation 1", false},
-      {"root below the precision, optimised", OneRoot::kBeyondPrecision, example::kOptimize,
-       1.0e16, 0, VUK_STATUS_LINE_SEARCH, "  Largest residual    =  5.00000D-01 in equation 1",
-       false},
-      {"waiting at the root", -4.0, example::kSimulate, 2.0, 10, VUK_STATUS_CONVERGED, "", false},
-      {"waiting at the optimum", -4.0, example::kOptimize, 2.0, 10, VUK_STATUS_CONVERGED, "",
-       false},
+      {"root below the precision", beyond_precision, example::kSimulate, 1.0e16, 1.0e16, 0,
+       "  Largest residual    =  5.00000D-01 in equation 1", false},
+      {"root below the precision, optimised", beyond_precision, example::kOptimize, 1.0e16,
+       1.0e16, 0, "  Largest residual    =  5.00000D-01 in equation 1", false},
+      {"waiting at the root", root_of_four, example::kSimulate, 2.0, 2.0, 10, "", false},
+      {"waiting at the optimum", root_of_four, example::kOptimize, 2.0, 2.0, 10, "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    const OneRoot model(c.c);
-    HostRun run = make_run(one_root_problem(c.solution_case, c.z, c.min_iterations > 0 ? 1.0 : 3.0),
-                           model);
+    const char letter = c.solution_case == example::kOptimize ? 'O' : 'N';
+    Problem p;
+    p.name = "ROOT";
+    p.solution_case = c.solution_case;
+    p.variables = {{"Z", "Root", c.z, -1.0e17, 1.0e17, 'B', ' '},
+                   {"Y", "Decision", c.min_iterations > 0 ? 1.0 : 3.0, -10.0, 10.0, letter, letter}};
+    p.equations = {"ROOT"};
+    p.row_start = {1, 2};
+    p.columns = {1};
+    p.objective_variables = {1, 2};
+    HostRun run = make_run(p, c.model);
     run.iparam[3] = c.min_iterations;
-    const double stuck_at = c.c == 1.0 ? 0.0 : c.z;
-    EXPECT_EQ(run.solve(), c.status) << host_text();
-    EXPECT_EQ(run.x[0], stuck_at);
+    const i64 status = run.solve();
+    EXPECT_EQ(run.x[0], c.z_end);
     const std::string text = host_text();
     if (c.residual.empty()) {
+      EXPECT_EQ(status, VUK_STATUS_CONVERGED) << text;
       EXPECT_EQ(OPTPT1.iteration, c.min_iterations);
       EXPECT_EQ(text.find("without changing X."), std::string::npos) << text;
       continue;
     }
+    EXPECT_EQ(status, VUK_STATUS_LINE_SEARCH) << text;
     EXPECT_EQ(OPTUSR.status, 3);
     EXPECT_LE(OPTPT1.iteration, 8) << "far below the limit of 50";
     for (const std::string_view line :
