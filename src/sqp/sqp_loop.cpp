@@ -556,7 +556,8 @@ class Loop {
       s_.repeats = 0;
       return 0;
     }
-    const bool again = s_.repeats > 0 && std::equal(d, d + s_.n1, s_.unmoved_direction.begin(), same);
+    const bool again =
+        s_.repeats > 0 && std::equal(d, d + s_.n1, s_.unmoved_direction.begin(), same);
     s_.repeats = again ? s_.repeats + 1 : 1;
     std::copy_n(d, s_.n1, s_.unmoved_direction.begin());
     return s_.repeats - 1;
@@ -569,15 +570,15 @@ class Loop {
     const WorstResidual worst = worst_residual(a_.m, s_.ncon, a_.r);
     std::vector<std::string> text = {
         "  Error return from [VUK] solver: the last " + std::to_string(kRepeatLimit + 1),
-        "  iterations made the same step from the same point",
-        "  without changing X.",
+        "  iterations made the same step from the same point", "  without changing X.",
         "  Largest residual    = " + ft::fmt_d(worst.value, 12, 5, 1) + " " +
             residual_row(worst.row)};
     if ((VUKPRT.singular & 1) != 0)
       text.insert(text.end(), {"  The Jacobian is rank deficient at this point: see",
                                "  the singularity analysis in the RI Deraru Report."});
-    text.insert(text.end(), {"", "  Action : Start from another point, or check the",
-                             "           equations for derivatives that vanish", "           at X."});
+    text.insert(text.end(),
+                {"", "  Action : Start from another point, or check the",
+                 "           equations for derivatives that vanish", "           at X."});
     error_box("STD,OUT", text);
     return Next::kEndSequence;
   }

@@ -278,8 +278,8 @@ TEST_F(LoopEndings, IterationsThatRepeatWithoutChangeEndTheRunSayingSo) {
        "  Largest residual    =  1.00000D+00 in equation 1", true},
       {"root below the precision", beyond_precision, example::kSimulate, 1.0e16, 1.0e16, 0,
        "  Largest residual    =  5.00000D-01 in equation 1", false},
-      {"root below the precision, optimised", beyond_precision, example::kOptimize, 1.0e16,
-       1.0e16, 0, "  Largest residual    =  5.00000D-01 in equation 1", false},
+      {"root below the precision, optimised", beyond_precision, example::kOptimize, 1.0e16, 1.0e16,
+       0, "  Largest residual    =  5.00000D-01 in equation 1", false},
       {"waiting at the root", root_of_four, example::kSimulate, 2.0, 2.0, 10, "", false},
       {"waiting at the optimum", root_of_four, example::kOptimize, 2.0, 2.0, 10, "", false},
   };
@@ -290,8 +290,9 @@ TEST_F(LoopEndings, IterationsThatRepeatWithoutChangeEndTheRunSayingSo) {
     Problem p;
     p.name = "ROOT";
     p.solution_case = c.solution_case;
-    p.variables = {{"Z", "Root", c.z, -1.0e17, 1.0e17, 'B', ' '},
-                   {"Y", "Decision", c.min_iterations > 0 ? 1.0 : 3.0, -10.0, 10.0, letter, letter}};
+    p.variables = {
+        {"Z", "Root", c.z, -1.0e17, 1.0e17, 'B', ' '},
+        {"Y", "Decision", c.min_iterations > 0 ? 1.0 : 3.0, -10.0, 10.0, letter, letter}};
     p.equations = {"ROOT"};
     p.row_start = {1, 2};
     p.columns = {1};
