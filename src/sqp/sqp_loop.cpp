@@ -522,7 +522,8 @@ class Loop {
     // The step routine refused a step taken with an approximate factorisation: the QP is
     // solved again at the same point.
     if (is_true(s_.approx_factorization) && !is_true(s_.approx_allowed)) return Next::kTop;
-    if (repeats_without_change(b) >= kRepeatLimit) return end_without_change();
+    if (repeats_without_change(b) >= kRepeatLimit && !change_scheduled())
+      return end_without_change();
     lagrangian_gradient(b.lag_step);
     // A step taken on a corrected Jacobian that raised the merit (the watchdog or the test
     // near convergence lets such a step through) says the Jacobian no longer describes the
@@ -561,6 +562,17 @@ class Loop {
     s_.repeats = again ? s_.repeats + 1 : 1;
     std::copy_n(d, s_.n1, s_.unmoved_direction.begin());
     return s_.repeats - 1;
+  }
+
+  // Whether the options change the QP step or the step length at a later iteration within the
+  // iteration limit, by iteration count alone: the QP's switch to its unstructured
+  // factorisation, the end of the trust phase or of forced creep mode. Iterations that repeat
+  // until then may move once it comes.
+  bool change_scheduled() const {
+    const i64 c = OPTPT1.iteration;
+    const auto ahead = [&](i64 at) { return at > c && at <= VUKPM3.max_iterations; };
+    return ahead(OPTPM4.unstructured_lu) || ahead(VUKP12.creep_iterations) ||
+           (VUKHSL.trust_mode > 0 && ahead(VUKHSL.trust_fixed_its + VUKHSL.trust_ramp_its));
   }
 
   // The end of a run whose iterations repeat without change: its box names the largest

@@ -321,6 +321,35 @@ TEST_F(LoopEndings, IterationsThatRepeatWithoutChangeEndTheRunSayingSo) {
   }
 }
 
+// HS009 with a trust region radius of 1 comes at iteration 2 to a point where the QP returns no
+// step, until its switch to unstructured LU factorisations ("Unstructured LU Factorizations",
+// 1000 by default) lets it on to the optimum. Repeating iterations do not end a run whose switch
+// lies within its iteration limit; with the switch beyond the limit they do, at once.
+TEST_F(LoopEndings, RepeatingIterationsWaitForAChangeTheOptionsScheduleWithinTheLimit) {
+  const test::HsCase& hs = test::hs_problem("HS009");
+  Problem problem = hs.problem;
+  mark_decision_variables(problem, *hs.model);
+  for (const bool switch_within_limit : {true, false}) {
+    SCOPED_TRACE(switch_within_limit ? "switch at 20" : "switch at 1000");
+    std::ofstream("vuk.ini") << "Trust Region Radius = 1.0\n"
+                             << (switch_within_limit ? "Unstructured LU Factorizations = 20\n"
+                                                     : "");
+    // The library's initialisation reads vuk.ini too: a fresh start once the file is written.
+    TearDown();
+    SetUp();
+    HostRun run = make_run(problem, *hs.model);
+    const i64 status = run.solve();
+    if (switch_within_limit) {
+      EXPECT_EQ(status, VUK_STATUS_CONVERGED) << host_text();
+      EXPECT_GT(OPTPT1.iteration, 20);
+      for (std::size_t j = 0; j < 2; ++j) EXPECT_NEAR(run.x[j], hs.x_opt[j], 1.0e-2) << j;
+    } else {
+      EXPECT_EQ(status, VUK_STATUS_LINE_SEARCH) << host_text();
+      EXPECT_LE(OPTPT1.iteration, 10);
+    }
+  }
+}
+
 // The values of the first call refuse the set-up; a bound of infinite size too. A Hessian entry
 // that is not a number is taken as the smallest diagonal entry, as the Hessian set-up says.
 TEST_F(LoopEndings, TheFirstCallsValuesAndTheBoundsAreCheckedAtSetUp) {
