@@ -95,7 +95,6 @@ bool lay_out_work(const LoopArgs& a, LoopState& s) {
   }
   s.upper_step.assign(static_cast<std::size_t>(*a.nbu + 1), 0.0);
   for (auto* v : {&s.secant_step, &s.secant_tolerance}) v->assign(static_cast<std::size_t>(n), 0.0);
-  s.unmoved_direction.assign(static_cast<std::size_t>(s.n1), 0.0);
   const auto nz = static_cast<std::size_t>(std::max<i64>(a.iptr[a.m] - 1, 0));
   s.qp_values.assign(nz + static_cast<std::size_t>(a.m), 0.0);
   s.corrected.assign(nz, 0.0);

@@ -69,10 +69,8 @@ struct LoopState {
   std::vector<double> confirmation_work;
   // Whether the convergence tolerances held at this iteration's point.
   bool tolerances_met = false;
-  // The search direction of the last iteration whose step moved no variable, and how many
-  // iterations in a row made that same step from that same point (0 when the last one moved).
-  std::vector<double> unmoved_direction;
-  i64 repeats = 0;
+  // How many iterations in a row moved no variable (0 when the last one moved).
+  i64 unmoved = 0;
   i64 report_iteration = 0;
   double gd = 0.0, objective_conv = 0.0, dbd = 0.0, dy = 0.0;
   double merit = 0.0, merit_first = 0.0, merit_now = 0.0, reported_objective = 0.0;

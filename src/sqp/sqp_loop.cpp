@@ -43,9 +43,9 @@ constexpr i64 kNameLength = kNameLen;
 constexpr i64 kClosedOffTheEquations = 9;
 // The termination code of a run whose iterations repeat without change, that of a step routine
 // that gave up (the host sees the line-search status), and the number of iterations in a row
-// that repeat the one before it when the run ends.
+// that move no variable when the run ends.
 constexpr i64 kNoChange = 3;
-constexpr i64 kRepeatLimit = 5;
+constexpr i64 kUnmovedLimit = 6;
 
 LoopHook& loop_hook() {
   static LoopHook hook;
@@ -157,7 +157,7 @@ class Loop {
     s_.unconfirmed_iteration = -2;
     s_.unconfirmed_measure = Measure::kNone;
     s_.tolerances_met = false;
-    s_.repeats = 0;
+    s_.unmoved = 0;
     OPTUSR.iteration = 0;
     s_.jacobian_due = 0;
     s_.jacobian_current = false;
@@ -522,8 +522,7 @@ class Loop {
     // The step routine refused a step taken with an approximate factorisation: the QP is
     // solved again at the same point.
     if (is_true(s_.approx_factorization) && !is_true(s_.approx_allowed)) return Next::kTop;
-    if (repeats_without_change(b) >= kRepeatLimit && !change_scheduled())
-      return end_without_change();
+    if (unmoved_iterations(b) >= kUnmovedLimit && !change_scheduled()) return end_without_change();
     lagrangian_gradient(b.lag_step);
     // A step taken on a corrected Jacobian that raised the merit (the watchdog or the test
     // near convergence lets such a step through) says the Jacobian no longer describes the
@@ -541,27 +540,17 @@ class Loop {
     return Next::kReturn;
   }
 
-  // How many iterations in a row, this one last, made the same step as the one before from the
-  // same point and moved no variable: a QP direction of zero (a Jacobian that gives no
-  // direction to the equations it misses) or one too short to change X. Nothing such an
-  // iteration leaves behind changes the next one. An iteration whose point meets the
-  // tolerances and waits only for the minimum number of iterations is no repeat.
-  i64 repeats_without_change(const Blocks& b) {
+  // How many iterations in a row, this one last, moved no variable: a QP direction of zero (a
+  // Jacobian that gives no direction to the equations it misses) or one too short to change X.
+  // Such an iteration is the one before it over again: the same point, the same values, the
+  // same QP. An iteration whose point meets the tolerances and waits only for the minimum number
+  // of iterations does not count.
+  i64 unmoved_iterations(const Blocks& b) {
     const double* x0 = wat(a_, b.start_point);
-    const double* d = wat(a_, b.direction);
     const bool moved = !std::equal(a_.x, a_.x + a_.n, x0);
-    const auto same = [](double u, double v) {
-      return std::fabs(u - v) <= 1.0e-14 * std::max(std::fabs(u), std::fabs(v));
-    };
-    if (moved || (s_.tolerances_met && iteration() < VUKPM3.min_iterations)) {
-      s_.repeats = 0;
-      return 0;
-    }
-    const bool again =
-        s_.repeats > 0 && std::equal(d, d + s_.n1, s_.unmoved_direction.begin(), same);
-    s_.repeats = again ? s_.repeats + 1 : 1;
-    std::copy_n(d, s_.n1, s_.unmoved_direction.begin());
-    return s_.repeats - 1;
+    const bool waiting = s_.tolerances_met && iteration() < VUKPM3.min_iterations;
+    s_.unmoved = moved || waiting ? 0 : s_.unmoved + 1;
+    return s_.unmoved;
   }
 
   // Whether the options change the QP step or the step length at a later iteration within the
@@ -581,8 +570,8 @@ class Loop {
     info() = kNoChange;
     const WorstResidual worst = worst_residual(a_.m, s_.ncon, a_.r);
     std::vector<std::string> text = {
-        "  Error return from [VUK] solver: the last " + std::to_string(kRepeatLimit + 1),
-        "  iterations made the same step from the same point", "  without changing X.",
+        "  Error return from [VUK] solver: the last " + std::to_string(kUnmovedLimit),
+        "  iterations moved no variable (X did not change).",
         "  Largest residual    = " + ft::fmt_d(worst.value, 12, 5, 1) + " " +
             residual_row(worst.row)};
     if ((VUKPRT.singular & 1) != 0)

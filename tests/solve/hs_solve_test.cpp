@@ -53,9 +53,9 @@ void configure(HostRun& run, Acceptance how) {
 // - HS061: the Jacobian at the start has zero columns (x2 = x3 = 0) and its linearised
 //   equations contradict each other; every QP basis is singular and its solution misses them,
 //   with an equation still off by 7.3. The line search and the penalty steps come to a point
-//   from which the same step moves nothing (iteration 9 or 10), and the run ends with the
-//   step routines' status five iterations later; the filter keeps taking steps, each shorter
-//   than the last, to the iteration limit.
+//   that their steps no longer move (iteration 9 or 10), and the run ends with the step
+//   routines' status six iterations later; the filter keeps taking steps, each shorter than
+//   the last, to the iteration limit.
 // - HS018 with the filter: the filter takes an iteration-0 step to the corner x2 = 0, where the
 //   basis turns rank deficient as for HS061, and the line search fails at iteration 7.
 // - HS047 with the filter: the filter accepts steps that raise the violation, and the solve
@@ -148,6 +148,28 @@ TEST_P(HsSolve, ReachesThePublishedOptimum) {
 INSTANTIATE_TEST_SUITE_P(AllProblems, HsSolve, ::testing::ValuesIn(all_cases()), case_name);
 
 class HsSolveWithDefaults : public vuk::testing::SolveTest {};
+
+// HS061 under each singularity handling level comes to a point that its steps no longer move,
+// while the QP's directions there, below the precision of X, differ from one iteration to the
+// next in their last digits: the run ends there as under the default level, and does not go on
+// to the iteration limit.
+TEST_F(HsSolveWithDefaults, Hs061EndsWhereItStopsMovingUnderEachSingularityLevel) {
+  const HsCase& hs = hs_problem("HS061");
+  example::Problem problem = hs.problem;
+  vuk::testing::mark_decision_variables(problem, *hs.model);
+  for (const int level : {1, 2, 3}) {
+    SCOPED_TRACE(level);
+    std::ofstream("vuk.ini") << "Singularity Handling Level = " << level << "\n";
+    // The library's initialisation reads vuk.ini too: a fresh start once the file is written.
+    TearDown();
+    SetUp();
+    HostRun run = make_run(problem, *hs.model);
+    configure(run, Acceptance::kLineSearch);
+    EXPECT_EQ(run.solve(), VUK_STATUS_LINE_SEARCH) << vuk::testing::host_text();
+    EXPECT_LE(OPTPT1.iteration, 25) << "far below the limit of 300";
+    EXPECT_NE(vuk::testing::host_text().find("iterations moved no variable"), std::string::npos);
+  }
+}
 
 // HS116 as a host poses it, with the library's defaults. At the published start the first QP
 // basis is singular (rank 27 of 28) and the QP's solution misses the dropped equation; it is

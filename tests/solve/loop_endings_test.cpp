@@ -255,13 +255,12 @@ class RootBeyondPrecision : public Root {
   void jacobian(std::span<const double>, std::span<double> a) const override { a[0] = 1.0; }
 };
 
-// Iterations that make the same step from the same point and move no variable end the run after
-// six of them, with the step routines' status and a box that says so, where they went on to
-// the iteration limit: Newton's step takes z^2 + 1 = 0 from z = 1 to z = 0, where the
-// derivative vanishes and the QP direction is zero; the root of (z - 1e16) - 0.5 = 0 asks for a
-// step below the precision of z, in a SIMULATE case and in an OPTIMIZE case, whose Hessian
-// takes an update at every iteration. An iteration that waits at a solution for the minimum
-// number of iterations is no repeat.
+// Iterations that move no variable end the run after six of them, with the step routines'
+// status and a box that says so, where they went on to the iteration limit: Newton's step takes z^2
+// + 1 = 0 from z = 1 to z = 0, where the derivative vanishes and the QP direction is zero; the root
+// of (z - 1e16) - 0.5 = 0 asks for a step below the precision of z, in a SIMULATE case and in an
+// OPTIMIZE case, whose Hessian takes an update at every iteration. An iteration that waits at a
+// solution for the minimum number of iterations is no repeat.
 TEST_F(LoopEndings, IterationsThatRepeatWithoutChangeEndTheRunSayingSo) {
   const Root no_real_root(-1.0), root_of_four(4.0);
   const RootBeyondPrecision beyond_precision;
@@ -305,7 +304,7 @@ TEST_F(LoopEndings, IterationsThatRepeatWithoutChangeEndTheRunSayingSo) {
     if (c.residual.empty()) {
       EXPECT_EQ(status, VUK_STATUS_CONVERGED) << text;
       EXPECT_EQ(OPTPT1.iteration, c.min_iterations);
-      EXPECT_EQ(text.find("without changing X."), std::string::npos) << text;
+      EXPECT_EQ(text.find("iterations moved no variable"), std::string::npos) << text;
       continue;
     }
     EXPECT_EQ(status, VUK_STATUS_LINE_SEARCH) << text;
@@ -313,8 +312,7 @@ TEST_F(LoopEndings, IterationsThatRepeatWithoutChangeEndTheRunSayingSo) {
     EXPECT_LE(OPTPT1.iteration, 8) << "far below the limit of 50";
     for (const std::string_view line :
          {std::string_view("  Error return from [VUK] solver: the last 6 "),
-          std::string_view("  iterations made the same step from the same point "),
-          std::string_view("  without changing X. "), c.residual})
+          std::string_view("  iterations moved no variable (X did not change). "), c.residual})
       EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     EXPECT_EQ(text.find("  The Jacobian is rank deficient at this point: see") != std::string::npos,
               c.rank_deficient);
@@ -346,6 +344,47 @@ TEST_F(LoopEndings, RepeatingIterationsWaitForAChangeTheOptionsScheduleWithinThe
     } else {
       EXPECT_EQ(status, VUK_STATUS_LINE_SEARCH) << host_text();
       EXPECT_LE(OPTPT1.iteration, 10);
+    }
+  }
+}
+
+// The same for each change the options schedule: the root of (z - 1e16) - 0.5 = 0, below the
+// precision of z, holds the run at its start, and it goes on to the iteration of the change
+// (20) before it ends; a change beyond the iteration limit of 50 does not hold it.
+TEST_F(LoopEndings, AStandingRunWaitsForEachChangeTheOptionsScheduleWithinTheLimit) {
+  const RootBeyondPrecision beyond_precision;
+  const struct {
+    std::string_view options;
+    bool within_limit;
+  } cases[] = {
+      {"Unstructured LU Factorizations = 20\n", true},
+      {"Creep Mode = Yes\nCreep Iterations = 20\n", true},
+      {"Trust Mode = Yes\nFix Trust Iterations = 18\nRamp Trust Iterations = 2\n", true},
+      {"Creep Mode = Yes\nCreep Iterations = 60\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    std::ofstream("vuk.ini") << c.options;
+    // The library's initialisation reads vuk.ini too: a fresh start once the file is written.
+    TearDown();
+    SetUp();
+    Problem p;
+    p.name = "ROOT";
+    p.solution_case = example::kSimulate;
+    p.variables = {{"Z", "Root", 1.0e16, -1.0e17, 1.0e17, 'B', ' '},
+                   {"Y", "Fixed", 3.0, -10.0, 10.0, 'N', ' '}};
+    p.equations = {"ROOT"};
+    p.row_start = {1, 2};
+    p.columns = {1};
+    p.objective_variables = {1, 2};
+    HostRun run = make_run(p, beyond_precision);
+    EXPECT_EQ(run.solve(), VUK_STATUS_LINE_SEARCH) << host_text();
+    EXPECT_EQ(run.x[0], 1.0e16);
+    if (c.within_limit) {
+      EXPECT_GE(OPTPT1.iteration, 20);
+      EXPECT_LE(OPTPT1.iteration, 27);
+    } else {
+      EXPECT_LE(OPTPT1.iteration, 8);
     }
   }
 }
