@@ -255,6 +255,22 @@ class RootBeyondPrecision : public Root {
   void jacobian(std::span<const double>, std::span<double> a) const override { a[0] = 1.0; }
 };
 
+// The root plant posed for a SOLUTION_CASE from (Z, Y): Y is the decision of an OPTIMIZE case and
+// fixed otherwise.
+Problem root_problem(i64 solution_case, double z, double y) {
+  const char letter = solution_case == example::kOptimize ? 'O' : 'N';
+  Problem p;
+  p.name = "ROOT";
+  p.solution_case = solution_case;
+  p.variables = {{"Z", "Root", z, -1.0e17, 1.0e17, 'B', ' '},
+                 {"Y", "Decision", y, -10.0, 10.0, letter, letter}};
+  p.equations = {"ROOT"};
+  p.row_start = {1, 2};
+  p.columns = {1};
+  p.objective_variables = {1, 2};
+  return p;
+}
+
 // Iterations that move no variable end the run after six of them, with the step routines'
 // status and a box that says so, where they went on to the iteration limit: Newton's step takes z^2
 // + 1 = 0 from z = 1 to z = 0, where the derivative vanishes and the QP direction is zero; the root
@@ -285,18 +301,8 @@ TEST_F(LoopEndings, IterationsThatRepeatWithoutChangeEndTheRunSayingSo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    const char letter = c.solution_case == example::kOptimize ? 'O' : 'N';
-    Problem p;
-    p.name = "ROOT";
-    p.solution_case = c.solution_case;
-    p.variables = {
-        {"Z", "Root", c.z, -1.0e17, 1.0e17, 'B', ' '},
-        {"Y", "Decision", c.min_iterations > 0 ? 1.0 : 3.0, -10.0, 10.0, letter, letter}};
-    p.equations = {"ROOT"};
-    p.row_start = {1, 2};
-    p.columns = {1};
-    p.objective_variables = {1, 2};
-    HostRun run = make_run(p, c.model);
+    HostRun run =
+        make_run(root_problem(c.solution_case, c.z, c.min_iterations > 0 ? 1.0 : 3.0), c.model);
     run.iparam[3] = c.min_iterations;
     const i64 status = run.solve();
     EXPECT_EQ(run.x[0], c.z_end);
@@ -368,16 +374,7 @@ TEST_F(LoopEndings, AStandingRunWaitsForEachChangeTheOptionsScheduleWithinTheLim
     // The library's initialisation reads vuk.ini too: a fresh start once the file is written.
     TearDown();
     SetUp();
-    Problem p;
-    p.name = "ROOT";
-    p.solution_case = example::kSimulate;
-    p.variables = {{"Z", "Root", 1.0e16, -1.0e17, 1.0e17, 'B', ' '},
-                   {"Y", "Fixed", 3.0, -10.0, 10.0, 'N', ' '}};
-    p.equations = {"ROOT"};
-    p.row_start = {1, 2};
-    p.columns = {1};
-    p.objective_variables = {1, 2};
-    HostRun run = make_run(p, beyond_precision);
+    HostRun run = make_run(root_problem(example::kSimulate, 1.0e16, 3.0), beyond_precision);
     EXPECT_EQ(run.solve(), VUK_STATUS_LINE_SEARCH) << host_text();
     EXPECT_EQ(run.x[0], 1.0e16);
     if (c.within_limit) {
