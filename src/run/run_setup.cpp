@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "host/host_init.h"
 #include "host/host_records.h"
@@ -22,6 +23,7 @@
 #include "platform/sparse/vukprt.h"
 #include "run/host_values.h"
 #include "run/run_arguments.h"
+#include "runtime/message_box.h"
 #include "runtime/message_router.h"
 #include "runtime/strings.h"
 #include "runtime/vuk_runtime.h"
@@ -221,14 +223,14 @@ bool warm_scales_usable(const RunArguments& a) {
   Array1<const double> scale(a.rw_at(13));
   for (i64 j = 1; j <= *a.n; ++j) {
     if (std::isfinite(scale(j)) && scale(j) > 0.0) continue;
-    const std::string in(15, ' ');
-    send_message("OUT", {"", in + "+------------------ INFORMATION --------------------+", "",
-                         in + "  A warm start (start flag " + fortran::fmt_i(*a.start_flag, 3) +
-                             ") found no usable variable",
-                         in + "  scales in RW: variable " + fortran::fmt_i(j, 10) + " has",
-                         in + "  " + fortran::fmt_g(scale(j), 12, 5) + ".",
-                         in + "  The run starts cold and computes its scales.", "",
-                         in + "+---------------------------------------------------+", ""});
+    const std::vector<std::string> body = {
+        "",
+        "  A warm start (start flag " + fortran::fmt_i(*a.start_flag, 3) +
+            ") found no usable variable",
+        "  scales in RW: variable " + fortran::fmt_i(j, 10) + " has",
+        "  " + fortran::fmt_g(scale(j), 12, 5) + ".",
+        "  The run starts cold and computes its scales."};
+    runtime::send_box("OUT", runtime::kInformationBox, body);
     return false;
   }
   return true;

@@ -271,8 +271,7 @@ class Loop {
   // loop's own endings if no later candidate passes. A run being closed ends at its candidate
   // either way: converged when its point meets the equations, as a failure otherwise.
   Verdict confirm_convergence(i64 c) {
-    // A closed run's QP makes one iteration, so its multipliers explain nothing of the
-    // objective gradient: only its residuals are measured.
+    // The QP step's ending when it stopped at its iteration limit.
     constexpr i64 kQpIterationLimit = 7;
     const CandidatePoint point{a_.n,
                                a_.m,
