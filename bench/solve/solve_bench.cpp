@@ -6,12 +6,15 @@
 // there) and where the library's time goes.
 //
 //   bench_solve [--max-n N] [--cpu-limit S] [--solvers a,b,c] [--only p,q] [--smoke] [--out DIR]
-//               [--vuk-ini FILE]
+//               [--vuk-ini FILE] [--lu-data-file]
 //
 // The solver vuk-pf0 is the library with print frequency 0: run beside vuk, the summary gives
 // the report's bytes, its share of the solve and the rate at which it is written.
 // --vuk-ini puts FILE into every library run's directory as its vuk.ini, whose keywords the
 // library reads after the host's tables: the host practice and options of a class of problems.
+// --lu-data-file runs each library solve twice in its directory, untimed with "LU Factorization
+// Data = Use", which writes the LU data file, then timed with "= Save", which reads it back in
+// place of the QP's first analysis: the result lines are those of the second solve.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -29,6 +32,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -50,6 +54,7 @@ struct Settings {
   std::vector<std::string> only;
   fs::path out = "solve-results";
   fs::path vuk_ini;  // empty: the library's defaults and the bench's tables
+  bool lu_data_file = false;
 };
 
 std::vector<std::string> split(const std::string& s) {
@@ -104,6 +109,27 @@ std::vector<std::string> split(const std::string& s) {
   _exit(0);
 }
 
+// The library's vuk.ini in DIR: the --vuk-ini file, and LU_DATA (a "LU Factorization Data"
+// word) after it when given.
+void write_vuk_ini(const fs::path& dir, const Settings& s, const std::string& lu_data) {
+  std::string text;
+  if (!s.vuk_ini.empty()) {
+    std::ifstream in(s.vuk_ini);
+    if (!in) {
+      std::fprintf(stderr, "cannot read %s\n", s.vuk_ini.c_str());
+      std::exit(2);
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!text.empty() && text.back() != '\n') text += '\n';
+  }
+  if (!lu_data.empty()) text += "LU Factorization Data = " + lu_data + "\n";
+  if (text.empty()) return;
+  std::ofstream(dir / "vuk.ini") << text;
+}
+
+RunResult run_in(const fs::path& dir, const std::string& name, const std::string& solver,
+                 const Settings& s);
+
 // One run in a child process; a crash, the CPU limit or a hang gives a result line as well.
 RunResult isolated_run(const std::string& name, const std::string& solver, const Settings& s) {
   // Absolute: the child changes into it before the library opens its report files there.
@@ -113,14 +139,26 @@ RunResult isolated_run(const std::string& name, const std::string& solver, const
   std::error_code gone;
   fs::remove_all(dir, gone);
   fs::create_directories(dir);
-  if ((solver == kLibrary || solver == kLibraryQuiet) && !s.vuk_ini.empty()) {
-    std::error_code ec;
-    fs::copy_file(s.vuk_ini, dir / "vuk.ini", fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      std::fprintf(stderr, "cannot copy %s: %s\n", s.vuk_ini.c_str(), ec.message().c_str());
-      std::exit(2);
-    }
+  const bool library = solver == kLibrary || solver == kLibraryQuiet;
+  if (!library) return run_in(dir, name, solver, s);
+  if (!s.lu_data_file) {
+    write_vuk_ini(dir, s, "");
+    return run_in(dir, name, solver, s);
   }
+  // The first solve writes the LU data file; only that file stays for the second.
+  write_vuk_ini(dir, s, "Use");
+  run_in(dir, name, solver, s);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const fs::path ext = entry.path().extension();
+    if (ext != ".olu" && ext != ".plu") fs::remove(entry.path(), gone);
+  }
+  write_vuk_ini(dir, s, "Save");
+  return run_in(dir, name, solver, s);
+}
+
+// One solve in the child process, in DIR as it stands.
+RunResult run_in(const fs::path& dir, const std::string& name, const std::string& solver,
+                 const Settings& s) {
   int fds[2];
   if (::pipe(fds) != 0) {
     std::perror("pipe");
@@ -241,6 +279,8 @@ using Table = std::map<std::string, std::map<std::string, RunResult>>;  // probl
 
 void print_summary(const Table& t, const std::vector<std::string>& order, const Settings& s,
                    const MachineRates& machine, std::FILE* out) {
+  if (s.lu_data_file)
+    std::fprintf(out, "\n== The library reads the LU data file an untimed solve wrote ==\n");
   if (!s.vuk_ini.empty()) {
     std::fprintf(out, "\n== The library's vuk.ini (%s) ==\n", s.vuk_ini.c_str());
     std::ifstream ini(s.vuk_ini);
@@ -493,11 +533,13 @@ int main(int argc, char** argv) {
       smoke = true;
     else if (a == "--vuk-ini")
       s.vuk_ini = fs::absolute(next());
+    else if (a == "--lu-data-file")
+      s.lu_data_file = true;
     else {
       std::fprintf(
           stderr,
           "usage: bench_solve [--max-n N] [--cpu-limit S] [--solvers vuk,vuk-pf0,ipopt-lbfgs,ipopt]"
-          " [--only P,Q] [--smoke] [--out DIR] [--vuk-ini FILE]\n");
+          " [--only P,Q] [--smoke] [--out DIR] [--vuk-ini FILE] [--lu-data-file]\n");
       return 2;
     }
   }
