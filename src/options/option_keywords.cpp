@@ -41,7 +41,7 @@ bool apply_keyword(KeywordLine& kl, ReaderContext& ctx) {
   switch (m.keyword->read) {
     case Read::Integer: {
       const i64 v = integer_value(kl, ctx, kl.raw_value);
-      if (!in_file_range(kl, ctx, row, static_cast<double>(v))) return true;
+      if (!in_file_range(kl, ctx, row, v)) return true;
       store(kl, row, v);
       break;
     }

@@ -15,13 +15,6 @@
 namespace vuk::options {
 namespace {
 
-// The text without the blanks around it.
-std::string_view trimmed(std::string_view text) {
-  const flen first = ffirst_text(text);
-  if (first == 0) return {};
-  return text.substr(first - 1, flast_text(text) - first + 1);
-}
-
 std::string quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
@@ -128,7 +121,7 @@ std::string range_text(const Bounds& b) {
 
 i64 integer_value(const KeywordLine& kl, const ReaderContext& ctx, std::string_view text) {
   const i64 v = runtime::parse_int(text);
-  const std::string_view s = trimmed(text);
+  const std::string_view s = ftrim(text);
   if (!whole_integer(s))
     tell(kl, ctx,
          {"value " + quoted(s) + " is not an integer:", "it is read as " + shown(v) + "."});
@@ -140,7 +133,7 @@ i64 integer_value(const KeywordLine& kl, const ReaderContext& ctx, std::string_v
 
 double real_value(const KeywordLine& kl, const ReaderContext& ctx) {
   const double v = runtime::parse_real(kl.raw_value);
-  const std::string_view s = trimmed(kl.raw_value);
+  const std::string_view s = ftrim(kl.raw_value);
   if (!whole_real(s))
     tell(kl, ctx, {"value " + quoted(s) + " is not a number:", "it is read as " + shown(v) + "."});
   else if (!std::isfinite(v))
@@ -150,12 +143,15 @@ double real_value(const KeywordLine& kl, const ReaderContext& ctx) {
   return v;
 }
 
-bool in_file_range(const KeywordLine& kl, const ReaderContext& ctx, const Option& row, double v) {
+namespace {
+
+// V is shown in its own type: an integer beyond 2^53 has no exact double.
+template <class T>
+bool in_range_of(const KeywordLine& kl, const ReaderContext& ctx, const Option& row, T v) {
   const std::optional<Bounds> range = row.file_range();
-  if (!range || range->accepts(v)) return true;
-  const std::string value = row.integer_word != nullptr ? shown(static_cast<i64>(v)) : shown(v);
+  if (!range || range->accepts(static_cast<double>(v))) return true;
   const std::string outside =
-      "value " + value + " is outside its range, " + range_text(*range) + ":";
+      "value " + shown(v) + " is outside its range, " + range_text(*range) + ":";
   if (v < 0 && !row.negative_note.empty()) {
     tell(kl, ctx, {outside, std::string(row.negative_note)});
     return true;
@@ -164,9 +160,19 @@ bool in_file_range(const KeywordLine& kl, const ReaderContext& ctx, const Option
   return false;
 }
 
+}  // namespace
+
+bool in_file_range(const KeywordLine& kl, const ReaderContext& ctx, const Option& row, i64 v) {
+  return in_range_of(kl, ctx, row, v);
+}
+
+bool in_file_range(const KeywordLine& kl, const ReaderContext& ctx, const Option& row, double v) {
+  return in_range_of(kl, ctx, row, v);
+}
+
 void check_words(const KeywordLine& kl, const ReaderContext& ctx, std::span<const ValueWord> words,
                  WordMap map) {
-  const std::string_view value = trimmed(std::string_view(kl.value_word));
+  const std::string_view value = ftrim(std::string_view(kl.value_word));
   for (const ValueWord& w : words)
     if (value.size() >= w.letters && (w.word.starts_with(value) || value.starts_with(w.word)))
       return;
@@ -179,7 +185,7 @@ void check_words(const KeywordLine& kl, const ReaderContext& ctx, std::span<cons
   }
   if (taken.empty()) taken = shown(code);
   tell(kl, ctx,
-       {"value " + quoted(trimmed(kl.raw_value)) + " is none of its words", names + ":",
+       {"value " + quoted(ftrim(kl.raw_value)) + " is none of its words", names + ":",
         "it is taken as " + taken + "."});
 }
 

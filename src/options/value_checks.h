@@ -29,6 +29,8 @@ double real_value(const KeywordLine& kl, const ReaderContext& ctx);
 // True when V may be stored in ROW's option: it lies in the option's range, or it is a
 // negative number that the option turns into a value of its own (told in a box). Otherwise a
 // box names the range and the value that the option keeps, and the result is false.
+// An integer option's value is given and shown as the integer it is.
+bool in_file_range(const KeywordLine& kl, const ReaderContext& ctx, const Option& row, i64 v);
 bool in_file_range(const KeywordLine& kl, const ReaderContext& ctx, const Option& row, double v);
 
 // A box when the line's value is none of WORDS; MAP gives the setting it is taken as.

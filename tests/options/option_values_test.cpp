@@ -93,6 +93,15 @@ TEST_F(OptionValuesTest, EachLineIsNamedWithWhatWasMadeOfItsValue) {
        box("MAXIMUM ITERATIONS = -9223372036854775808", "MAXIMUM ITERATIONS",
            {"value -9223372036854775808 is outside its range, above 0:",
             "a negative value is stored; the run resets it to 50."})},
+      // A number beyond 64 bits is read as the largest 64-bit integer, which the range then
+      // names as that integer (not as the double next to it).
+      {"Singularity Handling Level = 99999999999999999999",
+       [] { return word(VUKPRT.singularity_level); }, 0,
+       boxes({box("SINGULARITY HANDLING LEVEL = 99999999999999999999", "SINGULARITY HANDLING LEVEL",
+                  {"value 99999999999999999999 does not fit 64 bits:",
+                   "it is read as 9223372036854775807."}),
+              kept("SINGULARITY HANDLING LEVEL = 99999999999999999999",
+                   "SINGULARITY HANDLING LEVEL", "9223372036854775807", "-1 to 3", "0")})},
       {"Objective Convergence Tolerance = tight", [] { return OPTPM5.objective_tol; }, 0.0,
        box("OBJECTIVE CONVERGENCE TOLERANCE = TIGHT", "OBJECTIVE CONVERGENCE TOLERANCE",
            {"value \"TIGHT\" is not a number:", "it is read as 0."})},
