@@ -6,6 +6,7 @@
 
 #include "linalg/lu_data_file.h"
 #include "linalg/vuk_linalg.h"
+#include "platform/sparse/lu_structure.h"
 
 namespace vuk::linalg {
 namespace {
@@ -50,7 +51,7 @@ bool pattern_matches(const RestoredList& r, i64 ne, std::span<const i64> rows,
   for (std::size_t e = 0; e < sz(ne); ++e) {
     const i64 row = rows[e], col = cols[e];
     const bool in_range = row >= 1 && row <= r.n && col >= 1 && col <= r.n;
-    if (r.irn[e] != (in_range ? row + r.n * (col - 1) : 0)) return false;
+    if (r.irn[e] != (in_range ? sparse::pack_entry(r.n, row, col) : 0)) return false;
   }
   return true;
 }
