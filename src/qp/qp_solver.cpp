@@ -452,7 +452,10 @@ bool QpCall::factorise_at_start() {
     for (flen i = 0; i < lines.size(); ++i) message_line(static_cast<int>(i) + 1, lines[i]);
     route_message("OUT");
   }
-  if (from_file && inf[0] == linalg::kNoPackageAnalysis) {
+  // Factors on the file's analysis that do not stand (no analysis in it, or a pivot order
+  // chosen for other values that fails at this basis's values): the file is of no use here and
+  // the basis is analysed afresh, as without the file.
+  if (from_file && inf[0] != 0) {
     linalg::send_lu_file_unusable();
     return analyse(true);
   }

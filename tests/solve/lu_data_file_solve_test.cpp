@@ -32,12 +32,12 @@ class LuDataFileSolveTest : public SolveTest {
   // LU data-file mode from the option file ("U" saves the analysis, "S" starts from it), in a
   // process of its own: the library, the QP solver's saved state and the sparse package's
   // analysis start afresh.
-  Outcome solve(const char* mode) {
+  Outcome solve(const char* mode, const char* name = "HS043") {
     start_library_afresh();
     qp::qp_solver_state().reset();
     forget_package_analysis();
     std::ofstream("vuk.ini") << "LU Factorization Data = " << mode << "\n";
-    const test::HsCase& hs = test::hs_problem("HS043");
+    const test::HsCase& hs = test::hs_problem(name);
     example::Problem problem = hs.problem;
     mark_decision_variables(problem, *hs.model);
     example::HostRun run = make_run(problem, *hs.model);
@@ -69,6 +69,25 @@ TEST_F(LuDataFileSolveTest, ASecondProcessStartsFromTheSavedAnalysisAndSolvesAli
   EXPECT_EQ(reader.iterations, fresh.iterations);
   ASSERT_EQ(reader.x.size(), fresh.x.size());
   for (std::size_t j = 0; j < fresh.x.size(); ++j) EXPECT_NEAR(reader.x[j], fresh.x[j], 1e-8) << j;
+}
+
+// HS012's own file holds the analysis of the run's last basis, whose pivot order fails at the
+// start point's values (the factorisation finds the basis rank deficient in that order): the
+// file is set aside with its warning and the first basis analysed afresh, and the run solves
+// as it does without the file.
+TEST_F(LuDataFileSolveTest, AFileWhosePivotOrderFailsHereGivesWayToAFreshAnalysis) {
+  const Outcome fresh = solve("NONE", "HS012");
+  ASSERT_EQ(fresh.status, 0) << fresh.text;
+  const Outcome writer = solve("UPDATE", "HS012");
+  ASSERT_EQ(writer.status, 0) << writer.text;
+  ASSERT_TRUE(fs::exists("hs012.olu"));
+
+  const Outcome reader = solve("SAVED", "HS012");
+  ASSERT_EQ(reader.status, 0) << reader.text;
+  EXPECT_NE(reader.text.find("LU decomposition data file"), std::string::npos) << reader.text;
+  EXPECT_EQ(reader.text.find("SINGULAR MATRIX"), std::string::npos) << reader.text;
+  ASSERT_EQ(reader.x.size(), fresh.x.size());
+  for (std::size_t j = 0; j < fresh.x.size(); ++j) EXPECT_NEAR(reader.x[j], fresh.x[j], 1e-6) << j;
 }
 
 }  // namespace
