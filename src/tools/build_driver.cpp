@@ -70,15 +70,6 @@ void check(i64 status) {
   if (status < 0) abort_build();
 }
 
-bool file_exists(i64 unit, std::string_view plant, std::string_view ext) {
-  i64 exists = 0;
-  i64 ierr = 0;
-  char answer[8];
-  VUK_INQUIRE(&unit, " ", plant.data(), ext.data(), "EXIST", answer, &exists, &ierr, 1,
-              plant.size(), ext.size(), 5, sizeof answer);
-  return vuk::is_true(exists);
-}
-
 // Reads a plant's MPD file into the working sizes, its model list into MODELS from element
 // FIRST on, with the room that is left there.
 void read_plant(std::string_view plant, char* models, flen models_len, i64 first, i64 maxmdl) {
@@ -126,7 +117,7 @@ void read_options(std::string_view plant, i64 lun1, std::span<const std::string>
   VUKPM3.sqp_updates = VUKPM3.max_sqp_updates;
   VUKPM3.qp_updates = VUKPM3.max_qp_updates;
 
-  const bool has_cxn = file_exists(lun1, plant, "CXN");
+  const bool has_cxn = tl::data_file_exists(" ", plant, "CXN", lun1);
   if (!has_cxn && b.nclass > 1) {
     // The solver lays a plant of several models out by its connection file alone.
     const std::string cxn(vuk::frtrim(
@@ -142,7 +133,7 @@ void read_options(std::string_view plant, i64 lun1, std::span<const std::string>
       tl::to_std(line);
     abort_build();
   }
-  const bool has_msd = file_exists(lun1, plant, "MSD");
+  const bool has_msd = tl::data_file_exists(" ", plant, "MSD", lun1);
   if (!has_msd) {
     // Without a sparsity file the Jacobian is taken as dense.
     b.nz = b.n * b.m;

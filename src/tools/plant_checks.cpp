@@ -29,20 +29,6 @@ i64 refuse(const std::vector<std::string>& body) {
   return -1;
 }
 
-// Whether <DIR><NAME>.<EXT> is there, matched as the file layer opens it.
-bool file_there(std::string_view dir, std::string_view name, std::string_view ext) {
-  i64 unit = OPTUIO.data_unit, exists = 0, ierr = 0;
-  char answer[8];
-  // The file layer takes no empty text: a blank stands for none.
-  const auto text = [](std::string_view s) {
-    return s.empty() ? std::string(" ") : std::string(s);
-  };
-  const std::string d = text(dir), n = text(name), e = text(ext);
-  VUK_INQUIRE(&unit, d.data(), n.data(), e.data(), "EXIST", answer, &exists, &ierr, d.size(),
-              n.size(), e.size(), 5, sizeof answer);
-  return is_true(exists);
-}
-
 // The file NAME split at its last dot, as the file layer takes a name and an extension.
 std::pair<std::string, std::string> stem_and_extension(std::string_view file) {
   const auto dot = file.rfind('.');
@@ -184,7 +170,7 @@ i64 check_generated_files(i64 unit, std::span<const Generated> files) {
   }
   for (const Generated& g : files) {
     const auto [stem, ext] = stem_and_extension(g.output);
-    if (!file_there(" ", stem, ext)) continue;
+    if (!data_file_exists(" ", stem, ext)) continue;
     const auto lines = file_lines(unit, g.output);
     if (lines && says_generated_from(*lines, g.template_name)) continue;
     return refuse({"", "  " + g.output + " is not a file the build generated:",
@@ -277,7 +263,7 @@ i64 check_collocation_files(std::span<const PlantModels> plants, i64 nsi, i64 nt
   for (const ModelAt& a : models_of(plants)) {
     const std::string& name = a.model.name;
     if (!is_collocation_class(a.model.class_word)) {
-      if (!file_there(dir, name, "MCD")) continue;
+      if (!data_file_exists(dir, name, "MCD")) continue;
       const std::string mcd = df::shown_file_name(dir, name, "MCD");
       return refuse({"", "  " + a.where() + " gives the model " + name,
                      "  the class " + std::string(ftrim(a.model.class_word)) +
@@ -353,6 +339,19 @@ i64 check_work_lengths(std::string_view plant, const std::optional<WorkInputs>& 
   body.insert(body.end(), {"", "  Action : Please supply a sparsity (MSD) file when",
                            "  the Jacobian is sparse, or split the plant."});
   return refuse(body);
+}
+
+bool data_file_exists(std::string_view dir, std::string_view name, std::string_view ext, i64 unit) {
+  i64 asked = unit < 0 ? OPTUIO.data_unit : unit, exists = 0, ierr = 0;
+  char answer[8];
+  // The file layer takes no empty text: a blank stands for none.
+  const auto text = [](std::string_view s) {
+    return s.empty() ? std::string(" ") : std::string(s);
+  };
+  const std::string d = text(dir), n = text(name), e = text(ext);
+  VUK_INQUIRE(&asked, d.data(), n.data(), e.data(), "EXIST", answer, &exists, &ierr, d.size(),
+              n.size(), e.size(), 5, sizeof answer);
+  return is_true(exists);
 }
 
 }  // namespace vuk::tools

@@ -8,8 +8,14 @@
 
 #include "datafiles/cxn_file.h"
 #include "datafiles/model_list.h"
+#include "include/vuk_types.h"
 
 namespace vuk::tools {
+
+// Whether <DIR><NAME>.<EXT> is there, matched as the file layer opens it, asked through UNIT
+// (the data unit unless given). A blank DIR stands for none.
+bool data_file_exists(std::string_view dir, std::string_view name, std::string_view ext,
+                      i64 unit = -1);
 
 // A collocation model's class word (DMDSTD, DMDMSD), in any case.
 bool is_collocation_class(std::string_view class_word);

@@ -20,16 +20,6 @@ namespace {
 constexpr flen kTextLen = 80;
 constexpr flen kNameLen = 255;
 
-bool file_exists(std::string_view plant, std::string_view ext) {
-  i64 unit = OPTUIO.data_unit;
-  i64 exists = 0;
-  i64 ierr = 0;
-  char answer[8];
-  VUK_INQUIRE(&unit, " ", plant.data(), ext.data(), "EXIST", answer, &exists, &ierr, 1,
-              plant.size(), ext.size(), 5, sizeof answer);
-  return is_true(exists);
-}
-
 // The number of connection equations of the connection file's header; -1 after the reader's
 // box.
 i64 connection_count(std::string_view plant, i64 nclass) {
@@ -60,7 +50,7 @@ i64 connection_count(std::string_view plant, i64 nclass) {
 i64 check_plant_content(std::string_view plant, i64 nclass, i64 n, i64 m, i64 nz,
                         std::span<const std::string> models, i64& ncxn) {
   ncxn = 0;
-  const bool has_cxn = file_exists(plant, "CXN");
+  const bool has_cxn = data_file_exists(" ", plant, "CXN");
   if (has_cxn) {
     ncxn = connection_count(plant, nclass);
     if (ncxn < 0) {
@@ -70,7 +60,7 @@ i64 check_plant_content(std::string_view plant, i64 nclass, i64 n, i64 m, i64 nz
   }
   // The solver sizes its arrays by the MPD file and reads the others through them: what they
   // state of each other must agree before the solver relies on them.
-  const bool has_msd = file_exists(plant, "MSD");
+  const bool has_msd = data_file_exists(" ", plant, "MSD");
   if (has_msd && datafiles::check_msd_file(plant, n, m, nz, ncxn) < 0) return -1;
   if (has_cxn) {
     const std::optional<i64> pattern = has_msd ? std::optional<i64>(nz) : std::nullopt;
