@@ -273,6 +273,19 @@ void write_subcalls(i64 unit, const std::vector<std::string>& names, std::span<c
 
 }  // namespace
 
+namespace vuk::tools {
+
+i64 dispatcher_class(std::string_view name, std::string_view class_word) {
+  const std::string word = is_library_model(name)
+                               ? std::string("PMLANA")
+                               : vuk::fpad(vuk::fupper(vuk::ftrim(class_word)), 6);
+  for (const ModelClass& c : kClasses)
+    if (c.word == word) return c.number;
+  return 0;
+}
+
+}  // namespace vuk::tools
+
 extern "C" void VUK_RESTMP(const i64* tunit, const char* tname, const i64* ounit, const char* oname,
                            const char* plant, char* models, char* mtype, char* dmdlst, i64* iclass,
                            const i64* namlen, const i64* nmodel, const i64* maxdmd, const i64* nsi,

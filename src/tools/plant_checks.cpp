@@ -144,13 +144,14 @@ std::vector<std::string> statement_names(std::string_view statement) {
 
 }  // namespace
 
-bool is_collocation_class(std::string_view class_word) {
-  const std::string word = fupper(ftrim(class_word));
-  return word == "DMDSTD" || word == "DMDMSD";
+bool is_collocation_class(std::string_view name, std::string_view class_word) {
+  constexpr i64 kDmdstd = 2, kDmdmsd = 4;
+  const i64 c = dispatcher_class(name, class_word);
+  return c == kDmdstd || c == kDmdmsd;
 }
 
 std::optional<datafiles::OwnLayout> collocation_layout_of(const datafiles::ModelEntry& model) {
-  if (!is_collocation_class(model.class_word)) return std::nullopt;
+  if (!is_collocation_class(model.name, model.class_word)) return std::nullopt;
   const dmd::McdCheck mcd = dmd::check_mcd_file(options::opt_char("MDIR"), model.name);
   if (!mcd.layout || !mcd.layout->sizes) return std::nullopt;
   return datafiles::OwnLayout{mcd.layout->sizes->n, mcd.layout->sizes->m,
@@ -225,7 +226,8 @@ i64 check_model_names(std::span<const PlantModels> plants, i64 longest,
     for (std::size_t j = 0; j < models.size(); ++j) {
       const ModelAt& b = models[j];
       if (b.model.name == name) {
-        if (j < i && ftrim(b.model.class_word) != ftrim(a.model.class_word))
+        if (j < i && dispatcher_class(name, b.model.class_word) !=
+                         dispatcher_class(name, a.model.class_word))
           return refuse(
               {"",
                "  " + b.where() + " gives the model " + name + " the class " +
@@ -262,7 +264,7 @@ i64 check_collocation_files(std::span<const PlantModels> plants, i64 nsi, i64 nt
   const std::string dir = options::opt_char("MDIR");
   for (const ModelAt& a : models_of(plants)) {
     const std::string& name = a.model.name;
-    if (!is_collocation_class(a.model.class_word)) {
+    if (!is_collocation_class(name, a.model.class_word)) {
       if (!data_file_exists(dir, name, "MCD")) continue;
       const std::string mcd = df::shown_file_name(dir, name, "MCD");
       return refuse({"", "  " + a.where() + " gives the model " + name,

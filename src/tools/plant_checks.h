@@ -17,8 +17,14 @@ namespace vuk::tools {
 bool data_file_exists(std::string_view dir, std::string_view name, std::string_view ext,
                       i64 unit = -1);
 
-// A collocation model's class word (DMDSTD, DMDMSD), in any case.
-bool is_collocation_class(std::string_view class_word);
+// The class by which the generated dispatcher calls model NAME given CLASS_WORD (any case; the
+// library's own models are called as analytic models whatever their word); 0 for a word it
+// does not know. VUKMSD and NOTMSD are one class.
+i64 dispatcher_class(std::string_view name, std::string_view class_word);
+
+// Whether the dispatcher calls model NAME of CLASS_WORD as a collocation model (DMDSTD,
+// DMDMSD).
+bool is_collocation_class(std::string_view name, std::string_view class_word);
 
 // The layout that a collocation model takes from its MCD file in the folder of option MDIR;
 // none for any other model, and for a file that does not serve (the build refuses it, the

@@ -93,6 +93,17 @@ TEST_F(BuildRefusalsTest, TabsAroundEqualsInAnMcdFileAreBlanks) {
   EXPECT_TRUE(fs::exists(folder / "vukopt.f"));
 }
 
+// A model of two plants is one routine, which the dispatcher calls one way: VUKMSD in one plant
+// and NOTMSD in the other are two words of one class, and the build goes on.
+TEST_F(BuildRefusalsTest, TwoWordsOfOneDispatcherClassAreOneClass) {
+  const fs::path folder = plant_folder("one_class");
+  replace_in(folder / "PLANT1.MPD", "Class   => R1, VUKSTD", "Class   => R1, VUKMSD");
+  replace_in(folder / "PLANT3.MPD", "Class   => R1, VUKSTD", "Class   => R1, NOTMSD");
+  std::string printed;
+  EXPECT_EQ(build(folder, "PLANT1 PLANT3 OPT X", printed), 0) << printed;
+  EXPECT_TRUE(fs::exists(folder / "vukres.f"));
+}
+
 TEST_F(BuildRefusalsTest, RefusedPlantsStopTheBuildAndKeepTheFolder) {
   struct Case {
     std::string name, command;
