@@ -78,6 +78,7 @@ std::string in_field(const KeywordLine& kl) {
 
 void report_invalid_data(const KeywordLine& kl, ReaderContext& ctx) {
   ++ctx.nerr;
+  ctx.refused = true;
   write_box(BoxKind::Error, {{error_reading(ctx)},
                              {"Invalid data identified on line" + line_number(ctx.nline)},
                              {in_field(kl)},

@@ -42,10 +42,11 @@ void decode_value(KeywordLine& kl);
 
 // The reader's state that keyword handlers use.
 struct ReaderContext {
-  i64 unit = 0;      // the file's unit, for continuation lines
-  std::string file;  // file name as built, trailing blanks cut
-  i64 nline = 0;     // line counter
-  i64 nerr = 0;      // error count of the call
+  i64 unit = 0;          // the file's unit, for continuation lines
+  std::string file;      // file name as built, trailing blanks cut
+  i64 nline = 0;         // line counter
+  i64 nerr = 0;          // error count of the call
+  bool refused = false;  // the current line's value was refused: the option keeps its value
 };
 
 // Per-case line-search settings, kept by the reader for the life of the process.

@@ -330,7 +330,10 @@ void solution_mode(KeywordLine& kl, ReaderContext& ctx, const Option& row) {
 // Hessian-update counts keep a running maximum over the cases, which sizes the work space.
 void hessian_updates(KeywordLine& kl, ReaderContext& ctx, const Option& row) {
   const i64 v = int_value(kl, ctx);
-  if (!in_file_range(kl, ctx, row, v)) return;
+  if (!in_file_range(kl, ctx, row, v)) {
+    ctx.refused = true;
+    return;
+  }
   store(kl, row, v);
   i64& maximum = *row.maximum_word;
   if (!kl.qualified())
@@ -357,13 +360,19 @@ void approximate_jacobian(KeywordLine& kl, ReaderContext& ctx, const Option& row
 
 void line_search_algorithm(KeywordLine& kl, ReaderContext& ctx, const Option& row) {
   const i64 v = int_value(kl, ctx);
-  if (in_file_range(kl, ctx, row, v)) *row.integer_word = std::max<i64>(v, 0);
+  if (in_file_range(kl, ctx, row, v))
+    *row.integer_word = std::max<i64>(v, 0);
+  else
+    ctx.refused = true;
 }
 
 void refactor_frequency(KeywordLine& kl, ReaderContext& ctx, const Option& row) {
   if (kl.qualified()) return;
   const i64 v = int_value(kl, ctx);
-  if (in_file_range(kl, ctx, row, v)) *row.integer_word = v;
+  if (in_file_range(kl, ctx, row, v))
+    *row.integer_word = v;
+  else
+    ctx.refused = true;
 }
 
 void solution_case(KeywordLine& kl, ReaderContext& ctx, const Option& row) {

@@ -38,6 +38,7 @@ bool apply_keyword(KeywordLine& kl, ReaderContext& ctx) {
   if (m.row == nullptr) return false;
   const Option& row = *m.row;
   // The file is noted as the option's source only where its line sets the option.
+  ctx.refused = false;
   switch (m.keyword->read) {
     case Read::Integer: {
       const i64 v = integer_value(kl, ctx, kl.raw_value);
@@ -57,6 +58,7 @@ bool apply_keyword(KeywordLine& kl, ReaderContext& ctx) {
       break;
     case Read::Special:
       m.keyword->special(kl, ctx, row);
+      if (ctx.refused) return true;
       break;
   }
   note_option_source(row, ctx.file);

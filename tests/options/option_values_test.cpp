@@ -12,6 +12,7 @@
 #include "option_file_fixture.h"
 #include "options/keyword_line.h"
 #include "options/option_file_records.h"
+#include "options/option_table.h"
 #include "platform/sparse/vukprt.h"
 
 namespace vuk::testing {
@@ -215,6 +216,20 @@ TEST_F(OptionValuesTest, EachLineIsNamedWithWhatWasMadeOfItsValue) {
 
 namespace vuk::testing {
 namespace {
+
+// The file that set an option is named where the option outgrows a built solver's work arrays:
+// a later file's line whose value is refused leaves the option, and its source, as they were.
+TEST_F(OptionValuesTest, ARefusedValueLeavesTheOptionsSourceAsItWas) {
+  write_file("first.ini", {"! sizes", "SQP Hessian Updates = 30"});
+  read(2, " ", "first");
+  ASSERT_EQ(VUKPM3.sqp_updates, 30);
+  const std::string first(options::option_source(&VUKPM3.sqp_updates));
+  EXPECT_NE(first.find("first"), std::string::npos) << first;
+  write_file("second.ini", {"! sizes", "SQP Hessian Updates = -1"});
+  read(2, " ", "second");
+  EXPECT_EQ(VUKPM3.sqp_updates, 30);
+  EXPECT_EQ(options::option_source(&VUKPM3.sqp_updates), first);
+}
 
 TEST_F(OptionValuesTest, ALineWithoutEqualSignNamesTheFileAndItsLine) {
   EXPECT_EQ(read_ini({"! the options of a test", "Maximum Iterations 7"}), 2);
