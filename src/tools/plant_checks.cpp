@@ -12,6 +12,7 @@
 #include "dmd/collocation_sizes.h"
 #include "include/fstring.h"
 #include "lookup/option_lookup.h"
+#include "options/option_table.h"
 #include "options/vuk_options.h"
 #include "platform/fortran/units.h"
 #include "runtime/vuk_runtime.h"
@@ -308,9 +309,13 @@ i64 check_work_lengths(std::string_view plant, const std::optional<WorkInputs>& 
                        i64 analytic_work) {
   // The dispatcher declares the analytic-derivative work in eight columns.
   constexpr i64 kMostAnalyticWork = 99'999'999;
+  // The option file whose line set the value (vuk.ini or the plant's ZEZ file).
+  const std::string_view source = options::option_source(&VUKAWS.derivative_work);
   if (analytic_work > kMostAnalyticWork)
     return refuse(
-        {"", "  The analytic-derivative work space (vuk.ini:",
+        {"",
+         "  The analytic-derivative work space (" +
+             std::string(source.empty() ? "vuk.ini" : source) + ":",
          "  Analytic Derivative Work Space) of " + std::to_string(analytic_work) + " does",
          "  not fit the 8 columns the dispatcher gives it.", "",
          "  Action : Please set it to at most " + std::to_string(kMostAnalyticWork) + "."});

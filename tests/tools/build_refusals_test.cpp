@@ -211,6 +211,14 @@ TEST_F(BuildRefusalsTest, RefusedPlantsStopTheBuildAndKeepTheFolder) {
        {"  The analytic-derivative work space (vuk.ini:",
         "  Analytic Derivative Work Space) of 100000000 does",
         "  not fit the 8 columns the dispatcher gives it."}},
+      {"an analytic-derivative work of nine digits from the ZEZ file",
+       "PLANT2 OPT",
+       [](const fs::path& d) {
+         spit(d / "PLANT2.ZEZ",
+              slurp(d / "PLANT2.ZEZ") + "Analytic Derivative Work Space = 100000000\n");
+       },
+       {"  The analytic-derivative work space (PLANT2.ZEZ:",
+        "  Analytic Derivative Work Space) of 100000000 does"}},
       // 4. Collocation data files.
       {"no C1.MCD",
        "PLANT1 OPT",
